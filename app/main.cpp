@@ -1,0 +1,34 @@
+// Start-up: the application object, the four windows (created hidden, the settings window
+// first), and the message loop. The settings window's FormShow decides what is seen.
+#include <QApplication>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "about/Unit2.h"
+#include "screens/Unit3.h"
+#include "screens/Unit4.h"
+#include "settings/Unit1.h"
+
+int main(int argc, char** argv) {
+  // Qt takes some arguments for itself; the dispatch looks at the command line as given.
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+
+  QApplication::setApplicationName("VizmoraPanel");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  Form1 = new TForm1(arguments);
+  Form2 = new TForm2;
+  Form3 = new TForm3;
+  Form4 = new TForm4;
+
+  QTimer::singleShot(0, [] { Form1->FormShow(); });
+  const int status = app.exec();
+
+  delete Form4;
+  delete Form3;
+  delete Form2;
+  delete Form1;
+  return status;
+}

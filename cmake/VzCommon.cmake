@@ -1,0 +1,29 @@
+# Warnings, sanitizers and the test helper shared by every folder.
+
+add_compile_options(-Wall -Wextra)
+if(VZ_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(VZ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VZ_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# vz_add_gtest(NAME SOURCES ... LIBS ...): one GoogleTest binary registered with ctest.
+# Widgets run on Qt's offscreen platform and audio on SDL's dummy driver, so unit
+# tests need neither a display nor a sound card.
+function(vz_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;VZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,36 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/line_breaks.h"
+
+namespace vz::platform {
+namespace {
+
+MessageSink& Sink() {
+  static MessageSink sink;
+  return sink;
+}
+
+}  // namespace
+
+void ShowMessage(const std::string& text) {
+  const std::string converted = MessageBoxLineBreaks(text);
+  if (Sink()) {
+    Sink()(converted);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                  QString::fromUtf8(converted), QMessageBox::Ok, QApplication::activeWindow());
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
+}
+
+MessageSink SetMessageSink(MessageSink sink) {
+  MessageSink previous = std::move(Sink());
+  Sink() = std::move(sink);
+  return previous;
+}
+
+}  // namespace vz::platform

@@ -1,0 +1,103 @@
+#include "settings/Unit1.h"
+
+#include <QApplication>
+#include <iostream>
+
+#include "platform/design_units.h"
+#include "platform/file_system.h"
+#include "settings/settings_file.h"
+
+using vz::platform::Dp;
+
+TForm1* Form1 = nullptr;
+vz::platform::Form* Form2 = nullptr;
+vz::platform::Form* Form3 = nullptr;
+vz::platform::Form* Form4 = nullptr;
+
+namespace {
+
+QLabel* MakeHelpLabel(QWidget* tab, const char* name) {
+  auto* label = new QLabel(name, tab);
+  label->setObjectName(name);
+  label->setStyleSheet("color: blue; font-weight: bold;");
+  label->move(Dp(23), Dp(528));
+  return label;
+}
+
+QLabel* MakeNotice(QWidget* parent, const char* name, const char* text, const char* color) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(name);
+  label->setStyleSheet(QString("color: %1; font-weight: bold;").arg(color));
+  label->setVisible(false);
+  return label;
+}
+
+}  // namespace
+
+TForm1::TForm1(std::vector<std::string> arguments)
+    : Form("Vizmora 3.26+ Start Settings", 876, 747, Frame::kToolWindow),
+      arguments_(std::move(arguments)) {
+  setObjectName("Form1");
+  move(Dp(423), Dp(300));
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  PageControl1->setGeometry(Dp(10), Dp(10), Dp(876 - 20), Dp(747 - 10 - 41 - 10 - 10));
+  const struct {
+    QWidget** tab;
+    const char* name;
+    const char* caption;
+  } tabs[] = {{&TabSheet1, "TabSheet1", " Common Settings "},
+              {&TabSheet2, "TabSheet2", " Graphics "},
+              {&TabSheet3, "TabSheet3", " Presets "},
+              {&TabSheet5, "TabSheet5", "Transitions"},
+              {&TabSheet4, "TabSheet4", "Help"}};
+  for (const auto& t : tabs) {
+    *t.tab = new QWidget;
+    (*t.tab)->setObjectName(t.name);
+    PageControl1->addTab(*t.tab, t.caption);
+  }
+  LabelH = MakeHelpLabel(TabSheet1, "LabelH");
+  LabelHH = MakeHelpLabel(TabSheet2, "LabelHH");
+  LabelHHH = MakeHelpLabel(TabSheet3, "LabelHHH");
+  LabelHHHH = MakeHelpLabel(TabSheet5, "LabelHHHH");
+  LabelHHHHH = MakeHelpLabel(TabSheet4, "LabelHHHHH");
+
+  Button1 = new QPushButton("Save", this);
+  Button1->setObjectName("Button1");
+  Button1->setGeometry(Dp(10), Dp(747 - 10 - 41), Dp(113), Dp(41));
+  LabelNotFound = MakeNotice(this, "LabelNotFound", "settings.ini not found! Please restart Vizmora3", "red");
+  LabelSaved = MakeNotice(this, "LabelSaved", "Saved! Please restart Vizmora3 to see the changes", "green");
+  for (QLabel* notice : {LabelNotFound, LabelSaved}) {
+    notice->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41), Dp(876 - 160), Dp(41));
+  }
+
+  FormCreate();
+}
+
+void TForm1::FormCreate() {
+  for (QLabel* label : {LabelH, LabelHH, LabelHHH, LabelHHHH, LabelHHHHH}) label->setText("");
+}
+
+void TForm1::FormShow() {
+  if (!arguments_.empty()) {
+    const std::string& first = arguments_.front();
+    vz::platform::Form* screen = first == "/a" ? Form2 : first == "/d" ? Form3 : first == "/h" ? Form4 : nullptr;
+    hide();
+    if (screen != nullptr) {
+      screen->ShowInFront();
+    } else {
+      // Nothing would be visible to close: end at once instead of leaving a hidden process.
+      std::cerr << "usage: vizmora-panel [/a | /d | /h]\n";
+      QCoreApplication::exit(2);
+    }
+    return;
+  }
+  if (!vz::platform::FileExists(vz::settings::kSettingsFileName)) {
+    LabelNotFound->setVisible(true);
+    Button1->setEnabled(false);
+  }
+  ShowInFront();
+}
+
+void TForm1::FormClose() { vz::platform::TerminateApplication(); }

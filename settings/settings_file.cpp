@@ -1,0 +1,56 @@
+#include "settings/settings_file.h"
+
+#include <charconv>
+
+#include "platform/file_system.h"
+
+namespace vz::settings {
+
+using platform::FileError;
+
+SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
+  if (platform::FileExists(path_)) doc_ = platform::IniDocument::Parse(platform::ReadWholeFile(path_));
+}
+
+bool ParseStoredInt(const std::string& text, int* value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;  // "-" is handled by from_chars itself
+  if (first == last) return false;
+  const auto [end, error] = std::from_chars(first, last, *value, 10);
+  return error == std::errc() && end == last;
+}
+
+int SettingsFile::ReadInt(const std::string& section, const std::string& key, int default_value) const {
+  int value = 0;
+  const auto stored = doc_.Value(section, key);
+  return stored && ParseStoredInt(*stored, &value) ? value : default_value;
+}
+
+std::string SettingsFile::ReadText(const std::string& section, const std::string& key,
+                                   const std::string& default_value) const {
+  auto stored = doc_.Value(section, key);
+  if (!stored) return default_value;
+  std::string& v = *stored;
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
+}
+
+void SettingsFile::WriteInt(const std::string& section, const std::string& key, int value) {
+  WriteText(section, key, std::to_string(value));
+}
+
+void SettingsFile::WriteText(const std::string& section, const std::string& key, const std::string& value) {
+  if (value.find_first_of("\r\n") != std::string::npos)
+    throw FileError("Cannot write \"" + key + "\" to \"" + path_ + "\": the value holds a line break");
+  if (doc_.Set(section, key, value)) Rewrite();
+}
+
+void SettingsFile::RemoveKey(const std::string& section, const std::string& key) {
+  if (doc_.Remove(section, key)) Rewrite();
+}
+
+void SettingsFile::Rewrite() { platform::WriteFileAtomically(path_, doc_.Serialize()); }
+
+}  // namespace vz::settings

@@ -1,0 +1,45 @@
+// Access to the visualizer's settings.ini. One object is opened for each load and each
+// save. Reads come from what was parsed at open; every write or removal that changes
+// something rewrites the whole file before it returns, so a save that stops half-way
+// leaves every change made before the stop on disk.
+#pragma once
+
+#include <string>
+
+#include "platform/ini_document.h"
+
+namespace vz::settings {
+
+inline constexpr const char* kSettingsFileName = "settings.ini";
+
+class SettingsFile {
+ public:
+  // Reads and parses the file when it exists; a missing file gives no sections. Never
+  // creates the file. Throws platform::FileError when the file exists but cannot be read.
+  explicit SettingsFile(std::string path = kSettingsFileName);
+
+  int ReadInt(const std::string& section, const std::string& key, int default_value) const;
+  std::string ReadText(const std::string& section, const std::string& key,
+                       const std::string& default_value) const;
+
+  // Throw platform::FileError when the file cannot be written (the old file stays intact).
+  void WriteInt(const std::string& section, const std::string& key, int value);
+  // A value holding a line break would spill into lines of its own, so it is refused
+  // with platform::FileError before anything is written.
+  void WriteText(const std::string& section, const std::string& key, const std::string& value);
+  void RemoveKey(const std::string& section, const std::string& key);
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void Rewrite();
+
+  std::string path_;
+  platform::IniDocument doc_;
+};
+
+// Decimal integer as the settings file stores it ("-" allowed in front); false when the
+// text is no integer or does not fit 32 bits.
+bool ParseStoredInt(const std::string& text, int* value);
+
+}  // namespace vz::settings

@@ -1,0 +1,33 @@
+# Shared helpers of the end-to-end scripts. Expects VZ_BIN_DIR (the build folder) and a
+# running X display.
+PANEL="$VZ_BIN_DIR/app/vizmora-panel"
+WM_CLOSE="$VZ_BIN_DIR/tests/e2e/wm-close"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# wait_window TITLE [SECONDS]: prints the id of the visible window with exactly that title.
+wait_window() {
+  local title="$1" limit="${2:-20}" id
+  for _ in $(seq $((limit * 10))); do
+    id=$(xdotool search --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_exit PID [SECONDS]: waits for the child process and sets EXIT_STATUS to its exit
+# status, or to "timeout" (after killing it). Call it without $(...): only the shell that
+# started the process can collect its status.
+wait_exit() {
+  local pid="$1" limit="${2:-10}"
+  for _ in $(seq $((limit * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"; EXIT_STATUS=$?; return 0
+    fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  EXIT_STATUS="timeout"
+}
