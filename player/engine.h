@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "player/song_source.h"
+
+namespace vz::player {
+
+struct SongInfo {
+  int channels = 0;
+  int orders = 0;    // entries of the order list that are played
+  int patterns = 0;  // patterns after the loader added the missing ones
+  int instruments = 0;
+  int restartPosition = 0;
+  bool linearPeriods = false;
+};
+
+// One loaded song and everything needed to turn it into sound: the loader,
+// the sequencer, the envelopes and the mixer. There are no globals; the
+// real-time player and the offline renderer both drive an Engine through
+// RenderBlock, so they produce the same blocks.
+//
+// Memory: Load takes everything the song keeps from the engine's own arena
+// (zero-filled blocks, released whole by Unload or the destructor). Rendering
+// takes no memory at all.
+class Engine {
+ public:
+  static constexpr int kBlockFrames = 1024;  // stereo frames per block
+  static constexpr int kBlockValues = 2 * kBlockFrames;
+  static constexpr int kBlockBytes = 4 * kBlockFrames;  // 16-bit stereo
+  static constexpr int kFrameRate = 48000;
+  // A song that needs more memory than this is rejected.
+  static constexpr uint64_t kArenaBudget = 256ull << 20;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Loads a song from an already opened source (the caller opens and closes
+  // it). Any song loaded before is released first. On rejection returns false,
+  // holds no song and, when reason is given, stores a one-line explanation.
+  // With playOnce the song ends at the end of its order list; otherwise it
+  // goes on at its restart position.
+  bool Load(SongSource& source, bool playOnce, std::string* reason = nullptr);
+
+  // Opens, loads and closes in one call.
+  bool LoadFrom(SongSource& source, bool playOnce, std::string* reason = nullptr);
+
+  // Releases the song and its whole arena.
+  void Unload();
+  bool loaded() const;
+
+  // Renders the next block of kBlockFrames interleaved stereo int16 frames
+  // (left, right) into out, exactly as the player hands it to the device.
+  // Returns false when a play-once song has reached its end: the block is
+  // abandoned (out is left unspecified) and the engine renders nothing more.
+  // Returns false when no song is loaded.
+  bool RenderBlock(int16_t* out);
+
+  // (order << 16) | row of the song at the end of the block last rendered.
+  uint32_t BlockPosition() const;
+
+  // True once a play-once song has reached its end.
+  bool ended() const;
+
+  SongInfo Info() const;
+
+  // Bytes taken from the arena by the loaded song.
+  uint64_t arenaBytes() const;
+
+  // What a paused player gives the device: a silent block.
+  static void SilentBlock(int16_t* out);
+
+  struct State;  // the loaded song and the playing state (internal)
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vz::player

@@ -1,0 +1,94 @@
+#include "player/song_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace vz::player {
+
+void SongSource::Seek(int64_t offset, bool relative) {
+  const int64_t target = relative ? static_cast<int64_t>(position_) + offset : offset;
+  if (target >= 0 && static_cast<uint64_t>(target) <= size_)
+    position_ = static_cast<uint64_t>(target);
+}
+
+MemorySongSource::MemorySongSource(const void* data, uint32_t size)
+    : data_(static_cast<const uint8_t*>(data)), dataSize_(data ? size : 0) {
+  size_ = dataSize_;
+}
+
+bool MemorySongSource::Open() {
+  position_ = 0;
+  return true;
+}
+
+void MemorySongSource::Read(void* dst, uint32_t n) {
+  if (position_ < size_) {
+    const uint64_t count = std::min<uint64_t>(n, size_ - position_);
+    std::memcpy(dst, data_ + position_, static_cast<size_t>(count));
+  }
+  position_ += n;
+}
+
+FileSongSource::FileSongSource(std::string path) : path_(std::move(path)) {
+  size_ = 0xFFFFFFFFu;
+}
+
+FileSongSource::~FileSongSource() {
+  Close();
+}
+
+bool FileSongSource::Open() {
+  Close();
+  position_ = 0;
+  bufferValid_ = false;
+  file_ = std::fopen(path_.c_str(), "rb");
+  return file_ != nullptr;
+}
+
+void FileSongSource::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  bufferValid_ = false;
+}
+
+void FileSongSource::ReadFileAt(uint64_t at, void* dst, uint32_t n) {
+  if (!file_ || n == 0) return;
+  if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0) return;
+  const size_t got = std::fread(dst, 1, n, file_);
+  (void)got;  // bytes past the end of the file stay as they were
+  std::clearerr(file_);
+}
+
+void FileSongSource::Read(void* dst, uint32_t n) {
+  uint8_t* out = static_cast<uint8_t*>(dst);
+  uint64_t pos = position_;
+  uint64_t left = position_ < size_ ? std::min<uint64_t>(n, size_ - position_) : 0;
+  while (left > 0) {
+    if (bufferValid_ && pos >= bufferStart_ && pos < bufferStart_ + kBufferSize) {
+      const uint64_t count = std::min<uint64_t>(left, bufferStart_ + kBufferSize - pos);
+      std::memcpy(out, buffer_ + (pos - bufferStart_), static_cast<size_t>(count));
+      out += count;
+      pos += count;
+      left -= count;
+      continue;
+    }
+    const uint64_t end = pos + left;
+    const uint64_t lastBoundary = end & ~static_cast<uint64_t>(kBufferSize - 1);
+    if (lastBoundary > pos) {
+      // Whole stretches before the request's last boundary bypass the buffer.
+      const uint64_t count = lastBoundary - pos;
+      ReadFileAt(pos, out, static_cast<uint32_t>(count));
+      out += count;
+      pos += count;
+      left -= count;
+      continue;
+    }
+    bufferStart_ = pos & ~static_cast<uint64_t>(kBufferSize - 1);
+    bufferValid_ = true;
+    ReadFileAt(bufferStart_, buffer_, kBufferSize);
+  }
+  position_ += n;
+}
+
+}  // namespace vz::player

@@ -1,0 +1,252 @@
+#include "tests/support/xm_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <stdexcept>
+
+namespace vz::xmw {
+namespace {
+
+class Bytes {
+ public:
+  void U8(uint32_t v) { out_.push_back(static_cast<uint8_t>(v)); }
+  void U16(uint32_t v) {
+    U8(v & 0xFF);
+    U8((v >> 8) & 0xFF);
+  }
+  void U32(uint32_t v) {
+    U16(v & 0xFFFF);
+    U16(v >> 16);
+  }
+  void Text(const std::string& s, size_t width) {
+    for (size_t i = 0; i < width; ++i) U8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+  }
+  void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
+  void Append(const std::vector<uint8_t>& b) { out_.insert(out_.end(), b.begin(), b.end()); }
+  size_t size() const { return out_.size(); }
+  std::vector<uint8_t> Take() { return std::move(out_); }
+
+ private:
+  std::vector<uint8_t> out_;
+};
+
+std::vector<uint8_t> PackPattern(const Pattern& p, int channels) {
+  std::vector<uint8_t> out;
+  const int srcChannels = p.channels > 0 ? p.channels : channels;
+  static const Cell kEmpty{};
+  for (int r = 0; r < p.rows; ++r) {
+    for (int c = 0; c < channels; ++c) {
+      const size_t index = static_cast<size_t>(r) * srcChannels + c;
+      const Cell& cell = (c < srcChannels && index < p.cells.size()) ? p.cells[index] : kEmpty;
+      const uint8_t fields[5] = {cell.note, cell.instrument, cell.volume, cell.effect, cell.param};
+      uint8_t mask = 0;
+      for (int i = 0; i < 5; ++i)
+        if (fields[i]) mask |= static_cast<uint8_t>(1 << i);
+      if (mask == 0x1F && cell.note < 0x80) {
+        out.insert(out.end(), fields, fields + 5);
+        continue;
+      }
+      out.push_back(static_cast<uint8_t>(0x80 | mask));
+      for (int i = 0; i < 5; ++i)
+        if (fields[i]) out.push_back(fields[i]);
+    }
+  }
+  return out;
+}
+
+void WriteEnvelopePoints(Bytes& b, const Envelope& e) {
+  for (size_t i = 0; i < 12; ++i) {
+    const EnvelopePoint pt = i < e.points.size() ? e.points[i] : EnvelopePoint{};
+    b.U16(pt.x);
+    b.U16(pt.y);
+  }
+}
+
+uint8_t EnvelopeType(const Envelope& e) {
+  return static_cast<uint8_t>((e.on ? 1 : 0) | (e.sustain ? 2 : 0) | (e.loop ? 4 : 0));
+}
+
+uint8_t EnvelopeCount(const Envelope& e) {
+  if (e.countField) return *e.countField;
+  return static_cast<uint8_t>(std::min<size_t>(e.points.size(), 12));
+}
+
+// The sample's data bytes as stored: delta-encoded 8- or 16-bit values.
+std::vector<uint8_t> EncodeSample(const Sample& s) {
+  if (s.rawData) return *s.rawData;
+  std::vector<uint8_t> out;
+  if (s.sixteenBit) {
+    uint16_t prev = 0;
+    for (int16_t v : s.data) {
+      const uint16_t u = static_cast<uint16_t>(v);
+      const uint16_t d = static_cast<uint16_t>(u - prev);
+      out.push_back(static_cast<uint8_t>(d & 0xFF));
+      out.push_back(static_cast<uint8_t>(d >> 8));
+      prev = u;
+    }
+  } else {
+    uint8_t prev = 0;
+    for (int16_t v : s.data) {
+      const uint8_t u = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+      out.push_back(static_cast<uint8_t>(u - prev));
+      prev = u;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+uint8_t Note(const std::string& name) {
+  if (name == "off" || name == "OFF" || name == "===") return kKeyOff;
+  if (name.size() != 3) throw std::invalid_argument("note name: " + name);
+  static const char* kNames = "C-C#D-D#E-F-F#G-G#A-A#B-";
+  const std::string head{static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))),
+                         name[1]};
+  int semitone = -1;
+  for (int i = 0; i < 12; ++i)
+    if (head == std::string(kNames + 2 * i, 2)) semitone = i;
+  if (semitone < 0 || !std::isdigit(static_cast<unsigned char>(name[2])))
+    throw std::invalid_argument("note name: " + name);
+  const int note = (name[2] - '0') * 12 + semitone + 1;
+  if (note < 1 || note > 96) throw std::invalid_argument("note out of range: " + name);
+  return static_cast<uint8_t>(note);
+}
+
+Cell& Pattern::At(int row, int channel) {
+  return cells.at(static_cast<size_t>(row) * channels + channel);
+}
+
+const Cell& Pattern::At(int row, int channel) const {
+  return cells.at(static_cast<size_t>(row) * channels + channel);
+}
+
+Sample Sample::OneShot(std::vector<int16_t> values, bool sixteenBit) {
+  Sample s;
+  s.data = std::move(values);
+  s.sixteenBit = sixteenBit;
+  return s;
+}
+
+Sample Sample::Looped(std::vector<int16_t> values, uint32_t loopStart, uint32_t loopLength,
+                      LoopType type, bool sixteenBit) {
+  Sample s = OneShot(std::move(values), sixteenBit);
+  s.loop = type;
+  s.loopStart = loopStart;
+  s.loopLength = loopLength;
+  return s;
+}
+
+Pattern& Song::AddPattern(int rows) {
+  Pattern p;
+  p.rows = rows;
+  p.channels = channels;
+  p.cells.assign(static_cast<size_t>(rows) * channels, Cell{});
+  patterns.push_back(std::move(p));
+  return patterns.back();
+}
+
+Instrument& Song::AddInstrument(const std::string& name) {
+  Instrument ins;
+  ins.name = name;
+  instruments.push_back(std::move(ins));
+  return instruments.back();
+}
+
+std::vector<uint8_t> WriteXm(const Song& song) {
+  Bytes b;
+  b.Text("Extended Module: ", 17);
+  b.Text(song.name, 20);
+  b.U8(0x1A);
+  b.Text(song.tracker, 20);
+  b.U16(0x0104);
+  const uint32_t headerSize = song.headerSizeField.value_or(276);
+  b.U32(headerSize);
+  b.U16(song.songLengthField.value_or(static_cast<uint16_t>(song.orders.size())));
+  b.U16(song.restartPosition);
+  b.U16(song.channelsField.value_or(static_cast<uint16_t>(song.channels)));
+  b.U16(song.patternCountField.value_or(static_cast<uint16_t>(song.patterns.size())));
+  b.U16(song.instrumentCountField.value_or(static_cast<uint16_t>(song.instruments.size())));
+  b.U16(song.linearPeriods ? 1 : 0);
+  b.U16(song.speed);
+  b.U16(song.bpm);
+  for (size_t i = 0; i < 256; ++i) b.U8(i < song.orders.size() ? song.orders[i] : 0);
+  // A header larger than the standard one is padded so the patterns follow it.
+  if (60 + static_cast<size_t>(headerSize) > b.size()) b.Zeros(60 + headerSize - b.size());
+
+  for (const Pattern& p : song.patterns) {
+    const std::vector<uint8_t> packed =
+        p.withoutData ? std::vector<uint8_t>{} : PackPattern(p, song.channels);
+    b.U32(9);
+    b.U8(0);
+    b.U16(p.rowsField.value_or(static_cast<uint16_t>(p.rows)));
+    b.U16(static_cast<uint32_t>(packed.size()));
+    b.Append(packed);
+  }
+
+  for (const Instrument& ins : song.instruments) {
+    const bool hasSamples = !ins.samples.empty() || (ins.sampleCountField && *ins.sampleCountField);
+    const uint32_t size = ins.headerSizeField.value_or(hasSamples ? 263 : 29);
+    const size_t start = b.size();
+    b.U32(size);
+    b.Text(ins.name, 22);
+    b.U8(0);
+    b.U16(ins.sampleCountField.value_or(static_cast<uint16_t>(ins.samples.size())));
+    if (!hasSamples) {
+      // The loader reads the sample header size field even when there are no
+      // samples and then seeks back, so nothing more is written.
+      continue;
+    }
+    b.U32(ins.sampleHeaderSizeField.value_or(40));
+    for (uint8_t s : ins.sampleForNote) b.U8(s);
+    WriteEnvelopePoints(b, ins.volumeEnvelope);
+    WriteEnvelopePoints(b, ins.panningEnvelope);
+    b.U8(EnvelopeCount(ins.volumeEnvelope));
+    b.U8(EnvelopeCount(ins.panningEnvelope));
+    b.U8(ins.volumeEnvelope.sustainPoint);
+    b.U8(ins.volumeEnvelope.loopStart);
+    b.U8(ins.volumeEnvelope.loopEnd);
+    b.U8(ins.panningEnvelope.sustainPoint);
+    b.U8(ins.panningEnvelope.loopStart);
+    b.U8(ins.panningEnvelope.loopEnd);
+    b.U8(EnvelopeType(ins.volumeEnvelope));
+    b.U8(EnvelopeType(ins.panningEnvelope));
+    b.U8(ins.vibratoType);
+    b.U8(ins.vibratoSweep);
+    b.U8(ins.vibratoDepth);
+    b.U8(ins.vibratoRate);
+    b.U16(ins.fadeout);
+    const size_t written = b.size() - start;
+    if (size > written) b.Zeros(size - written);
+
+    std::vector<std::vector<uint8_t>> data;
+    for (const Sample& s : ins.samples) {
+      data.push_back(EncodeSample(s));
+      const uint32_t unit = (!s.rawData && s.sixteenBit) ? 2 : 1;
+      b.U32(s.lengthField.value_or(static_cast<uint32_t>(data.back().size())));
+      b.U32(s.loopStartField.value_or(s.loopStart * unit));
+      b.U32(s.loopLengthField.value_or(s.loopLength * unit));
+      b.U8(s.volume);
+      b.U8(static_cast<uint8_t>(s.finetune));
+      b.U8(s.typeField.value_or(
+          static_cast<uint8_t>(static_cast<uint8_t>(s.loop) | (s.sixteenBit ? 0x10 : 0))));
+      b.U8(s.panning);
+      b.U8(static_cast<uint8_t>(s.relativeNote));
+      b.U8(s.reserved);
+      b.Text(s.name, 22);
+    }
+    for (const auto& d : data) b.Append(d);
+  }
+  return b.Take();
+}
+
+bool SaveXm(const Song& song, const std::string& path) {
+  const std::vector<uint8_t> bytes = WriteXm(song);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace vz::xmw
