@@ -5,6 +5,8 @@
 
 namespace vz::platform {
 
-constexpr int Dp(int design_units) { return design_units * 2 / 3; }
+constexpr int Dp(int design_units) {
+  return design_units * 2 / 3;
+}
 
 }  // namespace vz::platform

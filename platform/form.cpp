@@ -35,6 +35,8 @@ void Form::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TerminateApplication() { QCoreApplication::exit(0); }
+void TerminateApplication() {
+  QCoreApplication::exit(0);
+}
 
 }  // namespace vz::platform

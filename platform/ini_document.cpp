@@ -7,15 +7,19 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -89,7 +93,8 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
   return const_cast<IniDocument*>(this)->FindSection(name);
 }
 
-std::optional<std::string> IniDocument::Value(std::string_view section, std::string_view key) const {
+std::optional<std::string> IniDocument::Value(std::string_view section,
+                                              std::string_view key) const {
   if (const Section* s = FindSection(section)) {
     for (const auto& line : s->lines)
       if (line.kind == Line::Kind::kKey && EqualsIgnoreCase(line.name, key)) return line.value;
@@ -128,7 +133,8 @@ bool IniDocument::Remove(std::string_view section, std::string_view key) {
 IniDocument::Entries IniDocument::ListEntries() const {
   Entries entries;
   for (const auto& s : sections_) {
-    auto& keys = entries.emplace_back(s.name, std::vector<std::pair<std::string, std::string>>{}).second;
+    auto& keys =
+        entries.emplace_back(s.name, std::vector<std::pair<std::string, std::string>>{}).second;
     for (const auto& line : s.lines)
       if (line.kind == Line::Kind::kKey) keys.emplace_back(line.name, line.value);
   }

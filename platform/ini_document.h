@@ -14,7 +14,8 @@ namespace vz::platform {
 class IniDocument {
  public:
   // Sections and keys, in file order, as parsed (names as stored, values trimmed).
-  using Entries = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+  using Entries =
+      std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
 
   static IniDocument Parse(std::string_view bytes);
 

@@ -13,7 +13,8 @@ std::string ReplaceLineBreaks(std::string_view text, std::string_view with) {
       continue;
     }
     // A pair of different break characters is one line break.
-    if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) ++i;
+    if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
+      ++i;
     out += with;
   }
   return out;
@@ -21,8 +22,12 @@ std::string ReplaceLineBreaks(std::string_view text, std::string_view with) {
 
 }  // namespace
 
-std::string LabelLineBreaks(std::string_view text) { return ReplaceLineBreaks(text, "\n"); }
+std::string LabelLineBreaks(std::string_view text) {
+  return ReplaceLineBreaks(text, "\n");
+}
 
-std::string MessageBoxLineBreaks(std::string_view text) { return ReplaceLineBreaks(text, "\r\n"); }
+std::string MessageBoxLineBreaks(std::string_view text) {
+  return ReplaceLineBreaks(text, "\r\n");
+}
 
 }  // namespace vz::platform

@@ -9,7 +9,8 @@ namespace vz::settings {
 using platform::FileError;
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
-  if (platform::FileExists(path_)) doc_ = platform::IniDocument::Parse(platform::ReadWholeFile(path_));
+  if (platform::FileExists(path_))
+    doc_ = platform::IniDocument::Parse(platform::ReadWholeFile(path_));
 }
 
 bool ParseStoredInt(const std::string& text, int* value) {
@@ -21,7 +22,8 @@ bool ParseStoredInt(const std::string& text, int* value) {
   return error == std::errc() && end == last;
 }
 
-int SettingsFile::ReadInt(const std::string& section, const std::string& key, int default_value) const {
+int SettingsFile::ReadInt(const std::string& section, const std::string& key,
+                          int default_value) const {
   int value = 0;
   const auto stored = doc_.Value(section, key);
   return stored && ParseStoredInt(*stored, &value) ? value : default_value;
@@ -41,9 +43,11 @@ void SettingsFile::WriteInt(const std::string& section, const std::string& key, 
   WriteText(section, key, std::to_string(value));
 }
 
-void SettingsFile::WriteText(const std::string& section, const std::string& key, const std::string& value) {
+void SettingsFile::WriteText(const std::string& section, const std::string& key,
+                             const std::string& value) {
   if (value.find_first_of("\r\n") != std::string::npos)
-    throw FileError("Cannot write \"" + key + "\" to \"" + path_ + "\": the value holds a line break");
+    throw FileError("Cannot write \"" + key + "\" to \"" + path_ +
+                    "\": the value holds a line break");
   if (doc_.Set(section, key, value)) Rewrite();
 }
 
@@ -51,6 +55,8 @@ void SettingsFile::RemoveKey(const std::string& section, const std::string& key)
   if (doc_.Remove(section, key)) Rewrite();
 }
 
-void SettingsFile::Rewrite() { platform::WriteFileAtomically(path_, doc_.Serialize()); }
+void SettingsFile::Rewrite() {
+  platform::WriteFileAtomically(path_, doc_.Serialize());
+}
 
 }  // namespace vz::settings
