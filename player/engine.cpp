@@ -1,0 +1,97 @@
+#include "player/engine.h"
+
+#include <cstring>
+
+#include "player/song.h"
+
+namespace vz::player {
+
+Engine::Engine() : state_(std::make_unique<State>(kArenaBudget)) {}
+
+Engine::~Engine() = default;
+
+bool Engine::Load(SongSource& source, bool playOnce, std::string* reason) {
+  Unload();
+  State& s = *state_;
+  s.playOnce = playOnce;
+  s.emptySample = Sample{};
+  s.emptySample.data = s.emptyData;
+  if (!LoadSong(s, source, reason)) {
+    Unload();
+    return false;
+  }
+  s.loaded = true;
+  return true;
+}
+
+bool Engine::LoadFrom(SongSource& source, bool playOnce, std::string* reason) {
+  if (!source.Open()) {
+    if (reason) *reason = "the song cannot be opened";
+    return false;
+  }
+  const bool ok = Load(source, playOnce, reason);
+  source.Close();
+  return ok;
+}
+
+void Engine::Unload() {
+  // The arena, the clock and every record go; the fixed buffers stay.
+  auto fresh = std::make_unique<State>(kArenaBudget);
+  state_->arena.Release();
+  state_.swap(fresh);
+}
+
+bool Engine::loaded() const {
+  return state_->loaded;
+}
+
+bool Engine::ended() const {
+  return state_->ended;
+}
+
+bool Engine::RenderBlock(int16_t* out) {
+  State& s = *state_;
+  if (!s.loaded || s.ended) return false;
+  std::memset(s.mix, 0, sizeof(s.mix));
+  uint32_t produced = 0;
+  while (produced < static_cast<uint32_t>(kBlockFrames)) {
+    if (s.framesLeftInTick == 0 && StartTick(s)) {
+      s.ended = true;
+      return false;
+    }
+    const uint32_t n = std::min(static_cast<uint32_t>(kBlockFrames) - produced, s.framesLeftInTick);
+    MixFrames(s, s.mix + 2 * produced, n);
+    produced += n;
+    s.framesLeftInTick -= n;
+  }
+  s.blockPosition = (static_cast<uint32_t>(s.order) << 16) | static_cast<uint32_t>(s.row);
+  ConvertBlock(s.mix, out);
+  return true;
+}
+
+uint32_t Engine::BlockPosition() const {
+  return state_->blockPosition;
+}
+
+SongInfo Engine::Info() const {
+  const State& s = *state_;
+  SongInfo info;
+  if (!s.loaded) return info;
+  info.channels = s.channelCount;
+  info.orders = s.songLength;
+  info.patterns = s.patternCount;
+  info.instruments = s.instrumentCount;
+  info.restartPosition = s.restartPosition;
+  info.linearPeriods = s.linear();
+  return info;
+}
+
+uint64_t Engine::arenaBytes() const {
+  return state_->arena.used();
+}
+
+void Engine::SilentBlock(int16_t* out) {
+  std::memset(out, 0, kBlockBytes);
+}
+
+}  // namespace vz::player

@@ -1,0 +1,241 @@
+// Voices, resampling and the 16-bit conversion. Each voice is mixed in runs
+// that end at the next event (loop or sample end, ramp end, end of the frames
+// asked for), so the inner loops test nothing per frame.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "player/song.h"
+
+namespace vz::player {
+namespace {
+
+constexpr uint64_t kOne = 1ull << 32;
+constexpr uint64_t kStepOf40Hz = 3579136;
+constexpr int32_t kMaxLevel = 64 * 64 * 255;
+
+inline int32_t LevelOf(int32_t current, int64_t i) {
+  const int64_t v = i * current;
+  const uint32_t u = static_cast<uint32_t>(static_cast<uint64_t>(v >> 6)) + (v < 0 ? 1u : 0u);
+  return static_cast<int32_t>(u) >> 1;
+}
+
+inline int64_t Interpolate(const int16_t* data, uint64_t position) {
+  const uint32_t index = static_cast<uint32_t>(position >> 32);
+  const int32_t s0 = data[index];
+  const int32_t s1 = data[static_cast<uint64_t>(index) + 1];
+  const int64_t halfFraction = static_cast<uint32_t>(position) >> 1;
+  return 64 * static_cast<int64_t>(s0) + ((static_cast<int64_t>(s1 - s0) * halfFraction) >> 25);
+}
+
+inline void AddTo(int32_t& slot, int32_t v) {
+  slot = static_cast<int32_t>(static_cast<uint32_t>(slot) + static_cast<uint32_t>(v));
+}
+
+// Mixes m frames of a voice whose levels are changing (a ramp).
+void MixRamp(Voice& v, int32_t* out, uint32_t m, bool backward) {
+  const int16_t* data = v.sample->data;
+  uint64_t pos = v.position;
+  int32_t left = v.leftCurrent, right = v.rightCurrent;
+  for (uint32_t f = 0; f < m; ++f) {
+    const int64_t i = Interpolate(data, pos);
+    AddTo(out[2 * f], LevelOf(left, i));
+    AddTo(out[2 * f + 1], LevelOf(right, i));
+    left = Add32(left, v.leftIncrement);
+    right = Add32(right, v.rightIncrement);
+    pos = backward ? pos - v.step : pos + v.step;
+  }
+  v.position = pos;
+  v.leftCurrent = left;
+  v.rightCurrent = right;
+}
+
+// Mixes m frames at steady levels.
+template <bool kBackward>
+void MixSteady(Voice& v, int32_t* out, uint32_t m) {
+  const int16_t* data = v.sample->data;
+  uint64_t pos = v.position;
+  const uint64_t step = v.step;
+  const int32_t left = v.leftCurrent, right = v.rightCurrent;
+  for (uint32_t f = 0; f < m; ++f) {
+    const int64_t i = Interpolate(data, pos);
+    AddTo(out[2 * f], LevelOf(left, i));
+    AddTo(out[2 * f + 1], LevelOf(right, i));
+    pos = kBackward ? pos - step : pos + step;
+  }
+  v.position = pos;
+}
+
+// Reflects a ping-pong position back into the loop. Crossing the loop twice
+// (2L) brings the voice back to the same place moving the same way, so large
+// overshoots are reduced first; the result equals reflecting one crossing at
+// a time.
+void ReflectPingPong(Voice& v) {
+  const Sample& s = *v.sample;
+  const int64_t start = static_cast<int64_t>(static_cast<uint64_t>(s.loopStart) << 32);
+  const int64_t end = static_cast<int64_t>(static_cast<uint64_t>(s.loopStart + s.loopLength) << 32);
+  const int64_t period = 2 * (end - start);
+  int64_t p = static_cast<int64_t>(v.position);
+  if (v.direction == 0 && p > end + period) p = end + ((p - end - 1) % period) + 1;
+  if (v.direction != 0 && p < start - period) p = start - ((start - p - 1) % period) - 1;
+  bool first = true;
+  while (first || p < start || p > end) {
+    first = false;
+    if (v.direction == 0) {
+      p = 2 * end - p;
+      v.direction = 1;
+    } else {
+      p = 2 * start - p;
+      v.direction = 0;
+    }
+  }
+  v.position = static_cast<uint64_t>(p);
+}
+
+void MixVoice(Voice& v, int32_t* out, uint32_t frames) {
+  uint32_t r = frames;
+  while (r > 0 && v.sample) {
+    const Sample& s = *v.sample;
+    const int64_t pos = static_cast<int64_t>(v.position);
+    int64_t d;
+    if (v.direction == 0) {
+      const uint32_t loopEnd = s.loopStart + s.loopLength;
+      const uint32_t whole = static_cast<uint32_t>(v.position >> 32);
+      const uint64_t limit = whole < loopEnd ? loopEnd : s.length;
+      d = static_cast<int64_t>(limit << 32) - pos;
+    } else {
+      d = pos - static_cast<int64_t>(static_cast<uint64_t>(s.loopStart) << 32);
+    }
+    if (d < 0) return;
+    if (v.step < 32) v.step = kStepOf40Hz;
+    const uint64_t k = (static_cast<uint64_t>(d) + v.step - 1) / v.step;
+    bool endReached = true;
+    if (k != 0) {
+      uint64_t m = std::min<uint64_t>(k, r);
+      endReached = k <= r;
+      const uint64_t untilEvent = m;
+      const uint32_t key =
+          (static_cast<uint32_t>(v.leftTarget) << 16) | static_cast<uint32_t>(v.rightTarget);
+      if (v.rampCounter == 0 || key != v.targetKey) {
+        v.targetKey = key;
+        v.rightIncrement = Sub32(Mul32(v.rightTarget, 128), v.rightCurrent) >> 7;
+        v.leftIncrement = Sub32(Mul32(v.leftTarget, 128), v.leftCurrent) >> 7;
+        v.rampCounter = (v.rightIncrement != 0 || v.leftIncrement != 0) ? 128 : 0;
+      }
+      if (v.rampCounter != 0) m = std::min<uint64_t>(m, v.rampCounter);
+      const uint32_t run = static_cast<uint32_t>(m);
+      int32_t* at = out + 2 * (frames - r);
+      if (v.rampCounter != 0)
+        MixRamp(v, at, run, v.direction != 0);
+      else if (v.direction == 0)
+        MixSteady<false>(v, at, run);
+      else
+        MixSteady<true>(v, at, run);
+      r -= run;
+      if (v.rampCounter != 0) {
+        v.rampCounter = static_cast<uint16_t>(v.rampCounter - run);
+        if (v.rampCounter == 0) {
+          v.leftIncrement = 0;
+          v.rightIncrement = 0;
+          if (m < untilEvent) continue;
+        }
+      }
+    }
+    if (!endReached) return;
+    switch (s.loopType) {
+      case kLoopForward: {
+        const uint64_t loopEnd = s.loopStart + s.loopLength;
+        const uint64_t whole = v.position >> 32;
+        const uint64_t fraction = v.position & 0xFFFFFFFFu;
+        const uint64_t next =
+            whole > loopEnd ? s.loopStart + (whole - loopEnd) % s.loopLength : whole - s.loopLength;
+        v.position = (static_cast<uint64_t>(static_cast<uint32_t>(next)) << 32) | fraction;
+        break;
+      }
+      case kLoopPingPong:
+        ReflectPingPong(v);
+        break;
+      default:
+        v.sample = nullptr;
+        v.position = 0;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample) {
+  AutoVibrato(c, inst);
+
+  if (c.flags & kFlagTrigger) {
+    Voice* voice = c.voice;
+    if (voice->sample) {
+      const ptrdiff_t index = voice - s.voices;
+      Voice* other = &s.voices[index ^ 1];
+      other->totalVolume = voice->totalVolume;
+      other->panning = voice->panning;
+      other->startOffset = voice->startOffset;
+      other->rightTarget = voice->rightTarget;
+      other->leftTarget = voice->leftTarget;
+      other->position = voice->position;
+      other->step = voice->step;
+      other->targetKey = voice->targetKey;
+      other->rightIncrement = voice->rightIncrement;
+      other->leftIncrement = voice->leftIncrement;
+      voice->totalVolume = 0;
+      voice->rightTarget = 0;
+      voice->leftTarget = 0;
+      c.voice = voice = other;
+    }
+    voice->sample = sample;
+    voice->position = static_cast<uint64_t>(voice->startOffset) << 32;
+    voice->startOffset = 0;
+    voice->rightCurrent = 0;
+    voice->leftCurrent = 0;
+    voice->rampCounter = 0;
+    voice->direction = 0;
+  }
+
+  Voice& v = *c.voice;
+  if (c.flags & kFlagVolume) {
+    int32_t t = Mul32(Mul32(Add32(c.volume, c.volumeOffset), 255), s.globalVolume);
+    t = std::clamp(t, 0, kMaxLevel);
+    const int64_t product =
+        static_cast<int64_t>(t) * c.volumeEnvelope.output * static_cast<int64_t>(c.fadeout);
+    v.totalVolume = static_cast<uint32_t>(product >> 35);
+    v.rightTarget = static_cast<int32_t>(v.totalVolume * v.panning / 255u);
+    v.leftTarget = static_cast<int32_t>(v.totalVolume * (255u - v.panning) / 255u);
+  }
+  if (c.flags & kFlagPanning) {
+    const int32_t fromCentre = Sub32(c.panning, 128);
+    const uint32_t distance =
+        fromCentre < 0 ? 0u - static_cast<uint32_t>(fromCentre) : static_cast<uint32_t>(fromCentre);
+    const int32_t room = static_cast<int32_t>(128u - distance) >> 5;
+    const int32_t p =
+        std::clamp(Add32(c.panning, Mul32(Sub32(c.panningEnvelope.output, 32), room)), 0, 255);
+    v.panning = static_cast<uint32_t>(p);
+    v.rightTarget = static_cast<int32_t>(v.totalVolume * v.panning / 255u);
+    v.leftTarget = static_cast<int32_t>(v.totalVolume * (255u - v.panning) / 255u);
+  }
+  if (c.flags & kFlagFrequency) v.step = PeriodToStep(s.linear(), c.period, c.periodOffset);
+}
+
+void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
+  const int32_t voiceCount = 2 * s.channelCount;
+  for (int32_t i = 0; i < voiceCount; ++i)
+    if (s.voices[i].sample) MixVoice(s.voices[i], mix, frames);
+}
+
+void ConvertBlock(const int32_t* mix, int16_t* out) {
+  for (int i = 0; i < Engine::kBlockValues; ++i) {
+    const int64_t v = mix[i];
+    const int64_t magnitude = v < 0 ? -v : v;
+    int64_t q = magnitude / 16320;
+    if (magnitude % 16320 >= 8160) ++q;
+    if (q >= 32768) q = 32767;
+    out[i] = static_cast<int16_t>(v < 0 ? -q : q);
+  }
+}
+
+}  // namespace vz::player

@@ -1,0 +1,249 @@
+#pragma once
+
+// The records a loaded song is made of, and the playing state of the
+// sequencer, envelopes and mixer. Everything here lives in the song's arena
+// except the fixed-size parts of Engine::State.
+
+#include <cstdint>
+
+#include "player/arena.h"
+#include "player/engine.h"
+
+namespace vz::player {
+
+// Changes a channel hands to its voice at the end of its tick.
+enum ChannelFlag : uint8_t {
+  kFlagFrequency = 1,
+  kFlagVolume = 2,
+  kFlagPanning = 4,
+  kFlagTrigger = 8,
+};
+
+enum LoopKind : uint8_t { kLoopNone = 0, kLoopForward = 1, kLoopPingPong = 2 };
+
+struct Sample {
+  uint32_t length = 0;  // in samples
+  uint32_t loopStart = 0;
+  uint32_t loopLength = 0;
+  uint8_t volume = 0;
+  int8_t finetune = 0;
+  uint8_t sixteenBit = 0;
+  uint8_t panning = 0;
+  int8_t relativeNote = 0;
+  uint8_t reserved = 0;
+  uint8_t loopType = 0;     // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
+  int16_t* data = nullptr;  // length + 3 values
+};
+
+struct EnvelopePoint {
+  uint16_t x = 0;
+  uint16_t y = 0;
+};
+
+enum EnvelopeBits : uint8_t { kEnvelopeOn = 1, kEnvelopeSustain = 2, kEnvelopeLoop = 4 };
+
+struct EnvelopeShape {
+  static constexpr int kMaxPoints = 12;
+  EnvelopePoint points[kMaxPoints];
+  uint8_t count = 0;
+  uint8_t sustain = 0;
+  uint8_t loopStart = 0;
+  uint8_t loopEnd = 0;
+  uint8_t type = 0;
+
+  // Points named by a stored index beyond the twelve of the file read as (0, 0).
+  EnvelopePoint At(int32_t i) const {
+    return (i >= 0 && i < kMaxPoints) ? points[i] : EnvelopePoint{};
+  }
+};
+
+struct Instrument {
+  Sample* samples[16] = {};
+  uint8_t sampleForNote[96] = {};
+  EnvelopeShape volume;
+  EnvelopeShape panning;
+  uint8_t vibratoType = 0;
+  uint8_t vibratoSweep = 0;
+  uint8_t vibratoDepth = 0;
+  uint8_t vibratoRate = 0;
+  uint32_t fadeout = 0;  // already doubled
+};
+
+struct Cell {
+  uint8_t note;
+  uint8_t instrument;
+  uint8_t volume;
+  uint8_t effect;
+  uint8_t param;
+};
+static_assert(sizeof(Cell) == 5);
+
+struct Pattern {
+  uint16_t rows = 0;
+  uint16_t packedSize = 0;
+  Cell* cells = nullptr;  // rows * channels, row-major; null without data
+};
+
+struct Voice {
+  uint32_t totalVolume = 0;
+  uint32_t panning = 0;
+  uint32_t startOffset = 0;
+  int32_t rightTarget = 0;
+  int32_t leftTarget = 0;
+  uint64_t position = 0;  // 32.32: integer sample index and fraction
+  uint64_t step = 0;      // 32.32 samples per output frame
+  uint32_t targetKey = 0;
+  int32_t rightIncrement = 0;
+  int32_t leftIncrement = 0;
+  const Sample* sample = nullptr;  // null: idle
+  int32_t rightCurrent = 0;
+  int32_t leftCurrent = 0;
+  uint16_t rampCounter = 0;
+  uint8_t direction = 0;  // 0 forward, else backward
+};
+
+struct EnvelopeState {
+  int32_t x = 0;
+  int32_t index = 0;
+  int32_t slope = 0;  // 16.16 per tick
+  int32_t value = 0;  // 16.16
+  int32_t output = 0;
+  uint8_t done = 0;
+};
+
+struct ChannelState {
+  uint8_t note = 0;
+  uint8_t flags = 0;
+  uint8_t instrument = 0;
+  Voice* voice = nullptr;
+  int32_t period = 0;
+  int32_t volume = 0;
+  int32_t volumeOffset = 0;
+  int32_t periodOffset = 0;
+  int32_t panning = 0;
+  uint8_t keyOff = 0;
+  int32_t basePeriod = 0;
+  uint32_t sampleOffsetMemory = 0;
+  int32_t portamentoTarget = 0;
+  uint8_t patternLoopCounter = 0;
+  int32_t patternLoopRow = 0;
+  uint8_t noteWithRelative = 0;
+  uint8_t previousEffect = 0;
+
+  uint8_t portamentoMemory = 0;
+  uint8_t extraFineUpMemory = 0;
+  uint8_t extraFineDownMemory = 0;
+  uint8_t volumeSlideMemory = 0;
+  uint8_t panningSlideMemory = 0;
+  uint8_t retriggerMemory = 0;
+  uint8_t tonePortamentoSpeed = 0;
+  int8_t fineVolumeSlideMemory = 0;
+  uint8_t finePortamentoUpMemory = 0;
+  uint8_t finePortamentoDownMemory = 0;
+
+  uint8_t vibratoPosition = 0;
+  uint8_t vibratoSpeed = 0;
+  int8_t vibratoDepth = 0;
+  uint8_t tremoloPosition = 0;
+  uint8_t tremoloSpeed = 0;
+  int8_t tremoloDepth = 0;
+  int8_t tremorCounter = 0;
+  uint8_t tremorOn = 0;
+  uint8_t tremorOff = 0;
+  uint8_t waveformControl = 0;
+
+  EnvelopeState volumeEnvelope;
+  EnvelopeState panningEnvelope;
+  uint32_t fadeout = 0;
+  int32_t autoVibratoCounter = 0;
+  uint8_t autoVibratoPosition = 0;
+};
+
+struct Engine::State {
+  explicit State(uint64_t budget) : arena(budget) {}
+
+  Arena arena;
+  bool loaded = false;
+  bool playOnce = false;
+  bool ended = false;
+
+  // Song header.
+  int32_t songLength = 0;
+  int32_t restartPosition = 0;
+  int32_t channelCount = 0;
+  int32_t patternCount = 0;
+  int32_t instrumentCount = 0;
+  uint16_t flags = 0;  // bit 0: linear periods
+  uint8_t orderList[256] = {};
+
+  Voice* voices = nullptr;
+  ChannelState* channels = nullptr;
+  Pattern* patterns = nullptr;
+  Instrument* instruments = nullptr;
+
+  // Song clock.
+  uint32_t framesLeftInTick = 0;
+  int32_t globalVolume = 0;
+  int32_t tick = 0;
+  int32_t speed = 0;
+  int32_t order = 0;
+  int32_t row = 0;
+  int32_t extraTicks = 0;
+  int32_t nextOrder = 0;
+  int32_t nextRow = 0;
+  uint32_t samplesPerTick = 0;
+  uint8_t globalVolumeSlideMemory = 0;
+
+  Sample emptySample;
+  int16_t emptyData[4] = {};
+
+  int32_t mix[Engine::kBlockValues] = {};
+  uint32_t blockPosition = 0;
+
+  bool linear() const { return (flags & 1) != 0; }
+};
+
+// Wrap-around arithmetic on signed 32-bit values, where the player's sums
+// and products are allowed to overflow.
+inline int32_t Add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t Sub32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t Mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t Shl32(int32_t a, int s) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) << s);
+}
+// Division truncated toward zero; the one overflowing case wraps.
+inline int32_t Div32(int32_t a, int32_t b) {
+  if (b == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
+  return a / b;
+}
+
+// Loader (LoadSong): false and a reason when the song is rejected.
+bool LoadSong(Engine::State& s, SongSource& src, std::string* reason);
+
+// Periods and frequencies.
+int32_t NotePeriod(bool linear, int32_t n, int32_t finetune);
+// 32.32 step for a period (with its offset) at the output rate.
+uint64_t PeriodToStep(bool linear, int32_t period, int32_t periodOffset);
+
+// Sequencer: true when a play-once song has ended.
+bool StartTick(Engine::State& s);
+
+// Envelopes, fadeout and auto-vibrato.
+void ResetInstrumentState(ChannelState& c, bool keepPanningEnvelope);
+void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff);
+void FadeoutStep(ChannelState& c, const Instrument* inst);
+void SetEnvelopePosition(const EnvelopeShape& shape, EnvelopeState& e, int32_t t);
+void AutoVibrato(ChannelState& c, const Instrument* inst);
+
+// Mixer.
+void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample);
+void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames);
+void ConvertBlock(const int32_t* mix, int16_t* out);
+
+}  // namespace vz::player
