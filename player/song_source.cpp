@@ -52,12 +52,12 @@ void FileSongSource::Close() {
   bufferValid_ = false;
 }
 
-void FileSongSource::ReadFileAt(uint64_t at, void* dst, uint32_t n) {
-  if (!file_ || n == 0) return;
-  if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0) return;
+uint32_t FileSongSource::ReadFileAt(uint64_t at, void* dst, uint32_t n) {
+  if (!file_ || n == 0) return 0;
+  if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0) return 0;
   const size_t got = std::fread(dst, 1, n, file_);
-  (void)got;  // bytes past the end of the file stay as they were
   std::clearerr(file_);
+  return static_cast<uint32_t>(got);
 }
 
 void FileSongSource::Read(void* dst, uint32_t n) {
@@ -67,7 +67,13 @@ void FileSongSource::Read(void* dst, uint32_t n) {
   while (left > 0) {
     if (bufferValid_ && pos >= bufferStart_ && pos < bufferStart_ + kBufferSize) {
       const uint64_t count = std::min<uint64_t>(left, bufferStart_ + kBufferSize - pos);
-      std::memcpy(out, buffer_ + (pos - bufferStart_), static_cast<size_t>(count));
+      // Only the bytes the file really had are delivered; a short stretch at
+      // the end of the file must not hand out what an earlier stretch left.
+      const uint64_t filledEnd = bufferStart_ + bufferFill_;
+      if (pos < filledEnd) {
+        const uint64_t real = std::min<uint64_t>(count, filledEnd - pos);
+        std::memcpy(out, buffer_ + (pos - bufferStart_), static_cast<size_t>(real));
+      }
       out += count;
       pos += count;
       left -= count;
@@ -86,7 +92,7 @@ void FileSongSource::Read(void* dst, uint32_t n) {
     }
     bufferStart_ = pos & ~static_cast<uint64_t>(kBufferSize - 1);
     bufferValid_ = true;
-    ReadFileAt(bufferStart_, buffer_, kBufferSize);
+    bufferFill_ = ReadFileAt(bufferStart_, buffer_, kBufferSize);
   }
   position_ += n;
 }

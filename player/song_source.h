@@ -63,14 +63,15 @@ class FileSongSource final : public SongSource {
   void Read(void* dst, uint32_t n) override;
 
  private:
-  // Reads up to n bytes at file offset `at` into dst; what lies past the end
-  // of the file is left as it was.
-  void ReadFileAt(uint64_t at, void* dst, uint32_t n);
+  // Reads up to n bytes at file offset `at` into dst and returns how many the
+  // file had; what lies past its end is left as it was.
+  uint32_t ReadFileAt(uint64_t at, void* dst, uint32_t n);
 
   std::string path_;
   std::FILE* file_ = nullptr;
   uint8_t buffer_[kBufferSize] = {};
   bool bufferValid_ = false;
+  uint32_t bufferFill_ = 0;  // bytes of the stretch the file really has
   uint64_t bufferStart_ = 0;
 };
 

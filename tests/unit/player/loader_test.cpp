@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/unit/player/fixture.h"
+
+namespace vz::player {
+namespace {
+
+using test::BasicSong;
+using test::Load;
+using xmw::Sample;
+
+struct RejectionCase {
+  const char* name;
+  std::function<void(xmw::Song&)> spoil;
+};
+
+TEST(LoaderTest, RejectsWhatWouldBreakThePlayer) {
+  const RejectionCase cases[] = {
+      {"song length 0", [](xmw::Song& s) { s.songLengthField = 0; }},
+      {"song length 257", [](xmw::Song& s) { s.songLengthField = 257; }},
+      {"no patterns", [](xmw::Song& s) { s.patternCountField = 0; }},
+      {"no channels", [](xmw::Song& s) { s.channelsField = 0; }},
+      {"65 channels", [](xmw::Song& s) { s.channelsField = 65; }},
+      {"pattern of 0 rows", [](xmw::Song& s) { s.patterns[0].rowsField = 0; }},
+      {"pattern of 257 rows", [](xmw::Song& s) { s.patterns[0].rowsField = 257; }},
+      {"sample header of 41 bytes",
+       [](xmw::Song& s) { s.instruments[0].sampleHeaderSizeField = 41; }},
+      {"17 samples", [](xmw::Song& s) { s.instruments[0].sampleCountField = 17; }},
+      {"sample of 4194304 samples",
+       [](xmw::Song& s) { s.instruments[0].samples[0].lengthField = 4194304u * 2; }},
+      // A header may declare any length; the block for it is taken before the
+      // length is checked, so the arena's budget must refuse it.
+      {"sample beyond the memory budget",
+       [](xmw::Song& s) { s.instruments[0].samples[0].lengthField = 0xFFFFFFF0u; }},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = BasicSong();
+    ASSERT_TRUE(Load(song).ok) << c.name;
+    c.spoil(song);
+    const auto loaded = Load(song);
+    EXPECT_FALSE(loaded.ok) << c.name;
+    EXPECT_FALSE(loaded.reason.empty()) << c.name;
+  }
+}
+
+TEST(LoaderTest, AcceptsWhatItDoesNotCheck) {
+  xmw::Song song = BasicSong(8);
+  song.channelsField = 256 + 8;  // only the low byte counts
+  auto loaded = Load(song);
+  ASSERT_TRUE(loaded.ok) << loaded.reason;
+  EXPECT_EQ(loaded.state->channelCount, 8);
+
+  // A truncated file still loads: the missing data reads as zeros.
+  std::vector<uint8_t> bytes = xmw::WriteXm(BasicSong());
+  bytes.resize(bytes.size() - 50);
+  loaded = test::LoadBytes(bytes);
+  ASSERT_TRUE(loaded.ok) << loaded.reason;
+  const auto& smp = *loaded.state->instruments[0].samples[0];
+  EXPECT_EQ(smp.data[smp.length - 1],
+            smp.data[smp.length - 30]);  // both decoded from missing bytes
+}
+
+TEST(LoaderTest, PatternsMissingOrWithoutDataOrWithBadInstruments) {
+  xmw::Song song = BasicSong(2, 16);
+  song.orders = {0, 3, 1};
+  song.patterns[0].At(0, 0) = {xmw::Note("C-4"), 1, 0, 0, 0};
+  song.patterns[0].At(1, 1) = {xmw::Note("C-4"), 9, 0, 0, 0};  // only one instrument exists
+  song.AddPattern(5).withoutData = true;
+  auto loaded = Load(song);
+  ASSERT_TRUE(loaded.ok) << loaded.reason;
+  const auto& s = *loaded.state;
+  ASSERT_EQ(s.patternCount, 4);  // pattern 3 is named by the order list only
+  EXPECT_EQ(s.patterns[0].cells[0].instrument, 1);
+  EXPECT_EQ(s.patterns[0].cells[1 * 2 + 1].instrument, 0);
+  EXPECT_EQ(s.patterns[1].rows, 5);
+  EXPECT_EQ(s.patterns[1].cells, nullptr);
+  for (int p : {2, 3}) {
+    EXPECT_EQ(s.patterns[p].rows, 64);
+    ASSERT_NE(s.patterns[p].cells, nullptr);
+    for (int i = 0; i < 64 * 2; ++i) EXPECT_EQ(s.patterns[p].cells[i].note, 0);
+  }
+}
+
+TEST(LoaderTest, DecodesSampleData) {
+  xmw::Song song = BasicSong();
+  auto& ins = song.instruments[0];
+  ins.samples.clear();
+  // 8-bit deltas 10, 246, 0 give 2560, 0, 0.
+  Sample eight;
+  eight.rawData = std::vector<uint8_t>{10, 246, 0};
+  eight.typeField = 0;
+  ins.samples.push_back(eight);
+  // 16-bit deltas, wrapping: 30000 + 30000 = -5536.
+  Sample sixteen;
+  sixteen.rawData = std::vector<uint8_t>{0x30, 0x75, 0x30, 0x75, 0xD0, 0x8A};
+  sixteen.typeField = 0x10;
+  ins.samples.push_back(sixteen);
+  // 4-bit packed: table of deltas, low nibble first.
+  Sample packed;
+  packed.reserved = 0xAD;
+  std::vector<uint8_t> table = {0,    1,    2,    3,    4,    5,    6,    7,
+                                0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
+  table.push_back(0x21);  // +1 then +2
+  table.push_back(0x0F);  // -1 then 0
+  packed.rawData = table;
+  packed.lengthField = 4;
+  packed.typeField = 0;
+  ins.samples.push_back(packed);
+  auto loaded = Load(song);
+  ASSERT_TRUE(loaded.ok) << loaded.reason;
+  const auto& s = loaded.state->instruments[0];
+  ASSERT_EQ(s.samples[0]->length, 3u);
+  EXPECT_EQ(s.samples[0]->data[0], 2560);
+  EXPECT_EQ(s.samples[0]->data[1], 0);
+  EXPECT_EQ(s.samples[0]->data[2], 0);
+  EXPECT_EQ(s.samples[0]->data[3], 0);  // unlooped: the room after the data is silent
+  ASSERT_EQ(s.samples[1]->length, 3u);
+  EXPECT_EQ(s.samples[1]->data[0], 30000);
+  EXPECT_EQ(s.samples[1]->data[1], -5536);
+  EXPECT_EQ(s.samples[1]->data[2], 0x8AD0 - 65536 - 5536 + 65536);
+  ASSERT_EQ(s.samples[2]->length, 4u);
+  EXPECT_EQ(s.samples[2]->data[0], 256);
+  EXPECT_EQ(s.samples[2]->data[1], 768);
+  EXPECT_EQ(s.samples[2]->data[2], 512);
+  EXPECT_EQ(s.samples[2]->data[3], 512);
+}
+
+TEST(LoaderTest, NormalisesLoopsAndWritesTheValueAfterTheLoop) {
+  struct Case {
+    const char* name;
+    xmw::LoopType type;
+    bool sixteenBit;
+    uint32_t startBytes, lengthBytes;
+    uint32_t wantStart, wantLength;
+    uint8_t wantType;
+    int16_t wantAfterLoop;  // data[start + length]
+  };
+  // Data: 8 values 100, 200, ..., 800.
+  const Case cases[] = {
+      {"forward", xmw::LoopType::kForward, true, 4, 8, 2, 4, 1, 300},
+      {"ping-pong", xmw::LoopType::kPingPong, true, 4, 8, 2, 4, 2, 600},
+      {"past the end is shortened", xmw::LoopType::kForward, true, 8, 100, 4, 4, 1, 500},
+      {"start past the end", xmw::LoopType::kForward, true, 100, 100, 0, 8, 0, 0},
+      {"length 0 is unlooped", xmw::LoopType::kForward, true, 4, 0, 0, 8, 0, 0},
+      {"odd 16-bit byte counts are halved", xmw::LoopType::kForward, true, 5, 9, 2, 4, 1, 300},
+      {"8-bit", xmw::LoopType::kPingPong, false, 1, 3, 1, 3, 2, 256 * 4},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = BasicSong();
+    std::vector<int16_t> values;
+    for (int i = 1; i <= 8; ++i)
+      values.push_back(static_cast<int16_t>(c.sixteenBit ? 100 * i : 256 * i));
+    Sample smp = Sample::Looped(values, 0, 0, c.type, c.sixteenBit);
+    smp.loopStartField = c.startBytes;
+    smp.loopLengthField = c.lengthBytes;
+    song.instruments[0].samples = {smp};
+    auto loaded = Load(song);
+    ASSERT_TRUE(loaded.ok) << c.name;
+    const auto& s = *loaded.state->instruments[0].samples[0];
+    EXPECT_EQ(s.length, 8u) << c.name;
+    EXPECT_EQ(s.loopStart, c.wantStart) << c.name;
+    EXPECT_EQ(s.loopLength, c.wantLength) << c.name;
+    EXPECT_EQ(s.loopType, c.wantType) << c.name;
+    EXPECT_EQ(s.data[s.loopStart + s.loopLength], c.wantAfterLoop) << c.name;
+  }
+}
+
+TEST(LoaderTest, KeepsInstrumentHeaderFields) {
+  xmw::Song song = BasicSong();
+  auto& ins = song.instruments[0];
+  ins.fadeout = 1000;
+  ins.volumeEnvelope.points = {{0, 64}, {10, 0}};
+  ins.volumeEnvelope.on = true;
+  ins.panningEnvelope.points = {{0, 32}};  // a single point switches it off
+  ins.panningEnvelope.on = true;
+  ins.vibratoDepth = 7;
+  ins.sampleForNote[50] = 3;
+  // An instrument without samples moves back over the unread size field.
+  song.AddInstrument("empty");
+  song.AddInstrument("after").samples.push_back(Sample::OneShot({1, 2, 3}));
+  auto loaded = Load(song);
+  ASSERT_TRUE(loaded.ok) << loaded.reason;
+  const auto& i0 = loaded.state->instruments[0];
+  EXPECT_EQ(i0.fadeout, 2000u);
+  EXPECT_EQ(i0.volume.type, kEnvelopeOn);
+  EXPECT_EQ(i0.volume.count, 2);
+  EXPECT_EQ(i0.volume.points[1].x, 10);
+  EXPECT_EQ(i0.panning.type, 0);
+  EXPECT_EQ(i0.vibratoDepth, 7);
+  EXPECT_EQ(i0.sampleForNote[50], 3);
+  EXPECT_EQ(loaded.state->instruments[1].samples[0], nullptr);
+  const auto* last = loaded.state->instruments[2].samples[0];
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->data[2], 3);
+}
+
+}  // namespace
+}  // namespace vz::player
+
+namespace vz::player {
+namespace {
+
+TEST(ArenaTest, HandsOutZeroedBlocksWithinItsBudget) {
+  Arena arena(1 << 20);
+  auto* a = static_cast<uint8_t*>(arena.Allocate(100));
+  ASSERT_NE(a, nullptr);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(a[i], 0);
+  EXPECT_NE(arena.Allocate(600 << 10), nullptr);
+  EXPECT_EQ(arena.Allocate(600 << 10), nullptr);  // would pass the budget
+  EXPECT_NE(arena.Allocate(1000), nullptr);       // smaller blocks still fit
+  EXPECT_EQ(arena.AllocateArray<uint64_t>(1ull << 61), nullptr);
+  arena.Release();
+  EXPECT_EQ(arena.used(), 0u);
+  EXPECT_NE(arena.Allocate(900 << 10), nullptr);
+}
+
+}  // namespace
+}  // namespace vz::player
