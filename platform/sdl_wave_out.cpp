@@ -1,0 +1,120 @@
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/wave_out.h"
+
+namespace vz::platform {
+namespace {
+
+// SDL pulls audio through a callback on its own thread. The callback copies
+// from the ring at the device's read position and counts what it copied; that
+// count is the "bytes played" the player polls.
+class SdlWaveOut final : public WaveOut {
+ public:
+  ~SdlWaveOut() override { Close(); }
+
+  bool Open() override {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kFrameRate;
+    want.format = AUDIO_S16LSB;
+    want.channels = kChannels;
+    want.samples = 1024;
+    want.callback = &SdlWaveOut::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts to whatever the hardware wants.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      Close();
+      return false;
+    }
+    // What SDL has fetched but not yet handed on is not heard yet.
+    queuedBytes_ = have.size;
+    return true;
+  }
+
+  bool Play(const uint8_t* ring, uint32_t bytes) override {
+    if (device_ == 0 || ring == nullptr || bytes == 0) return false;
+    SDL_LockAudioDevice(device_);
+    ring_ = ring;
+    ringBytes_ = bytes;
+    readPos_ = 0;
+    fetched_.store(0, std::memory_order_relaxed);
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void RingUpdated() override { updates_.fetch_add(1, std::memory_order_release); }
+
+  uint64_t BytesPlayed() const override {
+    const uint64_t fetched = fetched_.load(std::memory_order_acquire);
+    return fetched > queuedBytes_ ? fetched - queuedBytes_ : 0;
+  }
+
+  void Reset() override {
+    if (device_ == 0) return;
+    SDL_PauseAudioDevice(device_, 1);
+    // SDL holds this lock while the callback runs: once we have it, the
+    // callback has finished and will not see the ring again.
+    SDL_LockAudioDevice(device_);
+    ring_ = nullptr;
+    ringBytes_ = 0;
+    fetched_.store(0, std::memory_order_relaxed);
+    SDL_UnlockAudioDevice(device_);
+  }
+
+  void Close() override {
+    if (device_ != 0) {
+      SDL_CloseAudioDevice(device_);  // waits for SDL's audio thread
+      device_ = 0;
+    }
+    ring_ = nullptr;
+    if (subsystem_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      subsystem_ = false;
+    }
+  }
+
+ private:
+  static void SDLCALL Callback(void* userdata, Uint8* stream, int len) {
+    auto* self = static_cast<SdlWaveOut*>(userdata);
+    if (self->ring_ == nullptr || len <= 0) {
+      std::memset(stream, 0, len > 0 ? static_cast<size_t>(len) : 0);
+      return;
+    }
+    self->updates_.load(std::memory_order_acquire);  // pairs with RingUpdated
+    uint32_t left = static_cast<uint32_t>(len);
+    while (left > 0) {
+      const uint32_t n = std::min(left, self->ringBytes_ - self->readPos_);
+      std::memcpy(stream, self->ring_ + self->readPos_, n);
+      stream += n;
+      left -= n;
+      self->readPos_ = (self->readPos_ + n) % self->ringBytes_;
+    }
+    self->fetched_.fetch_add(static_cast<uint64_t>(len), std::memory_order_release);
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystem_ = false;
+  uint64_t queuedBytes_ = 0;
+  // Used by the callback; changed only while the SDL device lock is held.
+  const uint8_t* ring_ = nullptr;
+  uint32_t ringBytes_ = 0;
+  uint32_t readPos_ = 0;
+  std::atomic<uint64_t> fetched_{0};
+  std::atomic<uint32_t> updates_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<WaveOut> CreateSystemWaveOut() {
+  return std::make_unique<SdlWaveOut>();
+}
+
+}  // namespace vz::platform
