@@ -27,3 +27,31 @@ vz_link(VZ_LINK_VC_REDIST_X86 "https://aka.ms/vs/17/release/vc_redist.x86.exe"
   "Help tab item 10: Visual C++ Redistributable installer for x86")
 
 # Donate and tutorials screens (screens/).
+# The receiving addresses default to placeholders of the right lengths that hold characters
+# outside every currency's alphabet, so no wallet accepts them until real ones are set.
+vz_link(VZ_DONATE_BTC_ADDRESS "NOT-A-REAL-ADDRESS-SET-VZ-BTC-0000" "Bitcoin receiving address (34 characters)")
+vz_link(VZ_DONATE_ETH_ADDRESS "0xNOT-A-REAL-ADDRESS-SET-VZ-ETH-ADDRESS-00" "Ethereum receiving address (42 characters)")
+vz_link(VZ_DONATE_LTC_ADDRESS "NOT-A-REAL-ADDRESS-SET-VZ-LTC-0000" "Litecoin receiving address (34 characters)")
+vz_link(VZ_DONATE_DOGE_ADDRESS "NOT-A-REAL-ADDRESS-SET-VZ-DOGE-000" "Dogecoin receiving address (34 characters)")
+vz_link(VZ_DONATE_XMR_ADDRESS
+  "NOT-A-REAL-ADDRESS-SET-VZ-XMR-00000000000000000000000000000000000000000000000000000000000000000"
+  "Monero receiving address (95 characters)")
+vz_link(VZ_DONATE_PATREON_PAGE "https://www.patreon.com/" "The maker's Patreon page")
+vz_link(VZ_DONATE_COFFEE_PAGE "https://www.buymeacoffee.com/" "The maker's Buy Me a Coffee page")
+vz_link(VZ_DONATE_EXTRAS_PAGE "https://www.buymeacoffee.com/" "The extras page of the maker's Buy Me a Coffee shop (extra presets)")
+vz_link(VZ_DONATE_PAYPAL_PAGE "https://www.paypal.me/" "The maker's PayPal.Me page")
+vz_link(VZ_TUTORIAL1_PAGE "https://www.youtube.com/" "First tutorial video (opened 73 seconds in)")
+vz_link(VZ_TUTORIAL2_PAGE "https://www.youtube.com/" "Second tutorial video")
+vz_link(VZ_TUTORIAL3_PAGE "https://www.youtube.com/" "Third tutorial video")
+vz_link(VZ_TUTORIAL_CHANNEL_PAGE "https://www.youtube.com/" "The maker's video channel")
+
+# The first video opens 73 seconds in. A video address gets the start appended unless it
+# already names one; the site's front page, the default, takes no start.
+set(VZ_TUTORIAL1_PAGE_STARTED "${VZ_TUTORIAL1_PAGE}")
+if(NOT VZ_TUTORIAL1_PAGE MATCHES "^https?://(www\\.)?youtube\\.com/?$" AND NOT VZ_TUTORIAL1_PAGE MATCHES "[?&]t=")
+  if(VZ_TUTORIAL1_PAGE MATCHES "\\?")
+    string(APPEND VZ_TUTORIAL1_PAGE_STARTED "&t=73s")
+  else()
+    string(APPEND VZ_TUTORIAL1_PAGE_STARTED "?t=73s")
+  endif()
+endif()

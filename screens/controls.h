@@ -1,0 +1,55 @@
+// Small building blocks shared by the Donate and tutorials windows: labels and pictures
+// placed in design units, the window font, and clickable controls.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <functional>
+#include <string>
+
+namespace vz::screens {
+
+// A label or picture that runs `on_click` when the left button is pressed and released
+// over it, as a click on a desktop control does.
+class ClickLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> on_click;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+// The program's sans-serif face: Tahoma where the system has it, otherwise the closest
+// narrow sans-serif. `height` is the character height in design units.
+QFont ScreenFont(int height, bool bold, bool underline = false);
+
+// The default character height of labels that name none.
+inline constexpr int kDefaultFontHeight = 18;
+
+// An auto-sized, transparent label at `left`, `top` (design units).
+void PlaceLabel(QLabel* label, int left, int top, const QFont& font, QColor color);
+
+// Sets a label's text (multi-line texts break at "\n\r") and fits its size to it.
+void SetCaption(QLabel* label, const std::string& text);
+
+// The colour of a label's text.
+void SetFontColor(QLabel* label, QColor color);
+QColor FontColor(const QLabel* label);
+
+// Shows `image` stretched to `width` x `height` design units at `left`, `top`.
+void PlacePicture(QLabel* label, int left, int top, int width, int height, const QImage& image);
+
+// The picture stored under `path`; a missing picture gives a null image (nothing shown).
+QImage LoadPicture(const QString& path);
+
+// Moves `window` to the top and makes it the foreground window, unless another window
+// of the program is shown modally or the window is not on screen.
+void BringToFront(QWidget* window);
+
+}  // namespace vz::screens
