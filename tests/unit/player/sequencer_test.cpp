@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/unit/player/fixture.h"
+
+namespace vz::player {
+namespace {
+
+using test::BasicSong;
+using test::Load;
+using xmw::Cell;
+using Rows = std::vector<std::pair<int, int>>;
+
+// Two orders of 4-row patterns at speed 1, so every tick starts a row.
+xmw::Song FlowSong() {
+  xmw::Song song = BasicSong(2, 4);
+  song.AddPattern(4);
+  song.orders = {0, 1};
+  song.speed = 1;
+  return song;
+}
+
+struct FlowCase {
+  const char* name;
+  std::function<void(xmw::Song&)> edit;
+  bool playOnce;
+  int ticks;
+  Rows want;  // (order, row) of each row started; (-1, -1) = play-once end
+};
+
+TEST(SequencerTest, FlowControl) {
+  const FlowCase cases[] = {
+      {"natural end of a play-once song",
+       [](xmw::Song&) {},
+       true,
+       20,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {-1, -1}}},
+      {"looping goes on at the restart position",
+       [](xmw::Song& s) {
+         s.orders = {0, 1, 0};
+         s.restartPosition = 1;
+       },
+       false,
+       14,
+       {{0, 0},
+        {0, 1},
+        {0, 2},
+        {0, 3},
+        {1, 0},
+        {1, 1},
+        {1, 2},
+        {1, 3},
+        {2, 0},
+        {2, 1},
+        {2, 2},
+        {2, 3},
+        {1, 0},
+        {1, 1}}},
+      {"a restart position beyond the song goes to entry 0",
+       [](xmw::Song& s) { s.restartPosition = 5; },
+       false,
+       10,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 0}, {0, 1}}},
+      {"speed 0 gives one tick per row",
+       [](xmw::Song& s) {
+         s.speed = 6;
+         s.patterns[0].At(0, 0) = Cell{0, 0, 0, 0xF, 0};
+       },
+       true,
+       4,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+      {"B then D: B's entry and D's row",
+       [](xmw::Song& s) {
+         s.orders = {0, 1, 0, 1};
+         s.patterns[0].At(1, 0) = Cell{0, 0, 0, 0xB, 2};
+         s.patterns[0].At(1, 1) = Cell{0, 0, 0, 0xD, 0x02};
+       },
+       true,
+       4,
+       {{0, 0}, {0, 1}, {2, 2}, {2, 3}}},
+      {"D then B: B's entry and row 0",
+       [](xmw::Song& s) {
+         s.orders = {0, 1, 0};
+         s.patterns[0].At(1, 0) = Cell{0, 0, 0, 0xD, 0x02};
+         s.patterns[0].At(1, 1) = Cell{0, 0, 0, 0xB, 2};
+       },
+       true,
+       4,
+       {{0, 0}, {0, 1}, {2, 0}, {2, 1}}},
+      {"B beyond the song length goes to entry 0",
+       [](xmw::Song& s) {
+         s.patterns[1].At(0, 0) = Cell{0, 0, 0, 0xB, 9};
+       },
+       true,
+       7,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {0, 0}, {0, 1}}},
+      {"D on the last entry goes on at entry 0 without ending",
+       [](xmw::Song& s) {
+         s.patterns[1].At(1, 0) = Cell{0, 0, 0, 0xD, 0x01};
+       },
+       true,
+       8,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {0, 1}, {0, 2}}},
+      {"D naming a row beyond the pattern lands on row 0",
+       [](xmw::Song& s) {
+         s.patterns[0].At(0, 0) = Cell{0, 0, 0, 0xD, 0x99};
+       },
+       true,
+       3,
+       {{0, 0}, {1, 0}, {1, 1}}},
+      {"E6 loop: rows 1..2 three times",
+       [](xmw::Song& s) {
+         s.patterns[0].At(1, 1) = Cell{0, 0, 0, 0xE, 0x60};
+         s.patterns[0].At(2, 1) = Cell{0, 0, 0, 0xE, 0x62};
+       },
+       true,
+       9,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 3}, {1, 0}}},
+      {"pattern without data lasts its rows; 0 rows lasts one",
+       [](xmw::Song& s) {
+         s.orders = {2, 3, 1};
+         s.AddPattern(3).withoutData = true;
+         s.AddPattern(0).withoutData = true;
+       },
+       true,
+       6,
+       {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {2, 1}}},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = FlowSong();
+    c.edit(song);
+    auto loaded = Load(song, c.playOnce);
+    ASSERT_TRUE(loaded.ok) << c.name << ": " << loaded.reason;
+    EXPECT_EQ(test::RowTimeline(*loaded.state, c.ticks), c.want) << c.name;
+  }
+}
+
+TEST(SequencerTest, PatternDelayRepeatsTheRowsTicksWithItsEffects) {
+  xmw::Song song = BasicSong(1, 4);
+  song.speed = 6;
+  song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0x50, 0, 0};
+  song.patterns[0].At(1, 0) = Cell{0, 0, 0, 0xE, 0xE2};
+  song.patterns[0].At(1, 0).volume = 0x61;  // volume slide down 1 on later ticks
+  auto loaded = Load(song);
+  auto& s = *loaded.state;
+  const Rows rows = test::RowTimeline(s, 6 + 18 + 1);
+  EXPECT_EQ(rows, (Rows{{0, 0}, {0, 1}, {0, 2}}));
+  // Tick 0 and the 17 later ticks each take 1 from 64.
+  EXPECT_EQ(s.channels[0].volume, 64 - 18);
+}
+
+// Runs the first `ticks` ticks and returns channel 0.
+ChannelState RunTicks(const xmw::Song& song, int ticks, test::Loaded* keep = nullptr) {
+  auto loaded = Load(song, false);
+  EXPECT_TRUE(loaded.ok) << loaded.reason;
+  for (int i = 0; i < ticks; ++i) StartTick(*loaded.state);
+  ChannelState c = loaded.state->channels[0];
+  if (keep) *keep = std::move(loaded);
+  return c;
+}
+
+TEST(SequencerTest, VolumeColumn) {
+  struct Case {
+    uint8_t volume;
+    int ticks;
+    int32_t wantVolume, wantPanning;
+  };
+  // The note sets volume 64 and panning 128 from its sample; speed 4.
+  const Case cases[] = {
+      {0x10, 1, 0, 128},      {0x30, 4, 32, 128}, {0x50, 1, 64, 128}, {0x62, 4, 64 - 8, 128},
+      {0x72, 4, 64 + 8, 128}, {0x83, 4, 61, 128}, {0x93, 4, 67, 128}, {0xC3, 4, 64, 48},
+      {0xD2, 4, 64, 120},     {0xE2, 4, 64, 136}, {0x05, 4, 64, 128}, {0x55, 4, 64, 128},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = BasicSong();
+    song.speed = 4;
+    song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, c.volume, 0, 0};
+    const ChannelState ch = RunTicks(song, c.ticks);
+    EXPECT_EQ(ch.volume, c.wantVolume) << std::hex << int(c.volume);
+    EXPECT_EQ(ch.panning, c.wantPanning) << std::hex << int(c.volume);
+  }
+}
+
+TEST(SequencerTest, TonePortamentoSlidesToTheNoteWithoutStartingIt) {
+  xmw::Song song = BasicSong(1, 4);
+  song.speed = 4;
+  song.AddInstrument("other").samples.push_back(xmw::Sample::OneShot({1, 2, 3}));
+  song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+  song.patterns[0].At(1, 0) = Cell{xmw::Note("D-4"), 2, 0, 3, 0x20};
+  test::Loaded keep;
+  const int32_t c4 = 7680 - 64 * 48;
+  const int32_t d4 = c4 - 128;
+  ChannelState c = RunTicks(song, 5, &keep);
+  EXPECT_EQ(c.period, c4);
+  EXPECT_EQ(c.portamentoTarget, d4);
+  EXPECT_EQ(c.instrument, 0);  // the cell's instrument does not take over
+  EXPECT_EQ(c.note, 48);
+  EXPECT_EQ(keep.state->channels[0].voice, &keep.state->voices[0]);  // no new note
+  for (int i = 0; i < 3; ++i) StartTick(*keep.state);
+  // Three later ticks of 4 * 32 = 128 each, stopping at the target.
+  EXPECT_EQ(keep.state->channels[0].period, d4);
+
+  // The volume column form: a note with F4 sets speed 64 and slides.
+  xmw::Song col = BasicSong(1, 4);
+  col.speed = 2;
+  col.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+  col.patterns[0].At(1, 0) = Cell{xmw::Note("C-5"), 0, 0xF4, 0, 0};
+  c = RunTicks(col, 4);
+  EXPECT_EQ(c.period, c4 - 4 * 64);
+}
+
+TEST(SequencerTest, TremoloOffsetLastsWhenTheEffectStops) {
+  xmw::Song song = BasicSong(1, 4);
+  song.speed = 3;
+  song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0x30, 7, 0x48};
+  song.patterns[0].At(1, 0) = Cell{0, 0, 0, 7, 0};
+  const ChannelState c = RunTicks(song, 7);  // rows 0 and 1, then row 2 starts
+  // Positions 0, 4, 8, 12 on the four later ticks; the last offset is
+  // (8 * sine[12]) >> 5 = (8 * 117) >> 5 = 29.
+  EXPECT_EQ(c.volume, 32 + 29);
+  EXPECT_EQ(c.volumeOffset, 0);
+}
+
+TEST(SequencerTest, SampleOffsetBeyondTheLoopEndStartsNoNote) {
+  xmw::Song song = BasicSong(1, 4);
+  song.speed = 1;
+  std::vector<int16_t> data(600, 1000);
+  song.instruments[0].samples[0] = xmw::Sample::OneShot(data);
+  song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0, 9, 2};  // offset 512
+  song.patterns[0].At(1, 0) = Cell{xmw::Note("C-4"), 1, 0, 9, 3};  // 768 > 600
+  song.patterns[0].At(2, 0) = Cell{0, 0, 0, 9, 1};                 // moves the next note
+  song.patterns[0].At(3, 0) = Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+  test::Loaded keep;
+  RunTicks(song, 1, &keep);
+  auto& s = *keep.state;
+  EXPECT_EQ(s.voices[0].position >> 32, 512u);
+  StartTick(s);
+  EXPECT_EQ(s.channels[0].voice, &s.voices[0]);  // no trigger: still the first voice
+  EXPECT_EQ(s.voices[0].position, 0u);
+  EXPECT_EQ(s.voices[0].startOffset, 0u);
+  StartTick(s);
+  EXPECT_EQ(s.voices[0].startOffset, 256u);
+  StartTick(s);
+  EXPECT_EQ(s.channels[0].voice, &s.voices[1]);
+  EXPECT_EQ(s.voices[1].position >> 32, 256u);
+  EXPECT_EQ(s.voices[1].startOffset, 0u);
+}
+
+TEST(SequencerTest, NoteDelayStartsTheNoteLater) {
+  xmw::Song song = BasicSong(1, 4);
+  song.speed = 6;
+  song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0, 0xC, 20};
+  song.patterns[0].At(1, 0) = Cell{xmw::Note("G-4"), 1, 0x30, 0xE, 0xD3};
+  test::Loaded keep;
+  RunTicks(song, 7, &keep);  // row 1, tick 0
+  auto& s = *keep.state;
+  const int32_t c4 = 7680 - 64 * 48;
+  EXPECT_EQ(s.channels[0].period, c4);  // restored
+  EXPECT_EQ(s.channels[0].volume, 20);
+  EXPECT_EQ(s.channels[0].voice, &s.voices[0]);
+  StartTick(s);
+  StartTick(s);
+  EXPECT_EQ(s.channels[0].voice, &s.voices[0]);
+  StartTick(s);  // tick 3: the note starts, with the volume column
+  EXPECT_EQ(s.channels[0].voice, &s.voices[1]);
+  EXPECT_EQ(s.channels[0].period, c4 - 7 * 64);
+  EXPECT_EQ(s.channels[0].volume, 32);
+}
+
+TEST(SequencerTest, RetriggerVolumeTable) {
+  const int32_t want[16] = {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 80};
+  for (int x = 0; x < 16; ++x) {
+    xmw::Song song = BasicSong(1, 4);
+    song.speed = 3;
+    song.patterns[0].At(0, 0) =
+        Cell{xmw::Note("C-4"), 1, 0x10 + 40, 0x1B, static_cast<uint8_t>(x << 4 | 2)};
+    test::Loaded keep;
+    RunTicks(song, 3, &keep);  // ticks 0, 1, 2: only tick 2 retriggers
+    EXPECT_EQ(keep.state->channels[0].volume, want[x]) << "x = " << x;
+    EXPECT_EQ(keep.state->channels[0].voice, &keep.state->voices[1]) << "x = " << x;
+  }
+}
+
+TEST(SequencerTest, NotePeriods) {
+  EXPECT_EQ(NotePeriod(true, 48, 0), 4608);
+  EXPECT_EQ(NotePeriod(true, 48, -3), 4609);  // -3 / 2 truncates to -1
+  EXPECT_EQ(NotePeriod(false, 48, 0), 1712);
+  EXPECT_EQ(NotePeriod(false, 60, 0), 856);
+  // Finetune moves an eighth of the way per 16 toward the next note.
+  EXPECT_EQ(NotePeriod(false, 48, 64), 1712 + (64 * (1616 - 1712)) / 128);
+  EXPECT_EQ(NotePeriod(false, 48, -64), 1712 + (64 * (1814 - 1712)) / 128);
+  // 8363 Hz for the middle note in both tables: a step of 8363/48000.
+  const uint64_t want = (static_cast<uint64_t>(8363) << 32) / 48000;
+  EXPECT_EQ(PeriodToStep(true, 4608, 0), want);
+  EXPECT_EQ(PeriodToStep(false, 1712, 0), (static_cast<uint64_t>(14317456 / 1712) << 32) / 48000);
+  EXPECT_EQ(PeriodToStep(true, 0, 0), (40ull << 32) / 48000);
+  EXPECT_EQ(PeriodToStep(false, 10, -20), (40ull << 32) / 48000);
+}
+
+}  // namespace
+}  // namespace vz::player
