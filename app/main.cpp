@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "about/Unit2.h"
+#include "help/help.h"
 #include "screens/Unit3.h"
 #include "screens/Unit4.h"
 #include "settings/Unit1.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   Form1 = new TForm1(arguments);
+  vz::help::AttachHelp(*Form1);
   Form2 = new TForm2;
   Form3 = new TForm3;
   Form4 = new TForm4;

@@ -1,0 +1,267 @@
+#include <QGroupBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "help/hover_texts.h"
+#include "help_fixture.h"
+#include "platform/line_breaks.h"
+
+namespace vz::help::testing {
+namespace {
+
+struct Expected {
+  const char* control;
+  const char* help_label;
+  const char* text_part;  // a piece of the text that tells it apart from its neighbours
+};
+
+// Every control with a hover text, the label it writes into and what the text says.
+std::vector<Expected> ExpectedTexts() {
+  std::vector<Expected> rows = {
+      {"Label1", "LabelH", "windowed mode or fullscreen mode.\nYou can double-click"},
+      {"ComboBoxWindowMode", "LabelH", "Default : Window Mode."},
+      {"Label2", "LabelH", "An \"Always On Top\" window stays"},
+      {"ComboBoxAlwaysOnTop", "LabelH", "Choose the 'Always On Top' behavior."},
+      {"Label3", "LabelH", "You can activate Hard Cut Mode by pressing F8."},
+      {"ComboBoxHardCutMode", "LabelH", "watch my tutorial #2 on YouTube.\nDefault : 0."},
+      {"CheckBoxESCtoexitfullscreen", "LabelH", "exit fullscreen mode by pressing the ESC key."},
+      {"CheckBoxPROTECTfullscreen", "LabelH", "you don't accidentally exit fullscreen mode."},
+      {"CheckBoxForcePS3", "LabelH", "see the real error message and debug a preset."},
+      {"CheckBoxShowMouse", "LabelH", "create or modify presets while in fullscreen."},
+      {"Label13", "LabelH", "Choose a file to launch with Vizmora."},
+      {"EditFile1", "LabelH", "Click on the button 'Select' to choose the file."},
+      {"Button2", "LabelH", "or any other type of application or file."},
+      {"Label14", "LabelH", "optional command line parameters,\nyou can enter them here."},
+      {"EditFile2", "LabelH", "you can enter them here."},
+      {"RadioLaunch1", "LabelH", "launch the file when Vizmora starts."},
+      {"RadioLaunch2", "LabelH", "when pressing the 'T' key while using Vizmora."},
+      {"Label15", "LabelHH", "Select the display adapter."},
+      {"ComboBoxGraphics", "LabelHH", "set VideoAdapterIndex to =0 for the default one"},
+      {"Label6", "LabelHH", "Increasing the mesh size"},
+      {"ComboBoxMeshSize", "LabelHH", "Maximum recommended: 192. Default : 64."},
+      {"Label4", "LabelHH", "Choose the number of frames per second."},
+      {"ComboBoxFPS", "LabelHH", "higher than 60. Default : 60."},
+      {"CheckBoxShowFPS", "LabelHH", "Show the FPS counter"},
+      {"CheckBoxTranslucent", "LabelHH", "enhancing the visibility of the preset"},
+      {"Label11", "LabelHH", "Default font size used for the menus,\nfor example"},
+      {"EditFontSizeDefault", "LabelHH", "pressing the keys 'M' or 'L'."},
+      {"Label12", "LabelHH", "information screen when pressing the key 'N'."},
+      {"EditFontSizeInfo", "LabelHH", "Default font size used for the information screen"},
+      {"CheckBoxActivatePresetRating", "LabelHHH", "depending on your system's performance."},
+      {"CheckBoxPresetLock", "LabelHHH", "lock the current preset"},
+      {"CheckBoxShowPresetName", "LabelHHH", "Press F4 in Vizmora to toggle this setting."},
+      {"CheckBoxShowPresetRating", "LabelHHH", "Press F6 in Vizmora to toggle this setting."},
+      {"CheckBoxShowInformations", "LabelHHH", "double-presets settings, and sprite controls."},
+      {"CheckBoxSequentialPresetOrder", "LabelHHH", "Load the presets in alphabetical order."},
+      {"CheckBoxDoublePresetMode", "LabelHHH", "Watch my tutorail #3 on YouTube"},
+      {"Label5", "LabelHHH", "or only the classic-presets (.vorn)."},
+      {"ComboBoxFilterVornFiles", "LabelHHH", "toggle between the filters."},
+      {"CheckBoxStartPreset", "LabelHHH", "Select the first preset to be displayed"},
+      {"EditFile3", "LabelHHH", "when Vizmora3 starts."},
+      {"Button3", "LabelHHH", "Select the first preset"},
+      {"Label9", "LabelHHH", "The automatic interval, in seconds, between two presets"},
+      {"EditTimeBetweenPresets", "LabelHHH", "(e.g., 20.0 for 20 seconds"},
+      {"Label10", "LabelHHH", "Additional random time added"},
+      {"EditTimeBetweenPresetsRand", "LabelHHH", "will be added to "},
+      {"CheckBoxNOREPEAT", "LabelHHH", "does not contain any subfolders."},
+      {"Label7", "LabelHHHH", "Automatic transition time between two presets,"},
+      {"EditBlendTimeAuto", "LabelHHHH", "Default : 2.7."},
+      {"Label8", "LabelHHHH", "manually triggered by pressing the spacebar."},
+      {"EditBlendTimeUser", "LabelHHHH", "(Shift+b). Default : 1.7."},
+      {"CheckBoxDisableBOX", "LabelHHHH", "Disable the original border zoom effect"},
+      {"GroupBox1", "LabelHHHH", "press 'P' to choose a transition pattern."},
+      {"Label16", "LabelHHHHH", "Also, click on File > New to see the full waveform."},
+  };
+  static const char* const kTransitions[] = {
+      "zoom",     "side",       "plasma",        "plasma2",         "plasma3",  "cercle",
+      "square",   "snail",      "snail2",        "snail3",          "triangle", "donuts",
+      "corner",   "patches",    "checkerboard",  "bubbles",         "stars",    "stars2",
+      "clock",    "nuclear",    "arrow",         "cisor",           "wave",     "curtain",
+      "vertical", "horizontal", "linesvertical", "lineshorizontal", "cross",    "cross2"};
+  static std::vector<std::string> names;
+  if (names.empty()) {
+    for (const char* t : kTransitions) names.push_back(std::string("CheckBoxTR") + t);
+  }
+  for (const std::string& name : names) {
+    rows.push_back({name.c_str(), "LabelHHHH", "'cross2' does not fully blend"});
+  }
+  return rows;
+}
+
+class HoverHelpTest : public HelpFixture {};
+
+TEST_F(HoverHelpTest, EveryListedControlIsFound) {
+  EXPECT_EQ(missing_, std::vector<std::string>{}) << "controls the window does not have";
+}
+
+TEST_F(HoverHelpTest, EnterShowsTheTextOfTheControlAndLeaveEmptiesTheLabel) {
+  for (const Expected& row : ExpectedTexts()) {
+    SCOPED_TRACE(row.control);
+    QWidget* control = Find(row.control);
+    if (control == nullptr) {
+      ADD_FAILURE() << "no control " << row.control;
+      continue;
+    }
+    Enter(control);
+    const QString shown = LabelText(row.help_label);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(row.text_part))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\r'));
+    EXPECT_FALSE(shown.endsWith('\n'));
+    // Every other tab's label stays as it was: empty.
+    for (const char* other : {"LabelH", "LabelHH", "LabelHHH", "LabelHHHH", "LabelHHHHH"}) {
+      if (std::string(other) != row.help_label) {
+        EXPECT_EQ(LabelText(other), "") << other;
+      }
+    }
+    Leave(control);
+    EXPECT_EQ(LabelText(row.help_label), "");
+  }
+}
+
+TEST_F(HoverHelpTest, ControlsOfOneOptionShowTheSameTextExceptTheHardCutPair) {
+  const auto shown = [&](const char* control) {
+    QWidget* widget = Find(control);
+    if (widget == nullptr) return QString("<no %1>").arg(control);
+    Enter(widget);
+    const QString text = form_->LabelH->text() + form_->LabelHHHH->text();
+    Leave(widget);
+    return text;
+  };
+  EXPECT_EQ(shown("Label13"), shown("EditFile1"));
+  EXPECT_EQ(shown("Label13"), shown("Button2"));
+  EXPECT_EQ(shown("GroupBox1"), shown("CheckBoxTRcross2"));
+  EXPECT_EQ(shown("Label7"), shown("EditBlendTimeAuto"));
+  EXPECT_NE(shown("Label3"), shown("ComboBoxHardCutMode"));
+}
+
+TEST_F(HoverHelpTest, TextsKeepTheirLineBreaksAndTheLongestHas335Characters) {
+  size_t longest = 0;
+  for (const HoverTab& tab : HoverTabs()) {
+    for (const HoverRow& row : tab.rows) {
+      if (row.text == nullptr) continue;
+      const std::string text = row.text;
+      longest = std::max(longest, text.size());
+      EXPECT_EQ(text.find("\r\n"), std::string::npos) << row.enter_handler;
+      EXPECT_NE(text.back(), '\r') << row.enter_handler;
+    }
+  }
+  EXPECT_EQ(longest, 335u);
+  // Shown, each pair is one line break: the Label1 text has four lines.
+  Enter(Find("Label1"));
+  EXPECT_EQ(form_->LabelH->text().count('\n'), 3);
+}
+
+TEST_F(HoverHelpTest, Label10TextIsComposedFromBothEditsAsTyped) {
+  auto* random_time = Find<QLineEdit>("EditTimeBetweenPresetsRand");
+  auto* between = Find<QLineEdit>("EditTimeBetweenPresets");
+  ASSERT_NE(random_time, nullptr);
+  ASSERT_NE(between, nullptr);
+  const struct {
+    const char* random_time;
+    const char* between;
+    const char* expected;
+  } cases[] = {
+      {"10.0", "16.0",
+       "Additional random time added to the time between two presets.\nHere, the value is 10.0 "
+       "seconds,\nmeaning a random number of seconds between 0 and 10.0 will be added to 16.0"},
+      {"", "16.0",
+       "Additional random time added to the time between two presets.\nHere, the value is  "
+       "seconds,\nmeaning a random number of seconds between 0 and  will be added to 16.0"},
+      {" 1.2.3x", "<b>abc</b>",
+       "Additional random time added to the time between two presets.\nHere, the value is  1.2.3x "
+       "seconds,\nmeaning a random number of seconds between 0 and  1.2.3x will be added to "
+       "<b>abc</b>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random_time);
+    random_time->setText(c.random_time);
+    between->setText(c.between);
+    for (QWidget* control : {Find("Label10"), static_cast<QWidget*>(random_time)}) {
+      ASSERT_NE(control, nullptr);
+      Enter(control);
+      EXPECT_EQ(form_->LabelHHH->text().toStdString(), c.expected);
+      Leave(control);
+    }
+  }
+  // Typed text shows as typed, never as markup.
+  EXPECT_EQ(form_->LabelHHH->textFormat(), Qt::PlainText);
+
+  // The text is built on entry only: typing while the pointer stays changes nothing.
+  random_time->setText("5.0");
+  Enter(random_time);
+  random_time->setText("7.0");
+  EXPECT_TRUE(form_->LabelHHH->text().contains("is 5.0 seconds"));
+  EXPECT_EQ(Label10Text("7.0", "16.0"),
+            "Additional random time added to the time between two presets.\n\rHere, the value is "
+            "7.0 seconds,\n\rmeaning a random number of seconds between 0 and 7.0 will be added "
+            "to 16.0");
+}
+
+TEST_F(HoverHelpTest, LeavingEditBlendTimeAutoEmptiesTheLabel) {
+  QWidget* edit = Find("EditBlendTimeAuto");
+  ASSERT_NE(edit, nullptr);
+  Enter(edit);
+  EXPECT_NE(form_->LabelHHHH->text(), "");
+  Leave(edit);
+  EXPECT_EQ(form_->LabelHHHH->text(), "");
+}
+
+TEST_F(HoverHelpTest, RealPointerLeavesOneControlBeforeEnteringTheNext) {
+  QWidget* show_fps = Find("CheckBoxShowFPS");
+  QWidget* translucent = Find("CheckBoxTranslucent");
+  ASSERT_NE(show_fps, nullptr);
+  ASSERT_NE(translucent, nullptr);
+  ShowPage(form_->TabSheet2);
+
+  // Records what Qt delivers, independent of the help's own handling.
+  struct Recorder : QObject {
+    std::vector<std::string> events;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        events.push_back((event->type() == QEvent::Enter ? "enter " : "leave ") +
+                         watched->objectName().toStdString());
+      }
+      return false;
+    }
+  } recorder;
+  show_fps->installEventFilter(&recorder);
+  translucent->installEventFilter(&recorder);
+
+  MoveTo(show_fps);
+  EXPECT_TRUE(form_->LabelHH->text().startsWith("Show the FPS counter"));
+  MoveTo(translucent);
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"enter CheckBoxShowFPS", "leave CheckBoxShowFPS",
+                                      "enter CheckBoxTranslucent"}));
+  EXPECT_TRUE(form_->LabelHH->text().startsWith("Deactivate the dark translucent background"));
+  MoveTo(form_->TabSheet2, QPoint(1, 1));
+  EXPECT_EQ(form_->LabelHH->text(), "");
+}
+
+TEST_F(HoverHelpTest, FreeAreaOfGroupBox1ShowsItsTextAfterLeavingATransitionBox) {
+  auto* group = Find<QGroupBox>("GroupBox1");
+  QWidget* zoom = Find("CheckBoxTRzoom");
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(zoom, nullptr);
+  ShowPage(form_->TabSheet5);
+  const QString group_text = QString::fromUtf8(platform::LabelLineBreaks(
+      "Choose the transition to use for auto mode and when pressing the spacebar.\n\rSome "
+      "transitions are specifically designed for creating double-presets only.\n\rFor instance, "
+      "'cross2' does not fully blend and should not be used as a soft transition.\n\rIn Vizmora, "
+      "press 'P' to choose a transition pattern."));
+
+  MoveTo(zoom);
+  EXPECT_EQ(form_->LabelHHHH->text(), group_text);
+  // Below the last transition box, still inside the group box.
+  MoveTo(group, QPoint(group->width() / 2, group->height() - 3));
+  ASSERT_EQ(group->childAt(group->width() / 2, group->height() - 3), nullptr)
+      << "the point chosen is not free area";
+  EXPECT_EQ(form_->LabelHHHH->text(), group_text);
+  MoveTo(form_->TabSheet5, QPoint(1, 1));
+  EXPECT_EQ(form_->LabelHHHH->text(), "");
+}
+
+}  // namespace
+}  // namespace vz::help::testing
