@@ -1,0 +1,325 @@
+#include "platform/canvas.h"
+
+#include <QPolygonF>
+#include <algorithm>
+#include <vector>
+
+namespace vz::platform {
+namespace {
+
+// Shapes are clipped to the image grown by this much (plus the pen width), so that the
+// cut edges and round ends of a clipped shape never show.
+constexpr double kClipMargin = 64;
+
+struct ClipBox {
+  double left, top, right, bottom;
+};
+
+// Liang-Barsky: cuts the segment to the box; false when nothing of it lies inside.
+bool ClipSegment(const ClipBox& box, double& x1, double& y1, double& x2, double& y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double enter = 0, leave = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - box.left, box.right - x1, y1 - box.top, box.bottom - y1};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double r = q[k] / p[k];
+    if (p[k] < 0) {
+      enter = std::max(enter, r);
+    } else {
+      leave = std::min(leave, r);
+    }
+    if (enter > leave) return false;
+  }
+  const double ox = x1, oy = y1;
+  x1 = ox + enter * dx;
+  y1 = oy + enter * dy;
+  x2 = ox + leave * dx;
+  y2 = oy + leave * dy;
+  return true;
+}
+
+// Sutherland-Hodgman against one side of the box at a time. Clipping by half-planes
+// keeps the winding number of every point inside, so the nonzero fill is unchanged.
+QPolygonF ClipPolygon(const ClipBox& box, const QPolygonF& polygon) {
+  QPolygonF current = polygon;
+  for (int side = 0; side < 4; ++side) {
+    auto inside = [&](const QPointF& p) {
+      switch (side) {
+        case 0:
+          return p.x() >= box.left;
+        case 1:
+          return p.x() <= box.right;
+        case 2:
+          return p.y() >= box.top;
+        default:
+          return p.y() <= box.bottom;
+      }
+    };
+    auto cut = [&](const QPointF& a, const QPointF& b) {
+      double t;
+      switch (side) {
+        case 0:
+          t = (box.left - a.x()) / (b.x() - a.x());
+          break;
+        case 1:
+          t = (box.right - a.x()) / (b.x() - a.x());
+          break;
+        case 2:
+          t = (box.top - a.y()) / (b.y() - a.y());
+          break;
+        default:
+          t = (box.bottom - a.y()) / (b.y() - a.y());
+          break;
+      }
+      return a + (b - a) * t;
+    };
+    QPolygonF next;
+    for (int k = 0; k < current.size(); ++k) {
+      const QPointF& a = current[k];
+      const QPointF& b = current[(k + 1) % current.size()];
+      if (inside(a)) {
+        next << a;
+        if (!inside(b)) next << cut(a, b);
+      } else if (inside(b)) {
+        next << cut(a, b);
+      }
+    }
+    current = next;
+    if (current.isEmpty()) break;
+  }
+  return current;
+}
+
+// Pictures are prepared once for fast drawing and kept by their cache key, which
+// changes whenever a picture's pixels change.
+class PreparedPictures {
+ public:
+  const QImage& Keyed(const QImage& picture) { return Lookup(keyed_, picture, WithoutKeyColor); }
+
+  const QImage& Premultiplied(const QImage& picture) {
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied) return picture;
+    return Lookup(premultiplied_, picture, [](const QImage& source) {
+      return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    });
+  }
+
+ private:
+  struct Entry {
+    qint64 key;
+    QImage image;
+  };
+
+  template <typename Prepare>
+  const QImage& Lookup(std::vector<Entry>& entries, const QImage& picture, Prepare prepare) {
+    const qint64 key = picture.cacheKey();
+    for (const Entry& entry : entries) {
+      if (entry.key == key) return entry.image;
+    }
+    if (entries.size() >= 16) entries.erase(entries.begin());
+    entries.push_back({key, prepare(picture)});
+    return entries.back().image;
+  }
+
+  std::vector<Entry> keyed_;
+  std::vector<Entry> premultiplied_;
+};
+
+PreparedPictures& Prepared() {
+  static PreparedPictures pictures;
+  return pictures;
+}
+
+}  // namespace
+
+QImage WithoutKeyColor(const QImage& picture) {
+  if (picture.isNull()) return {};
+  QImage prepared = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = prepared.pixel(0, prepared.height() - 1) & 0xFFFFFF;
+  for (int y = 0; y < prepared.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(prepared.scanLine(y));
+    for (int x = 0; x < prepared.width(); ++x) {
+      row[x] = (row[x] & 0xFFFFFF) == key ? 0 : (row[x] | 0xFF000000u);
+    }
+  }
+  return prepared.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QColor ColorOf(uint32_t color) {
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+Canvas::Canvas(QImage* image) : image_(image) {}
+
+Canvas::~Canvas() {
+  End();
+}
+
+QImage& Canvas::image() {
+  End();
+  return *image_;
+}
+
+QPainter& Canvas::painter() {
+  if (!painter_) {
+    painter_.emplace(image_);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    pen_dirty_ = brush_dirty_ = true;
+  }
+  return *painter_;
+}
+
+void Canvas::End() {
+  if (painter_) {
+    painter_->end();
+    painter_.reset();
+  }
+}
+
+void Canvas::SetPenColor(uint32_t color) {
+  pen_color_ = color & 0xFFFFFF;
+  pen_dirty_ = true;
+}
+
+void Canvas::SetPenWidth(int width) {
+  pen_width_ = std::max(width, 1);
+  pen_dirty_ = true;
+}
+
+void Canvas::SetBrushColor(uint32_t color) {
+  brush_color_ = color & 0xFFFFFF;
+  brush_dirty_ = true;
+}
+
+void Canvas::SetBrushStyle(BrushStyle style) {
+  brush_style_ = style;
+  brush_dirty_ = true;
+}
+
+void Canvas::ApplyPen() {
+  QPainter& p = painter();
+  if (!pen_dirty_) return;
+  QPen pen(ColorOf(pen_color_));
+  pen.setWidth(pen_width_);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  pen_dirty_ = false;
+}
+
+void Canvas::ApplyBrush() {
+  QPainter& p = painter();
+  if (!brush_dirty_) return;
+  p.setBrush(brush_style_ == BrushStyle::kSolid ? QBrush(ColorOf(brush_color_)) : QBrush());
+  brush_dirty_ = false;
+}
+
+bool Canvas::MayTouch(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+  const int64_t reach = pen_width_ + 2;
+  return right >= -reach && bottom >= -reach && left <= image_->width() + reach &&
+         top <= image_->height() + reach;
+}
+
+void Canvas::LineTo(int x, int y) {
+  const QPoint from = pen_pos_;
+  pen_pos_ = QPoint(x, y);
+  const double margin = kClipMargin + pen_width_;
+  const ClipBox box{-margin, -margin, image_->width() + margin, image_->height() + margin};
+  double x1 = from.x(), y1 = from.y(), x2 = x, y2 = y;
+  const bool inside = x1 >= box.left && x1 <= box.right && y1 >= box.top && y1 <= box.bottom &&
+                      x2 >= box.left && x2 <= box.right && y2 >= box.top && y2 <= box.bottom;
+  ApplyPen();
+  if (inside) {
+    painter().drawLine(from, pen_pos_);
+  } else if (ClipSegment(box, x1, y1, x2, y2)) {
+    painter().drawLine(QLineF(x1, y1, x2, y2));
+  }
+}
+
+// The classic canvas leaves out the right and bottom edges of a bounding box; Qt's
+// aliased shapes cover one pixel more than their size, hence the -1.
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (right - left < 2 || bottom - top < 2 || !MayTouch(left, top, right, bottom)) return;
+  if (right - left > (1 << 20) || bottom - top > (1 << 20)) return;
+  ApplyPen();
+  ApplyBrush();
+  painter().drawEllipse(QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1)));
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (right - left < 1 || bottom - top < 1 || !MayTouch(left, top, right, bottom)) return;
+  // Only the part near the image can show; a huge rectangle is cut down to it.
+  const int64_t margin = int64_t(kClipMargin) + pen_width_;
+  left = std::max<int64_t>(left, -margin);
+  top = std::max<int64_t>(top, -margin);
+  right = std::min<int64_t>(right, image_->width() + margin);
+  bottom = std::min<int64_t>(bottom, image_->height() + margin);
+  ApplyPen();
+  ApplyBrush();
+  painter().drawRect(QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1)));
+}
+
+void Canvas::Ring(int x1, int y1, int x2, int y2) {
+  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (right - left < 2 || bottom - top < 2 || !MayTouch(left, top, right, bottom)) return;
+  if (right - left > (1 << 20) || bottom - top > (1 << 20)) return;
+  ApplyPen();
+  QPainter& p = painter();
+  p.setBrush(Qt::NoBrush);
+  brush_dirty_ = true;
+  p.drawEllipse(QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1)));
+}
+
+void Canvas::Polygon(std::span<const QPoint> points) {
+  if (points.size() < 2) return;
+  int64_t left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+  for (const QPoint& point : points) {
+    left = std::min<int64_t>(left, point.x());
+    right = std::max<int64_t>(right, point.x());
+    top = std::min<int64_t>(top, point.y());
+    bottom = std::max<int64_t>(bottom, point.y());
+  }
+  if (!MayTouch(left, top, right, bottom)) return;
+  ApplyPen();
+  ApplyBrush();
+  const double margin = kClipMargin + pen_width_;
+  const ClipBox box{-margin, -margin, image_->width() + margin, image_->height() + margin};
+  if (left >= box.left && right <= box.right && top >= box.top && bottom <= box.bottom) {
+    painter().drawPolygon(points.data(), int(points.size()), Qt::WindingFill);
+    return;
+  }
+  QPolygonF polygon;
+  for (const QPoint& point : points) polygon << QPointF(point);
+  const QPolygonF clipped = ClipPolygon(box, polygon);
+  if (clipped.size() >= 2) painter().drawPolygon(clipped, Qt::WindingFill);
+}
+
+void Canvas::DrawTransparent(const QImage& picture, int x, int y) {
+  if (picture.isNull() ||
+      !MayTouch(x, y, int64_t(x) + picture.width(), int64_t(y) + picture.height()))
+    return;
+  painter().drawImage(QPoint(x, y), Prepared().Keyed(picture));
+}
+
+void Canvas::StretchDraw(const QRect& target, const QImage& picture) {
+  if (picture.isNull()) return;
+  painter().drawImage(target, picture);
+}
+
+void Canvas::DrawBlended(const QImage& picture, int x, int y) {
+  if (picture.isNull() ||
+      !MayTouch(x, y, int64_t(x) + picture.width(), int64_t(y) + picture.height()))
+    return;
+  painter().drawImage(QPoint(x, y), Prepared().Premultiplied(picture));
+}
+
+}  // namespace vz::platform
