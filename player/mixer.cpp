@@ -78,8 +78,11 @@ void ReflectPingPong(Voice& v) {
   int64_t p = static_cast<int64_t>(v.position);
   if (v.direction == 0 && p > end + period) p = end + ((p - end - 1) % period) + 1;
   if (v.direction != 0 && p < start - period) p = start - ((start - p - 1) % period) - 1;
+  // Landing exactly on the loop end while moving forward would send the voice
+  // past the loop (the distance is then measured to the sample's end), so
+  // that case turns back as well.
   bool first = true;
-  while (first || p < start || p > end) {
+  while (first || p < start || p > end || (p == end && v.direction == 0)) {
     first = false;
     if (v.direction == 0) {
       p = 2 * end - p;

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/player/fixture.h"
+
+namespace vz::player {
+namespace {
+
+EnvelopeShape Shape(std::initializer_list<EnvelopePoint> points, uint8_t type = kEnvelopeOn) {
+  EnvelopeShape s;
+  int i = 0;
+  for (auto p : points) s.points[i++] = p;
+  s.count = static_cast<uint8_t>(points.size());
+  s.type = type;
+  return s;
+}
+
+std::vector<int32_t> Outputs(const EnvelopeShape& shape, EnvelopeState& e, int ticks,
+                             bool keyOff = false) {
+  std::vector<int32_t> out;
+  for (int i = 0; i < ticks; ++i) {
+    EnvelopeStep(shape, e, keyOff);
+    out.push_back(e.output);
+  }
+  return out;
+}
+
+TEST(EnvelopeTest, FallsLinearlyAndStopsAtTheLastPoint) {
+  const EnvelopeShape shape = Shape({{0, 64}, {10, 0}});
+  EnvelopeState e;
+  // 64 falling by 6.4 a tick in 16.16, truncated by the >> 16.
+  EXPECT_EQ(Outputs(shape, e, 12),
+            (std::vector<int32_t>{64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0}));
+  EXPECT_EQ(e.done, 1);
+}
+
+TEST(EnvelopeTest, SustainHoldsUntilKeyOff) {
+  const EnvelopeShape shape = [] {
+    EnvelopeShape s = Shape({{0, 64}, {10, 0}}, kEnvelopeOn | kEnvelopeSustain);
+    s.sustain = 0;
+    return s;
+  }();
+  EnvelopeState e;
+  EXPECT_EQ(Outputs(shape, e, 5), (std::vector<int32_t>(5, 64)));
+  EXPECT_EQ(Outputs(shape, e, 3, true), (std::vector<int32_t>{64, 57, 51}));
+}
+
+TEST(EnvelopeTest, LoopJumpsBackOnTheSameTick) {
+  EnvelopeShape shape = Shape({{0, 64}, {2, 32}, {4, 48}, {8, 0}}, kEnvelopeOn | kEnvelopeLoop);
+  shape.loopStart = 1;
+  shape.loopEnd = 2;
+  EnvelopeState e;
+  // x: 0 1 2 3 4->2 3 4->2
+  EXPECT_EQ(Outputs(shape, e, 8), (std::vector<int32_t>{64, 48, 32, 40, 32, 40, 32, 40}));
+  // The loop jump comes before the sustain test: a sustain on the loop end
+  // is passed over (the index is already back at the loop start), while a
+  // sustain on the loop start holds there.
+  shape.type |= kEnvelopeSustain;
+  shape.sustain = 2;
+  EnvelopeState onEnd;
+  EXPECT_EQ(Outputs(shape, onEnd, 7), (std::vector<int32_t>{64, 48, 32, 40, 32, 40, 32}));
+  shape.sustain = 1;
+  EnvelopeState onStart;
+  EXPECT_EQ(Outputs(shape, onStart, 6), (std::vector<int32_t>{64, 48, 32, 32, 32, 32}));
+  EXPECT_EQ(Outputs(shape, onStart, 3, true), (std::vector<int32_t>{32, 40, 32}));
+}
+
+TEST(EnvelopeTest, IndicesBeyondTheStoredPointsAreHarmless) {
+  EnvelopeShape shape = Shape({{0, 64}, {3, 10}}, kEnvelopeOn | kEnvelopeLoop | kEnvelopeSustain);
+  shape.loopStart = 200;
+  shape.loopEnd = 1;
+  shape.sustain = 250;
+  EnvelopeState e;
+  Outputs(shape, e, 50);  // must stay inside the instrument record
+  SUCCEED();
+}
+
+TEST(EnvelopeTest, SetPosition) {
+  const EnvelopeShape shape = Shape({{0, 64}, {10, 0}, {20, 32}});
+  EnvelopeState e;
+  SetEnvelopePosition(shape, e, 5);
+  EXPECT_EQ(e.output, 32);
+  EXPECT_EQ(e.index, 1);
+  EXPECT_EQ(e.x, 5);
+  EXPECT_EQ(e.done, 0);
+  EnvelopeStep(shape, e, false);
+  EXPECT_EQ(e.output, 25);
+  SetEnvelopePosition(shape, e, 15);
+  EXPECT_EQ(e.output, 15);  // 5 * (32 << 16) / 10 truncated twice
+  EXPECT_EQ(e.index, 2);
+  SetEnvelopePosition(shape, e, 200);  // beyond the last point
+  EXPECT_EQ(e.output, 32);
+  EXPECT_EQ(e.done, 1);
+  EXPECT_EQ(Outputs(shape, e, 2), (std::vector<int32_t>{32, 32}));
+}
+
+TEST(EnvelopeTest, KeyOffAndFadeout) {
+  struct Case {
+    const char* name;
+    bool envelope;
+    uint16_t fadeout;
+    int32_t wantEnvelope;
+    uint32_t wantFadeout;  // after the key-off row's tick 0 and two later ticks
+  };
+  const Case cases[] = {
+      {"no envelope: silent at once", false, 0, 0, 65536},
+      {"envelope, no fadeout: follows the envelope", true, 0, 48, 65536},
+      {"envelope and fadeout", true, 1000, 48, 65536 - 3 * 2000},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = test::BasicSong(1, 4);
+    song.speed = 3;
+    auto& ins = song.instruments[0];
+    ins.fadeout = c.fadeout;
+    if (c.envelope) {
+      ins.volumeEnvelope.points = {{0, 64}, {100, 48}, {101, 48}};
+      ins.volumeEnvelope.on = true;
+      ins.volumeEnvelope.sustain = true;
+      ins.volumeEnvelope.sustainPoint = 1;
+    }
+    song.patterns[0].At(0, 0) =
+        xmw::Cell{xmw::Note("C-4"), 1, 0, 0x15, 100};  // to the sustain point
+    song.patterns[0].At(1, 0) = xmw::Cell{xmw::kKeyOff, 0, 0, 0, 0};
+    auto loaded = test::Load(song);
+    auto& s = *loaded.state;
+    for (int i = 0; i < 6; ++i) StartTick(s);
+    EXPECT_EQ(s.channels[0].volumeEnvelope.output, c.wantEnvelope) << c.name;
+    EXPECT_EQ(s.channels[0].fadeout, c.wantFadeout) << c.name;
+    EXPECT_EQ(s.channels[0].voice->totalVolume == 0, c.wantEnvelope == 0) << c.name;
+  }
+}
+
+TEST(EnvelopeTest, AutoVibratoGrowsOverItsSweep) {
+  Instrument ins;
+  ins.vibratoType = 1;  // square: +64 for the first half
+  ins.vibratoDepth = 16;
+  ins.vibratoSweep = 10;
+  ChannelState c;
+  std::vector<int32_t> offsets;
+  for (int i = 0; i < 12; ++i) {
+    c.periodOffset = 0;
+    c.flags = 0;
+    AutoVibrato(c, &ins);
+    offsets.push_back(c.periodOffset);
+    EXPECT_EQ(c.flags, kFlagFrequency);
+  }
+  EXPECT_EQ(offsets, (std::vector<int32_t>{0, 1, 3, 4, 6, 8, 9, 11, 12, 14, 16, 16}));
+
+  // The wave shapes at a few positions, at full depth (no sweep).
+  struct Shape {
+    uint8_t type, position;
+    int32_t want;  // depth 64: offset = w
+  };
+  const Shape shapes[] = {{0, 32, 45},   {0, 64, 64},  {0, 192, -64}, {1, 200, -64}, {2, 0, 0},
+                          {2, 127, -64}, {2, 128, 64}, {3, 128, 64},  {3, 129, -64}, {3, 255, -1}};
+  for (const auto& sh : shapes) {
+    Instrument v;
+    v.vibratoType = sh.type;
+    v.vibratoDepth = 64;
+    ChannelState ch;
+    ch.autoVibratoPosition = sh.position;
+    AutoVibrato(ch, &v);
+    EXPECT_EQ(ch.periodOffset, sh.want) << int(sh.type) << "/" << int(sh.position);
+  }
+}
+
+}  // namespace
+}  // namespace vz::player

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "tests/unit/player/fixture.h"
+
+namespace vz::player {
+namespace {
+
+// A state with one channel (two voices) and a sample of the given values.
+struct MixRig {
+  Engine::State s{Engine::kArenaBudget};
+  Sample sample;
+  std::vector<int16_t> data;
+
+  MixRig(std::vector<int16_t> values, uint32_t loopStart, uint32_t loopLength, uint8_t loopType) {
+    data = values;
+    data.resize(values.size() + 3, 0);
+    if (loopType == kLoopForward) data[loopStart + loopLength] = data[loopStart];
+    if (loopType == kLoopPingPong) data[loopStart + loopLength] = data[loopStart + loopLength - 1];
+    sample.length = static_cast<uint32_t>(values.size());
+    sample.loopStart = loopStart;
+    sample.loopLength = loopLength;
+    sample.loopType = loopType;
+    sample.data = data.data();
+    s.channelCount = 1;
+    s.voices = s.arena.AllocateArray<Voice>(2);
+  }
+  Voice& v() { return s.voices[0]; }
+};
+
+TEST(MixerTest, StepOfOneSampleReadsEachValueAtFullWeight) {
+  MixRig rig({1000, -2000, 3000, 4000}, 0, 4, kLoopForward);
+  Voice& v = rig.v();
+  v.sample = &rig.sample;
+  v.step = 1ull << 32;
+  v.leftCurrent = 127 * 128;
+  v.rightCurrent = 0;
+  v.leftTarget = 127;
+  v.targetKey = 127u << 16;
+  v.rampCounter = 0;
+  int32_t mix[2 * 8] = {};
+  MixFrames(rig.s, mix, 8);
+  const int16_t expect[8] = {1000, -2000, 3000, 4000, 1000, -2000, 3000, 4000};
+  for (int f = 0; f < 8; ++f) {
+    const int64_t val = 64ll * expect[f] * (127 * 128);
+    const int32_t u = static_cast<int32_t>(val >> 6) + (val < 0 ? 1 : 0);
+    EXPECT_EQ(mix[2 * f], u >> 1) << f;
+    EXPECT_EQ(mix[2 * f + 1], 0) << f;
+  }
+  EXPECT_EQ(static_cast<uint32_t>(v.position), 0u);  // the fraction never moved
+}
+
+TEST(MixerTest, PingPongWithAStepLargerThanTheLoopStaysInside) {
+  std::vector<int16_t> values(40);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>(i * 100);
+  MixRig rig(values, 10, 3, kLoopPingPong);
+  Voice& v = rig.v();
+  v.sample = &rig.sample;
+  v.step = (7ull << 32) + 0x40000000;  // 7.25 samples per frame
+  v.position = 10ull << 32;
+  v.leftCurrent = v.rightCurrent = 64 * 128;
+  v.leftTarget = v.rightTarget = 64;
+  v.targetKey = (64u << 16) | 64u;
+  int32_t mix[2 * 1024] = {};
+  for (int run = 0; run < 50; ++run) {
+    std::fill(std::begin(mix), std::end(mix), 0);
+    MixFrames(rig.s, mix, 1024);
+    ASSERT_NE(v.sample, nullptr);
+    const uint64_t whole = v.position >> 32;
+    ASSERT_GE(whole, 10u);
+    ASSERT_LE(whole, 13u);
+    // Every frame interpolates within the loop's values (1000..1300), each
+    // worth 64 * 64 at level 64.
+    for (int f = 0; f < 1024; ++f) {
+      ASSERT_GE(mix[2 * f], 1000 * 4096 - 1) << f << " run " << run;
+      ASSERT_LE(mix[2 * f], 1300 * 4096) << f << " run " << run;
+    }
+  }
+}
+
+TEST(MixerTest, UnloopedSampleEndsAndFreesTheVoice) {
+  MixRig rig({5000, 5000, 5000}, 0, 3, kLoopNone);
+  Voice& v = rig.v();
+  v.sample = &rig.sample;
+  v.step = 1ull << 31;  // half a sample per frame: six frames
+  int32_t mix[2 * 16] = {};
+  MixFrames(rig.s, mix, 16);
+  EXPECT_EQ(v.sample, nullptr);
+  EXPECT_EQ(v.position, 0u);
+}
+
+// A new note on a sounding channel: the old note fades out on the other voice
+// while the new one fades in, both over 128 frames.
+TEST(MixerTest, HandOverRampsBothVoices) {
+  xmw::Song song = test::BasicSong(1, 4);
+  song.speed = 1;
+  song.bpm = 250;  // 480 frames a tick
+  std::vector<int16_t> dc(64, 16000);
+  song.instruments[0].samples[0] = xmw::Sample::Looped(dc, 0, 64);
+  song.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+  song.patterns[0].At(1, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+  auto loaded = test::Load(song);
+  auto& s = *loaded.state;
+  std::vector<int32_t> left;
+  int32_t mix[2 * 1024];
+  for (int tick = 0; tick < 2; ++tick) {
+    StartTick(s);
+    std::fill(std::begin(mix), std::end(mix), 0);
+    MixFrames(s, mix, 480);
+    for (int f = 0; f < 480; ++f) left.push_back(mix[2 * f]);
+  }
+  // Fades in from silence over 128 frames, then steady.
+  EXPECT_EQ(left[0], 0);
+  EXPECT_GT(left[127], left[64]);
+  EXPECT_EQ(left[200], left[479]);
+  const int32_t steady = left[479];
+  // At the second note the sum of both voices stays level within the
+  // rounding of the two ramps: never an abrupt cut.
+  for (int f = 480; f < 480 + 140; ++f) {
+    EXPECT_LT(std::abs(left[f] - left[f - 1]), steady / 64 + 2) << f;
+    EXPECT_GT(left[f], steady * 9 / 10) << f;
+  }
+  EXPECT_EQ(s.channels[0].voice, &s.voices[1]);
+  EXPECT_EQ(s.voices[0].totalVolume, 0u);
+  EXPECT_LT(std::abs(s.voices[0].leftCurrent), 128);
+  EXPECT_EQ(left[960 - 1], steady);
+}
+
+TEST(MixerTest, ConvertBlockRoundsAndClips) {
+  struct Case {
+    int32_t in;
+    int16_t out;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {8159, 0},
+      {8160, 1},
+      {-8159, 0},
+      {-8160, -1},
+      {16320, 1},
+      {24480, 2},
+      {16320 * 32767 + 8159, 32767},
+      {16320 * 32767 + 8160, 32767},
+      {INT_MAX, 32767},
+      {INT_MIN, -32767},
+      {-16320 * 32767 - 8159, -32767},
+  };
+  int32_t mix[Engine::kBlockValues] = {};
+  for (size_t i = 0; i < std::size(cases); ++i) mix[i] = cases[i].in;
+  int16_t out[Engine::kBlockValues];
+  ConvertBlock(mix, out);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
+}
+
+}  // namespace
+}  // namespace vz::player

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/unit/player/fixture.h"
+
+// Every allocation of the test binary is counted, so a test can show that
+// rendering takes no memory.
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace vz::player {
+namespace {
+
+// A busy little song: four channels with envelopes, vibrato, arpeggio,
+// slides, retriggers and a ping-pong sample, rows 0..15 looping.
+xmw::Song BusySong() {
+  xmw::Song song = test::BasicSong(4, 16);
+  song.speed = 3;
+  auto& ins = song.instruments[0];
+  ins.volumeEnvelope.points = {{0, 64}, {4, 20}, {8, 50}, {30, 0}};
+  ins.volumeEnvelope.on = true;
+  ins.volumeEnvelope.loop = true;
+  ins.volumeEnvelope.loopStart = 1;
+  ins.volumeEnvelope.loopEnd = 2;
+  ins.panningEnvelope.points = {{0, 0}, {20, 64}};
+  ins.panningEnvelope.on = true;
+  ins.fadeout = 500;
+  ins.vibratoDepth = 10;
+  ins.vibratoRate = 30;
+  auto& pp = song.AddInstrument("pingpong");
+  std::vector<int16_t> tri(50);
+  for (int i = 0; i < 50; ++i) tri[i] = static_cast<int16_t>((i < 25 ? i : 50 - i) * 1000);
+  pp.samples.push_back(xmw::Sample::Looped(tri, 5, 40, xmw::LoopType::kPingPong, false));
+  auto& p = song.patterns[0];
+  for (int r = 0; r < 16; ++r) {
+    p.At(r, 0) = xmw::Cell{static_cast<uint8_t>(40 + r), 1, 0, 0, 0x37};
+    if (r % 3 == 0) p.At(r, 1) = xmw::Cell{static_cast<uint8_t>(30 + r), 2, 0x40, 4, 0x58};
+    p.At(r, 2) = xmw::Cell{0, 0, 0, 0x1B, 0x82};
+    if (r == 0) p.At(r, 2).note = 50, p.At(r, 2).instrument = 2;
+    if (r == 8) p.At(r, 3) = xmw::Cell{xmw::kKeyOff, 0, 0, 0, 0};
+    if (r == 1) p.At(r, 3) = xmw::Cell{60, 1, 0, 0x19, 0x0F};
+  }
+  return song;
+}
+
+TEST(RenderTest, RenderingTakesNoMemory) {
+  const std::vector<uint8_t> bytes = xmw::WriteXm(BusySong());
+  Engine engine;
+  MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_TRUE(engine.LoadFrom(src, false));
+  int16_t block[Engine::kBlockValues];
+  const long before = gAllocations.load();
+  int32_t loud = 0;
+  for (int i = 0; i < 5 * 48000 / Engine::kBlockFrames; ++i) {
+    ASSERT_TRUE(engine.RenderBlock(block));
+    for (int16_t v : block) loud = std::max<int32_t>(loud, std::abs(v));
+  }
+  EXPECT_EQ(gAllocations.load(), before);
+  EXPECT_GT(loud, 1000);  // it did make sound
+  // The counter works.
+  auto probe = std::make_unique<int>(1);
+  EXPECT_GT(gAllocations.load(), before);
+}
+
+TEST(RenderTest, PlayOnceEndsOnTheLastRowAndAbandonsTheBlock) {
+  xmw::Song song = test::BasicSong(1, 10);
+  song.orders = {0, 0};
+  song.speed = 2;
+  song.bpm = 125;  // 960 frames a tick, 1920 a row
+  song.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+  const std::vector<uint8_t> bytes = xmw::WriteXm(song);
+  Engine engine;
+  MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_TRUE(engine.LoadFrom(src, true));
+  int16_t block[Engine::kBlockValues];
+  std::vector<uint32_t> positions;
+  while (engine.RenderBlock(block)) positions.push_back(engine.BlockPosition());
+  // 19 rows are heard: 19 * 1920 frames, of which whole blocks are kept.
+  EXPECT_EQ(positions.size(), 19u * 1920u / 1024u);
+  EXPECT_TRUE(engine.ended());
+  EXPECT_FALSE(engine.RenderBlock(block));
+  // The word holds the row sounding at the end of each block.
+  for (size_t b = 0; b < positions.size(); ++b) {
+    const uint32_t row = static_cast<uint32_t>((b + 1) * 1024 - 1) / 1920;
+    EXPECT_EQ(positions[b], ((row / 10) << 16) | (row % 10)) << b;
+  }
+}
+
+TEST(RenderTest, LoopingSongRestartsAndRejectedSongRendersNothing) {
+  xmw::Song song = test::BasicSong(1, 2);
+  song.orders = {0, 0, 0};
+  song.restartPosition = 1;
+  song.speed = 1;
+  song.bpm = 32;  // 3750 frames a row
+  const std::vector<uint8_t> bytes = xmw::WriteXm(song);
+  Engine engine;
+  MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_TRUE(engine.LoadFrom(src, false));
+  int16_t block[Engine::kBlockValues];
+  std::vector<uint32_t> orders;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(engine.RenderBlock(block));
+    orders.push_back(engine.BlockPosition() >> 16);
+  }
+  // Two rows of 3750 frames per entry: entries 0, 1, 2, then 1, 2, ...
+  // Block b ends at frame (b + 1) * 1024 - 1.
+  EXPECT_EQ(orders[6], 0u);   // row 1
+  EXPECT_EQ(orders[10], 1u);  // row 3
+  EXPECT_EQ(orders[18], 2u);  // row 5
+  EXPECT_EQ(orders[22], 1u);  // row 6: back at the restart position
+  EXPECT_EQ(orders[30], 2u);  // row 8
+
+  std::vector<uint8_t> bad = bytes;
+  bad[68] = 65;
+  MemorySongSource badSrc(bad.data(), static_cast<uint32_t>(bad.size()));
+  std::string reason;
+  EXPECT_FALSE(engine.LoadFrom(badSrc, false, &reason));
+  EXPECT_NE(reason.find("channel"), std::string::npos) << reason;
+  EXPECT_FALSE(engine.loaded());
+  EXPECT_FALSE(engine.RenderBlock(block));
+  EXPECT_EQ(engine.arenaBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace vz::player
