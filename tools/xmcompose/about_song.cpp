@@ -1,0 +1,303 @@
+// The About screen's song, in A minor. It plays once, about three and a half
+// minutes: intro, two themes, a breakdown, a bridge and a build, a climax from order
+// 18 on (where the show speeds up), and a finale that rings out to silence before
+// the last row.
+
+#include "tools/xmcompose/section.h"
+#include "tools/xmcompose/songs.h"
+
+namespace vz::compose {
+namespace {
+
+const char* const kThemeA =
+    "E5:4 A5:4 G5:2 E5:2 D5:2 E5:2  C5:6 D5:2 E5:4 C5:4  G4:4 C5:4 E5:2 G5:2 E5:4  D5:8 B4:4 G4:4";
+const char* const kThemeA2 =  // ends on E major, leading home
+    "E5:4 A5:4 B5:2 C6:2 B5:2 A5:2  C6:6 A5:2 F5:4 A5:4  G5:4 E5:4 C5:2 E5:2 G5:4  A5:4 G5:4 G#5:8";
+const char* const kThemeB =
+    "A5:6 G5:2 F5:4 E5:4  D5:6 E5:2 F5:4 G5:4  E5:4 B4:4 E5:2 G5:2 B5:4  A5:12 r:4";
+const char* const kThemeB2 = "C6:6 A5:2 F5:4 A5:4  B5:6 G5:2 D5:4 G5:4  B5:4 G5:4 E5:4 G5:4  A5:16";
+const char* const kBridge = "F5:8 ~A5:8  G5:8 ~B5:8  C6:8 A5:8  B5:8 ~D6:8";
+const char* const kIntroBell = "E5:8 A4:8  C5:8 F4:8  E5:8 G4:8  D5:8 B4:8";
+const char* const kBreakBell =
+    "D5:2 F5:2 A5:4 F5:2 D5:2 A4:4  C5:2 E5:2 A5:4 E5:2 C5:2 A4:4 "
+    "A#4:2 D5:2 F5:4 D5:2 A#4:2 F4:4  B4:2 E5:2 G#5:4 E5:2 B4:2 G#4:4";
+const char* const kFinaleLead = "E5:4 A5:4 G5:2 E5:2 D5:2 E5:2  C5:16  G4:4 C5:4 E5:8  D5:16";
+const char* const kOutroBell = "A5:8 E5:8  A5:8 C5:8  F5:8 D5:8  E5:8 G#4:8";
+
+using B = BassStyle;
+using A = ArpStyle;
+
+std::vector<Section> Sections() {
+  std::vector<Section> s(26);
+  // Intro: pads fade in under an arpeggio and a bell.
+  s[0] = {.chords = "Am F C G",
+          .arp = A::kEffect,
+          .arpVolume = 24,
+          .padVolume = 36,
+          .bell = kIntroBell,
+          .bellVolume = 24};
+  s[1] = {.chords = "Am F C G",
+          .drums = Drums::kHatsOnly,
+          .bass = B::kLong,
+          .bassVolume = 40,
+          .arp = A::kEffect,
+          .arpVolume = 28,
+          .padVolume = 36,
+          .bell = kIntroBell};
+  s[2] = {.chords = "Am F C G",
+          .drums = Drums::kHalf,
+          .fill = Fill::kSnare,
+          .bass = B::kEighths,
+          .arp = A::kRolling,
+          .arpVolume = 22,
+          .padVolume = 32};
+  s[3] = {.chords = "Am F C G",
+          .drums = Drums::kGroove,
+          .fill = Fill::kRoll,
+          .bass = B::kEighths,
+          .bassVolume = 46,
+          .arp = A::kRolling,
+          .arpVolume = 24,
+          .padVolume = 32};
+  // Theme A.
+  s[4] = {.chords = "Am F C G",
+          .drums = Drums::kGroove,
+          .crash = true,
+          .bass = B::kEighths,
+          .bassVolume = 46,
+          .arp = A::kRolling,
+          .arpVolume = 16,
+          .lead = kThemeA};
+  s[5] = s[4];
+  s[5].crash = false;
+  s[5].fill = Fill::kSnare;
+  s[6] = {.chords = "Am F C G",
+          .drums = Drums::kGroove,
+          .crash = true,
+          .bass = B::kOffbeat,
+          .bassVolume = 46,
+          .arp = A::kClimb,
+          .arpVolume = 16,
+          .lead = kThemeA};
+  s[7] = {.chords = "Am F C E",
+          .drums = Drums::kGroove,
+          .fill = Fill::kBreak,
+          .bass = B::kOffbeat,
+          .bassVolume = 46,
+          .arp = A::kClimb,
+          .arpVolume = 16,
+          .lead = kThemeA2};
+  // Breakdown: no drums, the bell takes the tune.
+  s[8] = {.chords = "Dm Am A# E",
+          .crash = true,
+          .bass = B::kLong,
+          .bassVolume = 36,
+          .arp = A::kEffect,
+          .arpVolume = 22,
+          .padVolume = 34,
+          .bell = kBreakBell,
+          .bellVolume = 34};
+  s[9] = {.chords = "Dm Am A# E",
+          .drums = Drums::kKickOnly,
+          .fill = Fill::kRoll,
+          .bass = B::kLong,
+          .bassVolume = 40,
+          .arp = A::kRolling,
+          .arpVolume = 18,
+          .padVolume = 34,
+          .bell = kBreakBell,
+          .bellVolume = 28};
+  // Theme B, then the same with a driving beat.
+  s[10] = {.chords = "F G Em Am",
+           .drums = Drums::kGroove,
+           .crash = true,
+           .bass = B::kEighths,
+           .bassVolume = 46,
+           .arp = A::kRolling,
+           .arpVolume = 16,
+           .lead = kThemeB};
+  s[11] = {.chords = "F G Em Am",
+           .drums = Drums::kGroove,
+           .fill = Fill::kSnare,
+           .bass = B::kEighths,
+           .bassVolume = 46,
+           .arp = A::kRolling,
+           .arpVolume = 16,
+           .lead = kThemeB2};
+  s[12] = {.chords = "F G Em Am",
+           .drums = Drums::kDrive,
+           .crash = true,
+           .bass = B::kOffbeat,
+           .bassVolume = 46,
+           .arp = A::kClimb,
+           .arpVolume = 16,
+           .lead = kThemeB};
+  s[13] = {.chords = "F G Em Am",
+           .drums = Drums::kDrive,
+           .fill = Fill::kSnare,
+           .bass = B::kOffbeat,
+           .bassVolume = 46,
+           .arp = A::kClimb,
+           .arpVolume = 16,
+           .lead = kThemeB2};
+  // Bridge: long gliding notes over a half-time beat.
+  s[14] = {.chords = "Dm Em F G",
+           .drums = Drums::kHalf,
+           .crash = true,
+           .bass = B::kLong,
+           .bassVolume = 42,
+           .arp = A::kEffect,
+           .arpVolume = 20,
+           .padVolume = 32,
+           .lead = kBridge};
+  s[15] = {.chords = "Dm Em F G",
+           .drums = Drums::kHalf,
+           .fill = Fill::kSnare,
+           .bass = B::kEighths,
+           .arp = A::kEffect,
+           .arpVolume = 20,
+           .padVolume = 32,
+           .lead = kBridge};
+  // Build: swelling pads, a climbing arpeggio, a roll and a rising lead.
+  s[16] = {.chords = "Am F C G",
+           .drums = Drums::kKickOnly,
+           .bass = B::kEighths,
+           .bassVolume = 42,
+           .arp = A::kRolling,
+           .arpVolume = 18,
+           .padVolume = 16,
+           .padSlide = 0x10,
+           .padSlideRows = 4,
+           .bell = kIntroBell,
+           .bellVolume = 26};
+  s[17] = {.chords = "F G E E",
+           .drums = Drums::kDrive,
+           .fill = Fill::kRoll,
+           .bass = B::kDrive,
+           .bassVolume = 40,
+           .arp = A::kClimb,
+           .arpVolume = 20,
+           .padVolume = 28};
+  // Climax from order 18: hats on every row, driving bass.
+  s[18] = {.chords = "Am F C G",
+           .drums = Drums::kClimax,
+           .crash = true,
+           .bass = B::kDrive,
+           .bassVolume = 44,
+           .arp = A::kRolling,
+           .arpVolume = 14,
+           .padVolume = 28,
+           .lead = kThemeA,
+           .leadVolume = 46,
+           .echoVolume = 18};
+  s[19] = s[18];
+  s[19].chords = "Am F C E";
+  s[19].crash = false;
+  s[19].fill = Fill::kSnare;
+  s[19].lead = kThemeA2;
+  s[20] = {.chords = "F G Em Am",
+           .drums = Drums::kClimax,
+           .crash = true,
+           .bass = B::kDrive,
+           .bassVolume = 44,
+           .arp = A::kClimb,
+           .arpVolume = 14,
+           .padVolume = 28,
+           .lead = kThemeB,
+           .leadVolume = 46,
+           .echoVolume = 18};
+  s[21] = s[20];
+  s[21].crash = false;
+  s[21].fill = Fill::kSnare;
+  s[21].lead = kThemeB2;
+  s[22] = {.chords = "Dm Em F G",
+           .drums = Drums::kClimax,
+           .crash = true,
+           .bass = B::kOffbeat,
+           .bassVolume = 46,
+           .arp = A::kRolling,
+           .arpVolume = 14,
+           .padVolume = 30,
+           .lead = kBridge,
+           .leadVolume = 46,
+           .echoVolume = 18};
+  s[23] = {.chords = "Am F C E",
+           .drums = Drums::kClimax,
+           .fill = Fill::kBreak,
+           .bass = B::kDrive,
+           .bassVolume = 44,
+           .arp = A::kClimb,
+           .arpVolume = 14,
+           .padVolume = 28,
+           .lead = kThemeA2,
+           .leadVolume = 46,
+           .echoVolume = 18};
+  // Finale: the theme once more, slower, then the bell alone.
+  s[24] = {.chords = "Am F C G",
+           .drums = Drums::kHalf,
+           .crash = true,
+           .bass = B::kLong,
+           .bassVolume = 40,
+           .arp = A::kEffect,
+           .arpVolume = 22,
+           .padVolume = 32,
+           .lead = kFinaleLead,
+           .leadVolume = 40};
+  s[25] = {.chords = "Am F Dm E",
+           .drums = Drums::kHatsOnly,
+           .bass = B::kLong,
+           .bassVolume = 36,
+           .arp = A::kEffect,
+           .arpVolume = 20,
+           .padVolume = 32,
+           .bell = kOutroBell,
+           .bellVolume = 28};
+  return s;
+}
+
+// The last pattern: one A minor chord that fades to nothing well before the end.
+void AddLastChord(xmw::Song& song) {
+  xmw::Pattern& pattern = song.AddPattern(64);
+  PatternWriter w(pattern);
+  const int drum = NoteNumber("C5");
+  w.Put(0, kKickCh, drum, kKick, 60);
+  w.Put(0, kSnareCh, drum, kCrash, 40);
+  w.Put(0, kBassCh, NoteNumber("A2"), kBass, 44);
+  w.Put(24, kBassCh, PatternWriter::kOff, 0);
+  const char* pad[3] = {"A3", "C4", "E4"};
+  const int pads[3] = {kPad1Ch, kPad2Ch, kPad3Ch};
+  const int panning[3] = {0x50, 0x80, 0xB0};
+  for (int v = 0; v < 3; ++v) {
+    w.Put(0, pads[v], NoteNumber(pad[v]), kPad, 40, 0x8, panning[v]);
+    // Fine volume slide down by one each row from row 16: silent by row 56.
+    for (int r = 16; r < 58; ++r) w.Effect(r, pads[v], 0xE, 0xB1);
+    w.Put(58, pads[v], PatternWriter::kOff, 0);
+  }
+  w.Put(0, kLeadCh, NoteNumber("A5"), kLead, 40);
+  for (int r = 3; r < 20; ++r) w.Effect(r, kLeadCh, 0x4, 0x54);
+  w.Put(20, kLeadCh, PatternWriter::kOff, 0);
+  w.AddMelody("A5:8 E5:8 C5:8 A4:8", kEchoCh, kBell, 26, 0, 0, 16);
+  w.Put(0, kArpCh, NoteNumber("A4"), kPluck, 24, 0x0, 0x37);
+  for (int r = 1; r < 12; ++r) w.Effect(r, kArpCh, 0x0, 0x37);
+}
+
+}  // namespace
+
+xmw::Song AboutSong() {
+  xmw::Song song;
+  song.name = "vizmora about";
+  song.tracker = "vizmora xmcompose";
+  song.channels = kChannels;
+  song.speed = 6;
+  song.bpm = 125;
+  song.linearPeriods = true;
+  song.restartPosition = 0;
+  song.instruments = Instruments();
+  for (const Section& s : Sections()) AddSection(song, s);
+  AddLastChord(song);
+  song.orders.clear();
+  for (int i = 0; i < 27; ++i) song.orders.push_back(static_cast<uint8_t>(i));
+  return song;
+}
+
+}  // namespace vz::compose

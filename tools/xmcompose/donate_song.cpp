@@ -1,0 +1,219 @@
+// The Donate screen's song, in F major, bright and bouncy. Orders 0 to 2 are an
+// intro heard once; orders 3 to 18 loop. Order 18 ends on C major with a fill and
+// leads straight back into the F major groove of order 3, so the loop has no seam.
+
+#include "tools/xmcompose/section.h"
+#include "tools/xmcompose/songs.h"
+
+namespace vz::compose {
+namespace {
+
+const char* const kThemeD1 =
+    "C5:2 F5:2 A5:2 C6:2 A5:4 F5:4  E5:2 G5:2 C6:4 G5:2 E5:2 C5:4 "
+    "D5:2 F5:2 A5:4 G5:2 F5:2 D5:4  A#4:4 D5:4 F5:4 A5:4";
+const char* const kThemeD1Home =  // ends on C major, back towards F
+    "F5:4 A5:4 C6:4 A5:4  G5:4 E5:4 C5:4 E5:4  F5:4 D5:4 A5:4 F5:4  E5:8 G5:8";
+const char* const kThemeD2 =
+    "D6:6 C6:2 A#5:4 A5:4  G5:6 A5:2 A#5:4 C6:4  A5:4 E5:4 C5:4 E5:4  D5:12 r:4";
+const char* const kThemeD2b =
+    "F5:6 G5:2 A5:4 A#5:4  C6:6 A#5:2 A5:4 G5:4  E5:4 A5:4 C6:4 A5:4  D6:16";
+const char* const kGlide = "A5:8 ~C6:8  D6:8 ~A#5:8  A5:8 ~F5:8  G5:8 ~E5:8";
+const char* const kBell =
+    "A#5:4 F5:4 D5:4 F5:4  C6:4 G5:4 E5:4 G5:4  C6:4 A5:4 E5:4 A5:4  D6:4 A5:4 F5:4 D5:4";
+const char* const kIntroBell = "A5:8 F5:8  G5:8 E5:8  F5:8 D5:8  D5:8 A#4:8";
+
+using B = BassStyle;
+using A = ArpStyle;
+
+std::vector<Section> Sections() {
+  std::vector<Section> s(19);
+  // Intro, heard once.
+  s[0] = {.chords = "F C Dm A#",
+          .arp = A::kEffect,
+          .arpVolume = 24,
+          .padVolume = 34,
+          .bell = kIntroBell,
+          .bellVolume = 26};
+  s[1] = {.chords = "F C Dm A#",
+          .drums = Drums::kHatsOnly,
+          .bass = B::kLong,
+          .bassVolume = 40,
+          .arp = A::kEffect,
+          .arpVolume = 26,
+          .padVolume = 34,
+          .bell = kIntroBell};
+  s[2] = {.chords = "F C Dm C",
+          .drums = Drums::kHalf,
+          .fill = Fill::kRoll,
+          .bass = B::kEighths,
+          .arp = A::kRolling,
+          .arpVolume = 20,
+          .padVolume = 32};
+  // The loop starts here.
+  s[3] = {.chords = "F C Dm A#",
+          .drums = Drums::kGroove,
+          .crash = true,
+          .bass = B::kOffbeat,
+          .bassVolume = 46,
+          .arp = A::kRolling,
+          .arpVolume = 22,
+          .padVolume = 30};
+  s[4] = {.chords = "F C Dm A#",
+          .drums = Drums::kGroove,
+          .bass = B::kOffbeat,
+          .bassVolume = 46,
+          .arp = A::kRolling,
+          .arpVolume = 16,
+          .lead = kThemeD1};
+  s[5] = {.chords = "F C Dm C",
+          .drums = Drums::kGroove,
+          .fill = Fill::kSnare,
+          .bass = B::kOffbeat,
+          .bassVolume = 46,
+          .arp = A::kRolling,
+          .arpVolume = 16,
+          .lead = kThemeD1Home};
+  s[6] = {.chords = "A# C Am Dm",
+          .drums = Drums::kGroove,
+          .crash = true,
+          .bass = B::kEighths,
+          .bassVolume = 46,
+          .arp = A::kClimb,
+          .arpVolume = 16,
+          .lead = kThemeD2};
+  s[7] = {.chords = "A# C Am Dm",
+          .drums = Drums::kGroove,
+          .fill = Fill::kBreak,
+          .bass = B::kEighths,
+          .bassVolume = 46,
+          .arp = A::kClimb,
+          .arpVolume = 16,
+          .lead = kThemeD2b};
+  s[8] = {.chords = "A# C Am Dm",
+          .drums = Drums::kHatsOnly,
+          .crash = true,
+          .bass = B::kLong,
+          .bassVolume = 38,
+          .arp = A::kEffect,
+          .arpVolume = 22,
+          .padVolume = 34,
+          .bell = kBell,
+          .bellVolume = 32};
+  s[9] = {.chords = "A# C Am C",
+          .drums = Drums::kKickOnly,
+          .fill = Fill::kRoll,
+          .bass = B::kEighths,
+          .bassVolume = 40,
+          .arp = A::kRolling,
+          .arpVolume = 18,
+          .padVolume = 18,
+          .padSlide = 0x10,
+          .padSlideRows = 4,
+          .bell = kBell,
+          .bellVolume = 26};
+  s[10] = {.chords = "F C Dm A#",
+           .drums = Drums::kClimax,
+           .crash = true,
+           .bass = B::kDrive,
+           .bassVolume = 44,
+           .arp = A::kRolling,
+           .arpVolume = 14,
+           .padVolume = 28,
+           .lead = kThemeD1,
+           .leadVolume = 46,
+           .echoVolume = 18};
+  s[11] = {.chords = "A# C Am Dm",
+           .drums = Drums::kClimax,
+           .fill = Fill::kSnare,
+           .bass = B::kDrive,
+           .bassVolume = 44,
+           .arp = A::kClimb,
+           .arpVolume = 14,
+           .padVolume = 28,
+           .lead = kThemeD2,
+           .leadVolume = 46,
+           .echoVolume = 18};
+  s[12] = {.chords = "F C Dm A#",
+           .drums = Drums::kDrive,
+           .crash = true,
+           .bass = B::kOffbeat,
+           .bassVolume = 46,
+           .arp = A::kClimb,
+           .arpVolume = 24,
+           .padVolume = 30};
+  s[13] = {.chords = "F C Dm C",
+           .drums = Drums::kDrive,
+           .fill = Fill::kSnare,
+           .bass = B::kOffbeat,
+           .bassVolume = 46,
+           .arp = A::kRolling,
+           .arpVolume = 16,
+           .lead = kThemeD1Home};
+  s[14] = {.chords = "F A# Dm C",
+           .drums = Drums::kHalf,
+           .crash = true,
+           .bass = B::kLong,
+           .bassVolume = 42,
+           .arp = A::kEffect,
+           .arpVolume = 20,
+           .padVolume = 32,
+           .lead = kGlide};
+  s[15] = {.chords = "F C Dm A#",
+           .drums = Drums::kGroove,
+           .crash = true,
+           .bass = B::kEighths,
+           .bassVolume = 46,
+           .arp = A::kRolling,
+           .arpVolume = 16,
+           .lead = kThemeD1};
+  s[16] = {.chords = "A# C Am Dm",
+           .drums = Drums::kGroove,
+           .fill = Fill::kSnare,
+           .bass = B::kEighths,
+           .bassVolume = 46,
+           .arp = A::kClimb,
+           .arpVolume = 16,
+           .lead = kThemeD2b};
+  s[17] = {.chords = "A# C Am Dm",
+           .drums = Drums::kDrive,
+           .crash = true,
+           .bass = B::kOffbeat,
+           .bassVolume = 46,
+           .arp = A::kRolling,
+           .arpVolume = 18,
+           .padVolume = 30,
+           .bell = kBell,
+           .bellVolume = 28};
+  // Back to the top: a fill on C major into order 3.
+  s[18] = {.chords = "F C Dm C",
+           .drums = Drums::kGroove,
+           .fill = Fill::kRoll,
+           .bass = B::kEighths,
+           .bassVolume = 46,
+           .arp = A::kClimb,
+           .arpVolume = 18,
+           .padVolume = 30,
+           .lead = kThemeD1Home,
+           .leadVolume = 40};
+  return s;
+}
+
+}  // namespace
+
+xmw::Song DonateSong() {
+  xmw::Song song;
+  song.name = "vizmora donate";
+  song.tracker = "vizmora xmcompose";
+  song.channels = kChannels;
+  song.speed = 6;
+  song.bpm = 130;
+  song.linearPeriods = true;
+  song.restartPosition = 3;
+  song.instruments = Instruments();
+  for (const Section& s : Sections()) AddSection(song, s);
+  song.orders.clear();
+  for (int i = 0; i < 19; ++i) song.orders.push_back(static_cast<uint8_t>(i));
+  return song;
+}
+
+}  // namespace vz::compose
