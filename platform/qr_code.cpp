@@ -8,7 +8,9 @@
 namespace vz::platform {
 namespace {
 
-constexpr int kQuietZone = 4;
+// Readers want a light margin of four modules; two is the least the module size is chosen
+// for, so small pictures still get large modules, and whatever is left widens the margin.
+constexpr int kLeastQuietZone = 2;
 
 struct QrCodeDeleter {
   void operator()(QRcode* code) const { QRcode_free(code); }
@@ -25,7 +27,7 @@ QImage MakeQrCode(const std::string& text, int width, int height) {
 
   const int modules = code->width;
   // Whole pixels per module keep every module the same size, which readers rely on.
-  const int scale = std::max(1, std::min(width, height) / (modules + 2 * kQuietZone));
+  const int scale = std::max(1, std::min(width, height) / (modules + 2 * kLeastQuietZone));
   const int left = (width - modules * scale) / 2;
   const int top = (height - modules * scale) / 2;
 

@@ -7,9 +7,8 @@
 namespace vz::platform {
 
 // A `width` x `height` picture of the QR code of `text` (byte mode, error correction
-// level M): black modules of whole pixels on white, centred, with at least the standard
-// quiet zone of four modules where the picture is large enough. A null image when the
-// text cannot be encoded.
+// level M): black modules of whole pixels on white, centred, as large as a white margin of
+// two modules around them allows. A null image when the text cannot be encoded.
 QImage MakeQrCode(const std::string& text, int width, int height);
 
 }  // namespace vz::platform

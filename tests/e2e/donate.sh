@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# "/d": the Bitcoin QR code decodes to the build's address, the dots move, clicking Monero
+# and then its QR code puts the 95-character address on the clipboard, closing ends with 0.
+set -u
+. "$(dirname "$0")/lib.sh"
+work=$(mktemp -d)
+pid=""
+cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+cd "$work"
+
+# The addresses the build was made with.
+address() { sed -n "s/.*$1 = \"\\(.*\\)\";/\\1/p" "$VZ_BIN_DIR/generated/links.h"; }
+bitcoin=$(address kBitcoinAddress)
+monero=$(address kMoneroAddress)
+[ ${#bitcoin} -eq 34 ] || fail "no Bitcoin address in links.h"
+[ ${#monero} -eq 95 ] || fail "no Monero address in links.h"
+
+# Design units (144 per inch) to pixels of the 96-per-inch screen.
+dp() { echo $(($1 * 2 / 3)); }
+# Panel1 lies 4 units inside the window.
+click_at() { xdotool mousemove --window "$id" "$(dp $((4 + $1)))" "$(dp $((4 + $2)))" click 1; }
+
+SDL_AUDIODRIVER=dummy "$PANEL" /d &
+pid=$!
+id=$(wait_window "Donate :)") || fail "no Donate window"
+sleep 1
+
+import -window "$id" shot1.png
+sleep 0.25
+import -window "$id" shot2.png
+decoded=$(zbarimg --raw -q shot1.png)
+[ "$decoded" = "$bitcoin" ] || fail "the QR code reads \"$decoded\", not the Bitcoin address"
+echo "ok: the QR code decodes to the Bitcoin address"
+changed=$(compare -metric AE shot1.png shot2.png null: 2>&1)
+[ "${changed%%.*}" -gt 20 ] 2>/dev/null || fail "the dots do not move ($changed pixels changed)"
+echo "ok: $changed pixels changed between two screenshots"
+
+# The Monero coin (673, 300, 64 x 64), then its QR code (424, 408, 224 x 226).
+echo "before" | xclip -selection clipboard
+click_at $((673 + 32)) $((300 + 32))
+sleep 0.3
+import -window "$id" monero.png
+decoded=$(zbarimg --raw -q monero.png)
+[ "$decoded" = "$monero" ] || fail "the Monero QR code reads \"$decoded\""
+click_at $((424 + 112)) $((408 + 113))
+sleep 0.3
+copied=$(xclip -o -selection clipboard)
+[ "$copied" = "$monero" ] || fail "the clipboard holds \"$copied\", not the Monero address"
+echo "ok: clicking Monero and its QR code copies the ${#copied}-character address"
+
+"$WM_CLOSE" "$id"
+wait_exit $pid
+pid=""
+[ "$EXIT_STATUS" = "0" ] || fail "closing ended with status $EXIT_STATUS"
+echo "ok: closing ends the program with status 0"
