@@ -32,7 +32,13 @@ constexpr int kNoteTop = 480;
 
 void ShowHelp(QLabel* help_label, std::string_view text) {
   help_label->setText(QString::fromUtf8(platform::LabelLineBreaks(text)));
-  help_label->adjustSize();  // help labels size themselves to their text
+  // The label grows with its text; one that wraps long lines keeps the width it was given.
+  if (help_label->wordWrap()) {
+    const int height = help_label->heightForWidth(help_label->width());
+    if (height > help_label->height()) help_label->resize(help_label->width(), height);
+  } else {
+    help_label->adjustSize();
+  }
 }
 
 void SetUnderline(QLabel* label, bool underline) {
