@@ -12,7 +12,7 @@ namespace {
 const char* const kThemeA =
     "E5:4 A5:4 G5:2 E5:2 D5:2 E5:2  C5:6 D5:2 E5:4 C5:4  G4:4 C5:4 E5:2 G5:2 E5:4  D5:8 B4:4 G4:4";
 const char* const kThemeA2 =  // ends on E major, leading home
-    "E5:4 A5:4 B5:2 C6:2 B5:2 A5:2  C6:6 A5:2 F5:4 A5:4  G5:4 E5:4 C5:2 E5:2 G5:4  A5:4 G5:4 G#5:8";
+    "E5:4 A5:4 B5:2 C6:2 B5:2 A5:2  C6:6 A5:2 F5:4 A5:4  G5:4 E5:4 C5:2 E5:2 G5:4  B5:4 A5:4 G#5:8";
 const char* const kThemeB =
     "A5:6 G5:2 F5:4 E5:4  D5:6 E5:2 F5:4 G5:4  E5:4 B4:4 E5:2 G5:2 B5:4  A5:12 r:4";
 const char* const kThemeB2 = "C6:6 A5:2 F5:4 A5:4  B5:6 G5:2 D5:4 G5:4  B5:4 G5:4 E5:4 G5:4  A5:16";
@@ -295,6 +295,10 @@ xmw::Song AboutSong() {
   song.instruments = Instruments();
   for (const Section& s : Sections()) AddSection(song, s);
   AddLastChord(song);
+  // The build ends with a rising lead note (portamento up) into the climax.
+  PatternWriter build(song.patterns[17]);
+  build.Put(48, kLeadCh, NoteNumber("E5"), kLead, 30);
+  for (int r = 49; r < 64; ++r) build.Effect(r, kLeadCh, 0x1, 0x02);
   song.orders.clear();
   for (int i = 0; i < 27; ++i) song.orders.push_back(static_cast<uint8_t>(i));
   return song;

@@ -10,7 +10,7 @@ namespace {
 
 const char* const kThemeD1 =
     "C5:2 F5:2 A5:2 C6:2 A5:4 F5:4  E5:2 G5:2 C6:4 G5:2 E5:2 C5:4 "
-    "D5:2 F5:2 A5:4 G5:2 F5:2 D5:4  A#4:4 D5:4 F5:4 A5:4";
+    "D5:2 F5:2 A5:4 G5:2 F5:2 D5:4  A#4:4 D5:4 F5:4 A#5:4";
 const char* const kThemeD1Home =  // ends on C major, back towards F
     "F5:4 A5:4 C6:4 A5:4  G5:4 E5:4 C5:4 E5:4  F5:4 D5:4 A5:4 F5:4  E5:8 G5:8";
 const char* const kThemeD2 =
@@ -99,7 +99,7 @@ std::vector<Section> Sections() {
           .padVolume = 34,
           .bell = kBell,
           .bellVolume = 32};
-  s[9] = {.chords = "A# C Am C",
+  s[9] = {.chords = "A# C Am Dm",
           .drums = Drums::kKickOnly,
           .fill = Fill::kRoll,
           .bass = B::kEighths,
@@ -211,6 +211,10 @@ xmw::Song DonateSong() {
   song.restartPosition = 3;
   song.instruments = Instruments();
   for (const Section& s : Sections()) AddSection(song, s);
+  // The build before the high-energy orders ends with a lead note sliding up.
+  PatternWriter build(song.patterns[9]);
+  build.Put(48, kLeadCh, NoteNumber("C5"), kLead, 30);
+  for (int r = 49; r < 64; ++r) build.Effect(r, kLeadCh, 0x1, 0x02);
   song.orders.clear();
   for (int i = 0; i < 19; ++i) song.orders.push_back(static_cast<uint8_t>(i));
   return song;

@@ -10,7 +10,14 @@ xmw::Pattern& AddSection(xmw::Song& song, const Section& s) {
   w.AddBass(chords, s.bass, s.bassVolume);
   w.AddArp(chords, s.arp, s.arpVolume);
   if (s.padVolume > 0) w.AddPads(chords, s.padVolume, s.padSlide, s.padSlideRows);
-  if (!s.lead.empty()) w.AddMelody(s.lead, kLeadCh, kLead, s.leadVolume, 0, s.echoVolume);
+  // A lead note held at the end of the previous pattern must not ring on into a
+  // section without a lead.
+  if (s.lead.empty()) {
+    w.Put(0, kLeadCh, PatternWriter::kOff, 0);
+    if (s.bell.empty()) w.Put(0, kEchoCh, PatternWriter::kOff, 0);
+  } else {
+    w.AddMelody(s.lead, kLeadCh, kLead, s.leadVolume, 0, s.echoVolume);
+  }
   if (!s.bell.empty()) w.AddMelody(s.bell, kEchoCh, kBell, s.bellVolume);
   return pattern;
 }
