@@ -5,7 +5,6 @@
 
 #include "platform/design_units.h"
 #include "platform/file_system.h"
-#include "settings/settings_file.h"
 
 using vz::platform::Dp;
 
@@ -16,11 +15,15 @@ vz::platform::Form* Form4 = nullptr;
 
 namespace {
 
+// Help texts can run over several lines; the label takes the width of the tab and the
+// height down to its bottom.
 QLabel* MakeHelpLabel(QWidget* tab, const char* name) {
   auto* label = new QLabel(name, tab);
   label->setObjectName(name);
   label->setStyleSheet("color: blue; font-weight: bold;");
-  label->move(Dp(23), Dp(528));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  label->setGeometry(Dp(23), Dp(528), Dp(876 - 20 - 46), Dp(100));
   return label;
 }
 
@@ -57,32 +60,48 @@ TForm1::TForm1(std::vector<std::string> arguments)
     (*t.tab)->setObjectName(t.name);
     PageControl1->addTab(*t.tab, t.caption);
   }
+  BuildCommonTab();
+  BuildGraphicsTab();
+  BuildPresetsTab();
+  BuildTransitionsTab();
   LabelH = MakeHelpLabel(TabSheet1, "LabelH");
   LabelHH = MakeHelpLabel(TabSheet2, "LabelHH");
   LabelHHH = MakeHelpLabel(TabSheet3, "LabelHHH");
   LabelHHHH = MakeHelpLabel(TabSheet5, "LabelHHHH");
   LabelHHHHH = MakeHelpLabel(TabSheet4, "LabelHHHHH");
+  PageControl1->setCurrentIndex(0);
 
   Button1 = new QPushButton("Save", this);
   Button1->setObjectName("Button1");
   Button1->setGeometry(Dp(10), Dp(747 - 10 - 41), Dp(113), Dp(41));
-  LabelNotFound = MakeNotice(this, "LabelNotFound", "settings.ini not found! Please restart Vizmora3", "red");
-  LabelSaved = MakeNotice(this, "LabelSaved", "Saved! Please restart Vizmora3 to see the changes", "green");
+  LabelNotFound =
+      MakeNotice(this, "LabelNotFound", "settings.ini not found! Please restart Vizmora3", "red");
+  LabelSaved =
+      MakeNotice(this, "LabelSaved", "Saved! Please restart Vizmora3 to see the changes", "green");
   for (QLabel* notice : {LabelNotFound, LabelSaved}) {
     notice->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41), Dp(876 - 160), Dp(41));
   }
 
+  OpenDialog2.title = "Select the preset you want to launch on startup";
+  OpenDialog2.filter = "vorn files|*.vorn;*.vorn2;";
+
+  ConnectReactions();
+  QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   FormCreate();
 }
 
 void TForm1::FormCreate() {
   for (QLabel* label : {LabelH, LabelHH, LabelHHH, LabelHHHH, LabelHHHHH}) label->setText("");
+  FillAdapterList();
 }
 
 void TForm1::FormShow() {
   if (!arguments_.empty()) {
     const std::string& first = arguments_.front();
-    vz::platform::Form* screen = first == "/a" ? Form2 : first == "/d" ? Form3 : first == "/h" ? Form4 : nullptr;
+    vz::platform::Form* screen = first == "/a"   ? Form2
+                                 : first == "/d" ? Form3
+                                 : first == "/h" ? Form4
+                                                 : nullptr;
     hide();
     if (screen != nullptr) {
       screen->ShowInFront();
@@ -98,6 +117,9 @@ void TForm1::FormShow() {
     Button1->setEnabled(false);
   }
   ShowInFront();
+  LoadSettings();
 }
 
-void TForm1::FormClose() { vz::platform::TerminateApplication(); }
+void TForm1::FormClose() {
+  vz::platform::TerminateApplication();
+}

@@ -3,14 +3,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "platform/file_dialog.h"
 #include "platform/form.h"
+#include "settings/settings_file.h"
+#include "settings/transitions.h"
 
 class TForm1 : public vz::platform::Form {
  public:
@@ -21,6 +27,27 @@ class TForm1 : public vz::platform::Form {
   void FormCreate();
   // Runs when the application shows its main window: decides which window the user sees.
   void FormShow();
+
+  // Lists the display devices attached to the desktop in ComboBoxGraphics, the primary
+  // one first and selected, and records its name in PrimaryAdapterName.
+  void FillAdapterList();
+  // Sets the controls from settings.ini; a missing file gives every control its default.
+  void LoadSettings();
+
+  // "Save": checks the fields and writes them into settings.ini key by key.
+  void Button1Click();
+  // The two "Select" buttons.
+  void Button2Click();
+  void Button3Click();
+
+  // Change reactions; they run for changes by the program as for changes by the user.
+  void EditFile1Change();
+  void EditFile3Change();
+  void CheckBoxStartPresetChange();
+  void CheckBoxPROTECTfullscreenChange();
+  void ComboBoxFPSChange();
+  void ComboBoxMeshSizeChange();
+  void TimeFieldChange(QLineEdit* field);
 
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
@@ -37,12 +64,92 @@ class TForm1 : public vz::platform::Form {
   QLabel* LabelNotFound;
   QLabel* LabelSaved;
 
+  // " Common Settings "
+  QLabel* Label1;
+  QComboBox* ComboBoxWindowMode;
+  QLabel* Label2;
+  QComboBox* ComboBoxAlwaysOnTop;
+  QLabel* Label3;
+  QComboBox* ComboBoxHardCutMode;
+  QCheckBox* CheckBoxESCtoexitfullscreen;
+  QCheckBox* CheckBoxPROTECTfullscreen;
+  QCheckBox* CheckBoxForcePS3;
+  QCheckBox* CheckBoxShowMouse;
+  QLabel* Label13;
+  QLineEdit* EditFile1;
+  QPushButton* Button2;
+  QLabel* Label14;
+  QLineEdit* EditFile2;
+  QRadioButton* RadioLaunch1;
+  QRadioButton* RadioLaunch2;
+
+  // " Graphics "
+  QLabel* Label15;
+  QComboBox* ComboBoxGraphics;
+  QLabel* Label6;
+  QComboBox* ComboBoxMeshSize;
+  QLabel* Label4;
+  QComboBox* ComboBoxFPS;
+  QCheckBox* CheckBoxShowFPS;
+  QCheckBox* CheckBoxTranslucent;
+  QLabel* Label11;
+  QLineEdit* EditFontSizeDefault;
+  QLabel* Label12;
+  QLineEdit* EditFontSizeInfo;
+
+  // " Presets "
+  QCheckBox* CheckBoxActivatePresetRating;
+  QCheckBox* CheckBoxPresetLock;
+  QCheckBox* CheckBoxShowPresetName;
+  QCheckBox* CheckBoxShowPresetRating;
+  QCheckBox* CheckBoxShowInformations;
+  QCheckBox* CheckBoxSequentialPresetOrder;
+  QCheckBox* CheckBoxDoublePresetMode;
+  QLabel* Label5;
+  QComboBox* ComboBoxFilterVornFiles;
+  QCheckBox* CheckBoxStartPreset;
+  QLineEdit* EditFile3;
+  QPushButton* Button3;
+  QLabel* Label9;
+  QLineEdit* EditTimeBetweenPresets;
+  QLabel* Label10;
+  QLineEdit* EditTimeBetweenPresetsRand;
+  QCheckBox* CheckBoxNOREPEAT;
+
+  // "Transitions"
+  QLabel* Label7;
+  QLineEdit* EditBlendTimeAuto;
+  QLabel* Label8;
+  QLineEdit* EditBlendTimeUser;
+  QCheckBox* CheckBoxDisableBOX;
+  QGroupBox* GroupBox1;
+  // CheckBoxTRzoom ... CheckBoxTRcross2, in the order of vz::settings::kTransitions.
+  std::array<QCheckBox*, vz::settings::kTransitionCount> TransitionBoxes;
+
+  vz::platform::OpenDialog OpenDialog1;
+  vz::platform::OpenDialog OpenDialog2;
+
  protected:
   void FormClose() override;
 
  private:
+  void BuildCommonTab();
+  void BuildGraphicsTab();
+  void BuildPresetsTab();
+  void BuildTransitionsTab();
+  void ConnectReactions();
+  // The save's steps after the file is open; false when a check stopped the save.
+  bool SaveLaunchFile(vz::settings::SettingsFile& file);
+  bool SaveAll(vz::settings::SettingsFile& file);
+  // Shows `message`, marks `field` red (when given) and opens the tab `page`.
+  void RejectField(const std::string& message, QWidget* field, int page);
+
   std::vector<std::string> arguments_;
 };
+
+// The description of the primary display device; empty when the system reports none. It
+// is what VideoAdapterName means when the key is missing.
+extern std::string PrimaryAdapterName;
 
 // The four windows, created hidden at start in this order; each reaches the others here.
 extern TForm1* Form1;

@@ -1,0 +1,135 @@
+#include "platform/display_devices.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+extern "C" {
+#include <pci/pci.h>
+}
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#endif
+
+namespace vz::platform {
+namespace {
+
+DisplayDeviceSource& Source() {
+  static DisplayDeviceSource source;
+  return source;
+}
+
+#ifdef _WIN32
+
+std::vector<DisplayDevice> SystemDisplayDevices() {
+  std::vector<DisplayDevice> devices;
+  for (DWORD number = 0;; ++number) {
+    DISPLAY_DEVICEA record;
+    ZeroMemory(&record, sizeof record);
+    record.cb = sizeof record;
+    if (!EnumDisplayDevicesA(nullptr, number, &record, 0)) break;
+    const char* text = record.DeviceString;
+    devices.push_back({std::string(text, strnlen(text, sizeof record.DeviceString)),
+                       static_cast<unsigned>(record.StateFlags)});
+  }
+  return devices;
+}
+
+#else
+
+namespace fs = std::filesystem;
+
+std::string FirstLine(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// "0x10de" -> 0x10de; -1 when the file is missing or holds no number.
+long HexNumber(const fs::path& path) {
+  const std::string text = FirstLine(path);
+  try {
+    return text.empty() ? -1 : std::stol(text, nullptr, 16);
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// "card0", "card1" ... but not the connectors ("card0-HDMI-A-1") nor render nodes.
+bool IsCardName(const std::string& name) {
+  return name.size() > 4 && name.compare(0, 4, "card") == 0 &&
+         std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A card with a display engine lists its connectors beside it ("card0-DP-1").
+bool HasConnectors(const fs::path& card) {
+  std::error_code error;
+  const std::string prefix = card.filename().string() + "-";
+  for (const auto& entry : fs::directory_iterator(card, error)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Vendor and model as the PCI ID database knows them; the kernel driver's name for devices
+// that are not on the PCI bus or not in the database.
+std::string DeviceName(const fs::path& device, pci_access* pci) {
+  const long vendor = HexNumber(device / "vendor");
+  const long model = HexNumber(device / "device");
+  if (pci != nullptr && vendor >= 0 && model >= 0) {
+    char buffer[256] = {};
+    const char* name = pci_lookup_name(
+        pci, buffer, sizeof buffer, PCI_LOOKUP_VENDOR | PCI_LOOKUP_DEVICE | PCI_LOOKUP_NO_NUMBERS,
+        static_cast<int>(vendor), static_cast<int>(model));
+    if (name != nullptr && *name != '\0') return name;
+  }
+  std::error_code error;
+  const fs::path driver = fs::read_symlink(device / "driver", error);
+  return error ? std::string("Display adapter") : driver.filename().string();
+}
+
+std::vector<DisplayDevice> SystemDisplayDevices() {
+  const fs::path root = "/sys/class/drm";
+  std::vector<fs::path> cards;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(root, error)) {
+    if (IsCardName(entry.path().filename().string())) cards.push_back(entry.path());
+  }
+  // The kernel's numbering is the system's order.
+  std::sort(cards.begin(), cards.end(), [](const fs::path& a, const fs::path& b) {
+    return std::stoul(a.filename().string().substr(4)) <
+           std::stoul(b.filename().string().substr(4));
+  });
+
+  // Only the ID database is needed, so the library is not initialised for device access
+  // (which needs privileges and ends the process when it fails).
+  pci_access* pci = pci_alloc();
+  std::vector<DisplayDevice> devices;
+  for (const fs::path& card : cards) {
+    const fs::path device = card / "device";
+    unsigned flags = 0;
+    if (HasConnectors(card)) flags |= kAttachedToDesktop;
+    if (FirstLine(device / "boot_vga") == "1") flags |= kPrimaryDevice;
+    devices.push_back({DeviceName(device, pci), flags});
+  }
+  if (pci != nullptr) pci_cleanup(pci);
+  return devices;
+}
+
+#endif
+
+}  // namespace
+
+std::vector<DisplayDevice> EnumerateDisplayDevices() {
+  return Source() ? Source()() : SystemDisplayDevices();
+}
+
+DisplayDeviceSource SetDisplayDeviceSource(DisplayDeviceSource source) {
+  DisplayDeviceSource previous = std::move(Source());
+  Source() = std::move(source);
+  return previous;
+}
+
+}  // namespace vz::platform
