@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <string_view>
 #include <unordered_map>
 
@@ -108,6 +109,9 @@ class HelpController : public QObject {
     const auto found = bindings_.find(watched);
     if (found == bindings_.end()) return false;
     const Binding& binding = found->second;
+    // While the window is being taken apart, a control can hear of the pointer leaving after
+    // its help label is gone.
+    if (binding.help_label.isNull()) return false;
     switch (event->type()) {
       case QEvent::Enter:
         binding.row != nullptr ? OptionEnter(binding) : LinkEnter(binding.link);
@@ -137,7 +141,7 @@ class HelpController : public QObject {
 
  private:
   struct Binding {
-    QLabel* help_label;
+    QPointer<QLabel> help_label;
     const HoverRow* row;  // nullptr for a link
     int link;             // index into TroubleshootingLinks() for a link
   };
@@ -183,11 +187,13 @@ class HelpController : public QObject {
   }
 
   void LinkEnter(int link) {
+    if (links_[link].isNull()) return;
     SetUnderline(links_[link], true);
     ShowHelp(help_label_, TroubleshootingLinks()[link].hover_text);
   }
 
   void LinkLeave(int link) {
+    if (links_[link].isNull()) return;
     SetUnderline(links_[link], false);
     ShowHelp(help_label_, "");
   }
@@ -210,8 +216,8 @@ class HelpController : public QObject {
   }
 
   TForm1& form_;
-  QLabel* help_label_ = nullptr;
-  std::vector<QLabel*> links_;
+  QPointer<QLabel> help_label_;
+  std::vector<QPointer<QLabel>> links_;
   std::unordered_map<QObject*, Binding> bindings_;
 };
 
