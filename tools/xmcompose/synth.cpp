@@ -218,7 +218,7 @@ xmw::Instrument Pad() {
 xmw::Instrument Pluck() {
   auto wave = Wavetable(64, 1, false,
                         [](int h) { return (h % 2 == 1 ? 1.0 : 0.25) / h * std::exp(-h / 10.0); });
-  xmw::Instrument ins = Looped("pluck", wave, 64, 64, 128);
+  xmw::Instrument ins = Looped("pluck", wave, 64, 64, 96);
   ins.volumeEnvelope = Envelope({{0, 64}, {3, 44}, {10, 22}, {24, 8}, {48, 0}});
   ins.fadeout = 3000;
   return ins;
@@ -241,7 +241,7 @@ xmw::Instrument Bell() {
         return 0.0;
     }
   });
-  xmw::Instrument ins = Looped("bell", wave, 64, 64, 128);
+  xmw::Instrument ins = Looped("bell", wave, 64, 64, 160);
   ins.volumeEnvelope = Envelope({{0, 64}, {2, 58}, {14, 32}, {40, 14}, {96, 0}});
   ins.fadeout = 1000;
   return ins;
