@@ -94,7 +94,7 @@ bool RenderBlock(Session& s) {
 // here unless the GUI thread has already claimed the session.
 void EndOfSongOnThread(const std::shared_ptr<Session>& s) {
   std::lock_guard<std::mutex> lock(g_lock);
-
+  if (g_session != s) return;  // StopSong or PlaySong is stopping it
   g_session.reset();
   s->stop.store(true, std::memory_order_release);
   s->thread.detach();  // nobody will wait for us
