@@ -50,18 +50,36 @@ void MixRamp(Voice& v, int32_t* out, uint32_t m, bool backward) {
   v.rightCurrent = right;
 }
 
-// Mixes m frames at steady levels.
+// Mixes m frames at steady levels. A level that is a whole multiple of 128
+// (the usual case: ramps move in steps of target differences) makes the
+// rounding of LevelOf exact, so the product reduces to i * (level >> 7).
 template <bool kBackward>
 void MixSteady(Voice& v, int32_t* out, uint32_t m) {
-  const int16_t* data = v.sample->data;
-  uint64_t pos = v.position;
   const uint64_t step = v.step;
   const int32_t left = v.leftCurrent, right = v.rightCurrent;
-  for (uint32_t f = 0; f < m; ++f) {
-    const int64_t i = Interpolate(data, pos);
-    AddTo(out[2 * f], LevelOf(left, i));
-    AddTo(out[2 * f + 1], LevelOf(right, i));
-    pos = kBackward ? pos - step : pos + step;
+  if (left == 0 && right == 0) {
+    // Silent (a faded-out voice whose loop goes on): only the position moves.
+    v.position = kBackward ? v.position - step * m : v.position + step * m;
+    return;
+  }
+  const int16_t* data = v.sample->data;
+  uint64_t pos = v.position;
+  const int32_t l = left >> 7, r = right >> 7;
+  // Bounded so that i * level cannot overflow (|i| < 2^23).
+  if ((left & 127) == 0 && (right & 127) == 0 && l >= -127 && l <= 127 && r >= -127 && r <= 127) {
+    for (uint32_t f = 0; f < m; ++f) {
+      const int32_t i = static_cast<int32_t>(Interpolate(data, pos));
+      AddTo(out[2 * f], i * l);
+      AddTo(out[2 * f + 1], i * r);
+      pos = kBackward ? pos - step : pos + step;
+    }
+  } else {
+    for (uint32_t f = 0; f < m; ++f) {
+      const int64_t i = Interpolate(data, pos);
+      AddTo(out[2 * f], LevelOf(left, i));
+      AddTo(out[2 * f + 1], LevelOf(right, i));
+      pos = kBackward ? pos - step : pos + step;
+    }
   }
   v.position = pos;
 }
@@ -234,8 +252,8 @@ void ConvertBlock(const int32_t* mix, int16_t* out) {
   for (int i = 0; i < Engine::kBlockValues; ++i) {
     const int64_t v = mix[i];
     const int64_t magnitude = v < 0 ? -v : v;
-    int64_t q = magnitude / 16320;
-    if (magnitude % 16320 >= 8160) ++q;
+    // Rounds half up: the same as adding one when the remainder is >= 8160.
+    int64_t q = (magnitude + 8160) / 16320;
     if (q >= 32768) q = 32767;
     out[i] = static_cast<int16_t>(v < 0 ? -q : q);
   }

@@ -23,7 +23,7 @@ bool MemorySongSource::Open() {
 }
 
 void MemorySongSource::Read(void* dst, uint32_t n) {
-  if (position_ < size_) {
+  if (n != 0 && position_ < size_) {
     const uint64_t count = std::min<uint64_t>(n, size_ - position_);
     std::memcpy(dst, data_ + position_, static_cast<size_t>(count));
   }
