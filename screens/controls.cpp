@@ -78,6 +78,10 @@ QImage LoadPicture(const QString& path) {
 void BringToFront(QWidget* window) {
   if (QApplication::activeModalWidget() != nullptr || !window->isVisible()) return;
   if (window->isActiveWindow()) return;
+  // A desktop lets only the program the user works in take the foreground; taking it from
+  // another program on every tick would leave the user no other window (the browser a
+  // link just opened, say). The window stays on top of them all the same.
+  if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
   window->raise();
   window->activateWindow();
 }

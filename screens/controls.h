@@ -49,7 +49,8 @@ void PlacePicture(QLabel* label, int left, int top, int width, int height, const
 QImage LoadPicture(const QString& path);
 
 // Moves `window` to the top and makes it the foreground window, unless another window
-// of the program is shown modally or the window is not on screen.
+// of the program is shown modally, the window is not on screen, or another program has
+// the focus.
 void BringToFront(QWidget* window);
 
 }  // namespace vz::screens
