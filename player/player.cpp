@@ -212,6 +212,13 @@ std::shared_ptr<Session> StartSession(const void* data, uint32_t size, uint32_t 
   return s;
 }
 
+// A program that ends while a song plays stops it on the way out rather than
+// destroying a running thread (which would abort). Declared after the state
+// above, so it is destroyed before it.
+struct StopAtExit {
+  ~StopAtExit() { StopSequence(); }
+} g_stopAtExit;
+
 }  // namespace
 
 uint32_t PlaySong(const void* data, uint32_t size, uint32_t flags) {

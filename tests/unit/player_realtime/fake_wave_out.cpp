@@ -1,12 +1,14 @@
 #include "tests/unit/player_realtime/fake_wave_out.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace vz::player::testing {
 
 std::atomic<uint64_t> g_manualBytes{0};
 std::atomic<int> g_wedgedDevice{0};
+std::atomic<bool> g_announceClose{false};
 
 std::shared_ptr<DeviceRecord> DeviceLog::Add() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -38,8 +40,10 @@ void DeviceLog::Clear() {
 }
 
 DeviceLog& Log() {
-  static DeviceLog log;
-  return log;
+  // Never destroyed: a song still playing at exit releases its device after
+  // the statics of this file are gone.
+  static DeviceLog* log = new DeviceLog;
+  return *log;
 }
 
 namespace {
@@ -86,6 +90,7 @@ class FakeWaveOut final : public platform::WaveOut {
   void Close() override {
     ++record_->closes;
     Note("close");
+    if (g_announceClose) std::fprintf(stderr, "device closed\n");
     open_ = false;
   }
 

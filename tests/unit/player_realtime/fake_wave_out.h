@@ -45,6 +45,9 @@ extern std::atomic<uint64_t> g_manualBytes;
 // (a wedged device); 0 wedges none.
 extern std::atomic<int> g_wedgedDevice;
 
+// When set, devices say "device closed" on standard error as they close.
+extern std::atomic<bool> g_announceClose;
+
 std::unique_ptr<platform::WaveOut> CreateManualWaveOut();
 // Plays `kFastFactor` times faster than real time from its Play call on.
 inline constexpr int kFastFactor = 20;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -329,6 +330,20 @@ TEST_F(PlayerTest, StopGivesUpWaitingForAWedgedThreadAfterASecond) {
   // Once the thread comes back it ends and releases its song itself.
   g_wedgedDevice = 0;
   ExpectEveryDeviceReleasedOnce();
+}
+
+TEST_F(PlayerTest, ProgramEndingWhileASongPlaysExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<uint8_t> song = testing::MusicSong();
+  // The song is stopped on the way out: its device is closed, not left to a
+  // thread still rendering while the program's statics go away.
+  EXPECT_EXIT(
+      {
+        testing::g_announceClose = true;
+        if (Play(song, 0) == 0) std::exit(3);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "device closed");
 }
 
 TEST_F(PlayerTest, StressSongEndingOnThePlayerThreadWhileTheGuiStopsAndStarts) {
