@@ -109,8 +109,8 @@ class HelpController : public QObject {
     const auto found = bindings_.find(watched);
     if (found == bindings_.end()) return false;
     const Binding& binding = found->second;
-    // While the window is being taken apart, a control can hear of the pointer leaving after
-    // its help label is gone.
+    // Labels and controls are destroyed one by one with the window: never write into a label
+    // that is already gone.
     if (binding.help_label.isNull()) return false;
     switch (event->type()) {
       case QEvent::Enter:
