@@ -1,7 +1,11 @@
 #include "platform/wave_out.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <sched.h>
+#endif
 
 #include <atomic>
 
@@ -36,11 +40,15 @@ std::unique_ptr<WaveOut> CreateUnavailableWaveOut() {
 }
 
 bool RaiseCurrentThreadPriority() {
+#ifdef _WIN32
+  return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0;
+#else
   // Real-time scheduling needs a privilege ordinary users usually lack; the
   // caller then simply stays at normal priority.
   sched_param param{};
   param.sched_priority = sched_get_priority_max(SCHED_FIFO);
   return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+#endif
 }
 
 }  // namespace vz::platform
