@@ -4,12 +4,13 @@
 // 48 kHz stereo 16-bit with linear interpolation. Prints each one's multiple
 // of real time, our ratio to each, and the geometric means of the ratios.
 //
-//   player_bench [--seconds N] [FILE.xm ...]
+//   player_bench [--seconds N] [--engine-only] [FILE.xm ...]
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,7 +29,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: the machine may be shared, and wall time would
+// count what other processes take.
+struct Clock {
+  using time_point = std::chrono::duration<double>;
+  static time_point now() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9);
+  }
+};
 constexpr int kRate = 48000;
 
 struct Song {
@@ -73,7 +83,8 @@ Song Generated(int channels, bool linear) {
       wave[k] = static_cast<int16_t>(v);
     }
     ins.samples.push_back(x::Sample::Looped(wave, length / 4, length / 2,
-                                            i == 2 ? x::LoopType::kPingPong : x::LoopType::kForward, i != 3));
+                                            i == 2 ? x::LoopType::kPingPong : x::LoopType::kForward,
+                                            i != 3));
     ins.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 32}, {120, 0}};
     ins.volumeEnvelope.on = true;
     ins.volumeEnvelope.sustain = true;
@@ -110,7 +121,8 @@ double TimeEngine(const Song& s, double seconds) {
 #if VZ_HAVE_LIBXMP
 double TimeXmp(const Song& s, double seconds) {
   xmp_context ctx = xmp_create_context();
-  if (xmp_load_module_from_memory(ctx, const_cast<uint8_t*>(s.bytes.data()), static_cast<long>(s.bytes.size())) != 0) {
+  if (xmp_load_module_from_memory(ctx, const_cast<uint8_t*>(s.bytes.data()),
+                                  static_cast<long>(s.bytes.size())) != 0) {
     xmp_free_context(ctx);
     return -1;
   }
@@ -130,8 +142,9 @@ double TimeXmp(const Song& s, double seconds) {
 
 #if VZ_HAVE_LIBOPENMPT
 double TimeOpenmpt(const Song& s, double seconds) {
-  openmpt_module* mod = openmpt_module_create_from_memory2(s.bytes.data(), s.bytes.size(), nullptr, nullptr, nullptr,
-                                                           nullptr, nullptr, nullptr, nullptr);
+  openmpt_module* mod =
+      openmpt_module_create_from_memory2(s.bytes.data(), s.bytes.size(), nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr);
   if (!mod) return -1;
   openmpt_module_set_repeat_count(mod, -1);
   openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
@@ -161,9 +174,14 @@ double Speed(F&& timer, const Song& s, double seconds) {
 
 int main(int argc, char** argv) {
   double seconds = 60;
+  bool engineOnly = false;  // for profiling the engine alone
   std::vector<Song> songs;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--engine-only") {
+      engineOnly = true;
+      continue;
+    }
     if (a == "--seconds" && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
       continue;
@@ -194,18 +212,18 @@ int main(int argc, char** argv) {
 #if !VZ_HAVE_LIBOPENMPT
   std::printf("libopenmpt not found: its column is skipped\n");
 #endif
-  std::printf("%-36s %10s %10s %10s %9s %9s\n", "song (x real time)", "engine", "libxmp", "openmpt", "vs xmp",
-              "vs mpt");
+  std::printf("%-36s %10s %10s %10s %9s %9s\n", "song (x real time)", "engine", "libxmp", "openmpt",
+              "vs xmp", "vs mpt");
   double logXmp = 0, logMpt = 0;
   int nXmp = 0, nMpt = 0;
   for (const Song& s : songs) {
     const double ours = Speed(TimeEngine, s, seconds);
     double xmp = -1, mpt = -1;
 #if VZ_HAVE_LIBXMP
-    xmp = Speed(TimeXmp, s, seconds);
+    if (!engineOnly) xmp = Speed(TimeXmp, s, seconds);
 #endif
 #if VZ_HAVE_LIBOPENMPT
-    mpt = Speed(TimeOpenmpt, s, seconds);
+    if (!engineOnly) mpt = Speed(TimeOpenmpt, s, seconds);
 #endif
     std::printf("%-36s %10.1f %10.1f %10.1f", s.name.c_str(), ours, xmp, mpt);
     if (ours > 0 && xmp > 0) {
@@ -224,7 +242,9 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
-  if (nXmp) std::printf("geometric mean vs libxmp:     %.2f (target 1.5)\n", std::exp(logXmp / nXmp));
-  if (nMpt) std::printf("geometric mean vs libopenmpt: %.2f (target 3.0)\n", std::exp(logMpt / nMpt));
+  if (nXmp)
+    std::printf("geometric mean vs libxmp:     %.2f (target 1.5)\n", std::exp(logXmp / nXmp));
+  if (nMpt)
+    std::printf("geometric mean vs libopenmpt: %.2f (target 3.0)\n", std::exp(logMpt / nMpt));
   return 0;
 }

@@ -4,6 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VZ_MIX_AVX2 1
+#endif
 
 #include "player/song.h"
 
@@ -50,6 +56,54 @@ void MixRamp(Voice& v, int32_t* out, uint32_t m, bool backward) {
   v.rightCurrent = right;
 }
 
+bool gVectorMixing = true;
+
+#if VZ_MIX_AVX2
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have && gVectorMixing;
+}
+
+// The whole-level loop of MixSteady four frames at a time, with the same
+// integer results: one 32-bit load fetches both neighbours, the product of
+// difference and half fraction is formed in 64 bits, and only the low 32 bits
+// of its shift are kept, as the scalar code does. Returns the frames done (a
+// multiple of four); `delta` is the step, negated for backward play.
+__attribute__((target("avx2"))) uint32_t MixWholeLevelsAvx2(const int16_t* data, uint64_t pos,
+                                                            uint64_t delta, int32_t l, int32_t r,
+                                                            int32_t* out, uint32_t m) {
+  const __m128i vl = _mm_set1_epi32(l), vr = _mm_set1_epi32(r);
+  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
+  uint32_t f = 0;
+  for (; f + 4 <= m; f += 4) {
+    // Scalar loads of each frame's neighbour pair: gathers are slow on many
+    // processors, and these four loads are independent.
+    const uint64_t p0 = pos, p1 = pos + delta, p2 = pos + 2 * delta, p3 = pos + 3 * delta;
+    pos += 4 * delta;
+    int32_t w0, w1, w2, w3;
+    std::memcpy(&w0, data + (p0 >> 32), 4);
+    std::memcpy(&w1, data + (p1 >> 32), 4);
+    std::memcpy(&w2, data + (p2 >> 32), 4);
+    std::memcpy(&w3, data + (p3 >> 32), 4);
+    const __m128i pair = _mm_setr_epi32(w0, w1, w2, w3);
+    const __m256i p = _mm256_setr_epi64x(static_cast<long long>(p0), static_cast<long long>(p1),
+                                         static_cast<long long>(p2), static_cast<long long>(p3));
+    const __m128i s0 = _mm_srai_epi32(_mm_slli_epi32(pair, 16), 16);
+    const __m128i s1 = _mm_srai_epi32(pair, 16);
+    const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(s1, s0));
+    const __m256i halfFraction = _mm256_srli_epi64(_mm256_slli_epi64(p, 32), 33);
+    const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
+    const __m128i t = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(shifted, lowHalves));
+    const __m128i i = _mm_add_epi32(_mm_slli_epi32(s0, 6), t);
+    const __m128i il = _mm_mullo_epi32(i, vl), ir = _mm_mullo_epi32(i, vr);
+    __m128i* o = reinterpret_cast<__m128i*>(out + 2 * f);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi32(il, ir)));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi32(il, ir)));
+  }
+  return f;
+}
+#endif
+
 // Mixes m frames at steady levels. A level that is a whole multiple of 128
 // (the usual case: ramps move in steps of target differences) makes the
 // rounding of LevelOf exact, so the product reduces to i * (level >> 7).
@@ -67,7 +121,15 @@ void MixSteady(Voice& v, int32_t* out, uint32_t m) {
   const int32_t l = left >> 7, r = right >> 7;
   // Bounded so that i * level cannot overflow (|i| < 2^23).
   if ((left & 127) == 0 && (right & 127) == 0 && l >= -127 && l <= 127 && r >= -127 && r <= 127) {
-    for (uint32_t f = 0; f < m; ++f) {
+    uint32_t f = 0;
+#if VZ_MIX_AVX2
+    if (HaveAvx2()) {
+      const uint64_t delta = kBackward ? 0 - step : step;
+      f = MixWholeLevelsAvx2(data, pos, delta, l, r, out, m);
+      pos += delta * f;
+    }
+#endif
+    for (; f < m; ++f) {
       const int32_t i = static_cast<int32_t>(Interpolate(data, pos));
       AddTo(out[2 * f], i * l);
       AddTo(out[2 * f + 1], i * r);
@@ -186,6 +248,10 @@ void MixVoice(Voice& v, int32_t* out, uint32_t frames) {
 
 }  // namespace
 
+void SetVectorMixing(bool on) {
+  gVectorMixing = on;
+}
+
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample) {
   AutoVibrato(c, inst);
 
@@ -250,12 +316,13 @@ void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
 
 void ConvertBlock(const int32_t* mix, int16_t* out) {
   for (int i = 0; i < Engine::kBlockValues; ++i) {
-    const int64_t v = mix[i];
-    const int64_t magnitude = v < 0 ? -v : v;
-    // Rounds half up: the same as adding one when the remainder is >= 8160.
-    int64_t q = (magnitude + 8160) / 16320;
-    if (q >= 32768) q = 32767;
-    out[i] = static_cast<int16_t>(v < 0 ? -q : q);
+    const int32_t v = mix[i];
+    const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    // Rounds half up (a remainder of 8160 or more adds one); the sum cannot
+    // wrap since the magnitude is at most 2^31.
+    uint32_t q = (magnitude + 8160u) / 16320u;
+    if (q > 32767u) q = 32767u;
+    out[i] = static_cast<int16_t>(v < 0 ? -static_cast<int32_t>(q) : static_cast<int32_t>(q));
   }
 }
 

@@ -12,6 +12,11 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// The replacements pair malloc with free on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t n) {
   ++gAllocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -85,6 +90,24 @@ TEST(RenderTest, RenderingTakesNoMemory) {
   // The counter works.
   auto probe = std::make_unique<int>(1);
   EXPECT_GT(gAllocations.load(), before);
+}
+
+TEST(RenderTest, VectorAndScalarMixingGiveTheSameBlocks) {
+  const std::vector<uint8_t> bytes = xmw::WriteXm(BusySong());
+  std::vector<int16_t> rendered[2];
+  for (int vector = 0; vector < 2; ++vector) {
+    SetVectorMixing(vector == 1);
+    Engine engine;
+    MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(engine.LoadFrom(src, false));
+    int16_t block[Engine::kBlockValues];
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_TRUE(engine.RenderBlock(block));
+      rendered[vector].insert(rendered[vector].end(), block, block + Engine::kBlockValues);
+    }
+  }
+  SetVectorMixing(true);
+  EXPECT_TRUE(rendered[0] == rendered[1]);
 }
 
 TEST(RenderTest, PlayOnceEndsOnTheLastRowAndAbandonsTheBlock) {
