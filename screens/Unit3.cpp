@@ -48,6 +48,12 @@ int32_t RandomBelow(int32_t n) {
   return std::uniform_int_distribution<int32_t>(0, n - 1)(Generator());
 }
 
+using Handler = void (TForm3::*)();
+constexpr Handler kChoose[] = {&TForm3::c1Click, &TForm3::c2Click, &TForm3::c3Click,
+                               &TForm3::c4Click, &TForm3::c5Click};
+constexpr Handler kCopy[] = {&TForm3::c1cClick, &TForm3::c2cClick, &TForm3::c3cClick,
+                             &TForm3::c4cClick, &TForm3::c5cClick};
+
 ClickLabel* MakeClickLabel(QWidget* parent, std::function<void()> on_click) {
   auto* label = new ClickLabel(parent);
   label->setCursor(Qt::PointingHandCursor);
@@ -138,7 +144,7 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(RandomBelo
     cs[i]->setVisible(i == 0);
   }
   for (int i = 0; i < vz::screens::kCurrencyCount; ++i) {
-    c[i] = MakeClickLabel(Panel1, [this, i] { ChooseCurrency(i); });
+    c[i] = MakeClickLabel(Panel1, [this, i] { (this->*kChoose[i])(); });
     PlacePicture(c[i], 277 + 99 * i, 300, 64, 64,
                  LoadPicture(QString(":/pictures/coin_%1.png").arg(kCoins[i])));
   }
@@ -163,11 +169,11 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(RandomBelo
   black.setColor(QPalette::Window, Qt::black);
   PanelQR->setPalette(black);
   for (int i = 0; i < 4; ++i) {
-    cc[i] = MakeClickLabel(PanelQR, [this, i] { CopyAddress(i); });
+    cc[i] = MakeClickLabel(PanelQR, [this, i] { (this->*kCopy[i])(); });
     PlacePicture(cc[i], 0, 0, 210, 210, qr_picture(i, 210, 210));
     cc[i]->setVisible(i == 0);
   }
-  cc[4] = MakeClickLabel(Panel1, [this] { CopyAddress(4); });
+  cc[4] = MakeClickLabel(Panel1, [this] { c5cClick(); });
   PlacePicture(cc[4], 424, 408, 224, 226, qr_picture(4, 224, 226));
   cc[4]->setVisible(false);
 
