@@ -1,0 +1,86 @@
+#include "settings_fixture.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ini_document.h"
+#include "platform/message_box.h"
+
+namespace {
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "settings_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
+}
+
+}  // namespace
+
+void SettingsWindowTest::SetUp() {
+  EnsureApplication();
+  previous_folder_ = std::filesystem::current_path();
+  folder = std::filesystem::temp_directory_path() /
+           ("settings_tests_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  vz::platform::SetMessageSink([this](const std::string& text) { messages.push_back(text); });
+  vz::platform::SetDisplayDeviceSource([this] { return devices; });
+  vz::platform::SetFileDialogSink([this](const vz::platform::OpenDialog& dialog) {
+    dialogs_shown.push_back(dialog);
+    if (dialog_answers.empty()) return std::optional<std::string>();
+    auto answer = dialog_answers.front();
+    dialog_answers.erase(dialog_answers.begin());
+    return answer;
+  });
+}
+
+void SettingsWindowTest::TearDown() {
+  window_.reset();
+  vz::platform::SetMessageSink(nullptr);
+  vz::platform::SetDisplayDeviceSource(nullptr);
+  vz::platform::SetFileDialogSink(nullptr);
+  std::filesystem::current_path(previous_folder_);
+  std::filesystem::remove_all(folder);
+}
+
+TForm1& SettingsWindowTest::MakeWindow() {
+  window_ = std::make_unique<TForm1>(std::vector<std::string>{});
+  return *window_;
+}
+
+TForm1& SettingsWindowTest::LoadWindow() {
+  TForm1& window = MakeWindow();
+  window.LoadSettings();
+  return window;
+}
+
+void SettingsWindowTest::WriteSettings(const std::string& bytes) {
+  std::ofstream(folder / "settings.ini", std::ios::binary) << bytes;
+}
+
+std::string SettingsWindowTest::ReadSettings() const {
+  std::ifstream in(folder / "settings.ini", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string SettingsWindowTest::MakeFile(const std::string& name) {
+  const std::filesystem::path path = folder / name;
+  std::ofstream(path) << "x";
+  return path.string();
+}
+
+std::optional<std::string> StoredValue(const std::string& section, const std::string& key) {
+  std::ifstream in("settings.ini", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return vz::platform::IniDocument::Parse(bytes.str()).Value(section, key);
+}

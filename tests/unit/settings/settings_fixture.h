@@ -1,0 +1,46 @@
+// A settings window in a folder of its own, with message boxes, file dialogs and display
+// devices answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display_devices.h"
+#include "platform/file_dialog.h"
+#include "settings/Unit1.h"
+
+class SettingsWindowTest : public ::testing::Test {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates the window as the program does (the adapter list is filled from `devices`).
+  TForm1& MakeWindow();
+  // Creates the window and loads settings.ini into it.
+  TForm1& LoadWindow();
+
+  void WriteSettings(const std::string& bytes);
+  std::string ReadSettings() const;
+  // An existing file in the test folder, by its full path.
+  std::string MakeFile(const std::string& name);
+
+  std::vector<vz::platform::DisplayDevice> devices{{"Primary Card", 5}};
+  std::vector<std::string> messages;
+  // What the next file dialogs answer, in turn; an empty optional is a cancel.
+  std::vector<std::optional<std::string>> dialog_answers;
+  std::vector<vz::platform::OpenDialog> dialogs_shown;
+
+  std::filesystem::path folder;
+
+ private:
+  std::filesystem::path previous_folder_;
+  std::unique_ptr<TForm1> window_;
+};
+
+// The stored value of a key of settings.ini, or nothing when it is missing.
+std::optional<std::string> StoredValue(const std::string& section, const std::string& key);

@@ -1,0 +1,157 @@
+// The window as designed: every control findable by its name, with its caption, kind and
+// initial state.
+#include <QRegularExpressionValidator>
+
+#include "settings/list_text.h"
+#include "settings_fixture.h"
+
+namespace {
+
+using WindowTest = SettingsWindowTest;
+
+TEST_F(WindowTest, EveryControlCarriesItsNameAndCaption) {
+  TForm1& w = MakeWindow();
+  const std::vector<std::pair<const char*, const char*>> captions = {
+      {"Label1", "Start in..."},
+      {"Label2", "AlwaysOnTop:"},
+      {"Label3", "Hard Cut Mode:"},
+      {"CheckBoxESCtoexitfullscreen", "Press 'ESC' to exit fullscreen"},
+      {"CheckBoxPROTECTfullscreen", "Protect fullscreen mode"},
+      {"CheckBoxForcePS3", "Force PS3 Shaders"},
+      {"CheckBoxShowMouse", "Show mouse pointer and menus in fullscreen"},
+      {"Label13", "Launch another file (like WinAmp, Spotify, foobar2000, a game... anything): "},
+      {"Button2", "Select"},
+      {"Label14", "Optional command line parameters: "},
+      {"RadioLaunch1", "Launch on startup"},
+      {"RadioLaunch2", "Launch when pressing the key 'T'"},
+      {"Label15", "Display Adapter:"},
+      {"Label6", "Mesh Size:"},
+      {"Label4", "Max FPS:"},
+      {"CheckBoxShowFPS", "Show FPS (F5) "},
+      {"CheckBoxTranslucent", "Deactivate menus background "},
+      {"Label11", "Default font size:"},
+      {"Label12", "Information screen (n) font size:"},
+      {"CheckBoxActivatePresetRating", "Activate Preset Rating (SLOW) "},
+      {"CheckBoxPresetLock", "Preset Lock ON (~) "},
+      {"CheckBoxShowPresetName", "Show Preset Name (F4) "},
+      {"CheckBoxShowPresetRating", "Show Preset Rating (F6) "},
+      {"CheckBoxShowInformations", "Show Informations (n) "},
+      {"CheckBoxSequentialPresetOrder", "Sequential Preset Order (r) "},
+      {"CheckBoxDoublePresetMode", "Double Preset Mode ON  (F9) "},
+      {"Label5", "Filter Vorn Files:"},
+      {"CheckBoxStartPreset", "Launch this preset on startup: "},
+      {"Button3", "Select"},
+      {"Label9", "Time between auto preset changes:"},
+      {"Label10", "Addditional random time:"},
+      {"CheckBoxNOREPEAT", "Do not show the same preset twice "},
+      {"Label7", "Auto preset blend time:"},
+      {"Label8", "User preset blend time: (spacebar) "},
+      {"CheckBoxDisableBOX", "Disable box effect during blending "},
+      {"CheckBoxTRzoom", "zoom"},
+      {"CheckBoxTRlineshorizontal", "lineshorizontal"},
+      {"CheckBoxTRcross2", "cross2"},
+      {"Button1", "Save"},
+  };
+  for (const auto& [name, caption] : captions) {
+    QWidget* control = w.findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr) << name;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+    EXPECT_EQ(text.toStdString(), caption) << name;
+  }
+  for (const char* name : {"ComboBoxWindowMode",
+                           "ComboBoxAlwaysOnTop",
+                           "ComboBoxHardCutMode",
+                           "EditFile1",
+                           "EditFile2",
+                           "ComboBoxGraphics",
+                           "ComboBoxMeshSize",
+                           "ComboBoxFPS",
+                           "EditFontSizeDefault",
+                           "EditFontSizeInfo",
+                           "ComboBoxFilterVornFiles",
+                           "EditFile3",
+                           "EditTimeBetweenPresets",
+                           "EditTimeBetweenPresetsRand",
+                           "EditBlendTimeAuto",
+                           "EditBlendTimeUser",
+                           "GroupBox1",
+                           "LabelH",
+                           "LabelHH",
+                           "LabelHHH",
+                           "LabelHHHH",
+                           "LabelHHHHH",
+                           "LabelNotFound",
+                           "LabelSaved"}) {
+    EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
+  }
+  EXPECT_EQ(w.GroupBox1->title().toStdString(), "Enable Auto and User transitions:");
+  EXPECT_EQ(w.windowTitle().toStdString(), "Vizmora 3.26+ Start Settings");
+}
+
+TEST_F(WindowTest, TabsInOrderOpeningOnTheFirst) {
+  TForm1& w = MakeWindow();
+  const std::vector<std::pair<QWidget*, const char*>> tabs = {{w.TabSheet1, " Common Settings "},
+                                                              {w.TabSheet2, " Graphics "},
+                                                              {w.TabSheet3, " Presets "},
+                                                              {w.TabSheet5, "Transitions"},
+                                                              {w.TabSheet4, "Help"}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(w.PageControl1->widget(i), tabs[i].first);
+    EXPECT_EQ(w.PageControl1->tabText(i).toStdString(), tabs[i].second);
+  }
+  EXPECT_EQ(w.PageControl1->currentIndex(), 0);
+  EXPECT_TRUE(w.TabSheet3->isAncestorOf(w.EditFile3));
+  EXPECT_TRUE(w.TabSheet5->isAncestorOf(w.EditBlendTimeUser));
+  EXPECT_TRUE(w.TabSheet1->isAncestorOf(w.RadioLaunch2));
+  // The Help tab is another window part's; it holds nothing of the options.
+  EXPECT_EQ(w.TabSheet4->findChildren<QWidget*>().size(), 1);
+}
+
+TEST_F(WindowTest, ListKindsItemsAndFieldLimits) {
+  TForm1& w = MakeWindow();
+  for (QComboBox* chooseOnly : {w.ComboBoxWindowMode, w.ComboBoxAlwaysOnTop, w.ComboBoxHardCutMode,
+                                w.ComboBoxFilterVornFiles})
+    EXPECT_FALSE(chooseOnly->isEditable()) << chooseOnly->objectName().toStdString();
+  EXPECT_TRUE(w.ComboBoxFPS->isEditable());
+  EXPECT_TRUE(w.ComboBoxMeshSize->isEditable());
+  EXPECT_TRUE(w.ComboBoxGraphics->lineEdit()->isReadOnly());
+
+  auto items = [](QComboBox* list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i) texts.push_back(list->itemText(i).toStdString());
+    return texts;
+  };
+  using Items = std::vector<std::string>;
+  EXPECT_EQ(items(w.ComboBoxFPS),
+            (Items{"30", "60", "90", "120", "144", "240", "360", "unlimited"}));
+  EXPECT_EQ(items(w.ComboBoxMeshSize),
+            (Items{"32", "48", "64", "80", "96", "128", "160", "192", "256", "512"}));
+  EXPECT_EQ(items(w.ComboBoxFilterVornFiles), (Items{"ALL", ".vorn2 only", ".vorn only"}));
+  EXPECT_EQ(items(w.ComboBoxHardCutMode), (Items{"0", "1", "2", "3", "4", "5", "6"}));
+
+  for (QLineEdit* size : {w.EditFontSizeDefault, w.EditFontSizeInfo}) {
+    EXPECT_EQ(size->maxLength(), 4);
+    QString typed = "12a";
+    int position = 3;
+    EXPECT_EQ(size->validator()->validate(typed, position), QValidator::Invalid);
+    typed = "1234";
+    EXPECT_EQ(size->validator()->validate(typed, position), QValidator::Acceptable);
+  }
+
+  EXPECT_TRUE(w.OpenDialog1.title.empty());
+  EXPECT_TRUE(w.OpenDialog1.filter.empty());
+  EXPECT_EQ(w.OpenDialog2.title, "Select the preset you want to launch on startup");
+  EXPECT_EQ(vz::platform::QtFileFilter(w.OpenDialog2.filter), "vorn files (*.vorn *.vorn2)");
+}
+
+TEST_F(WindowTest, HelpLabelsStartEmptyAndNoticesHidden) {
+  TForm1& w = MakeWindow();
+  for (QLabel* label : {w.LabelH, w.LabelHH, w.LabelHHH, w.LabelHHHH, w.LabelHHHHH})
+    EXPECT_TRUE(label->text().isEmpty());
+  EXPECT_FALSE(w.LabelNotFound->isVisibleTo(&w));
+  EXPECT_FALSE(w.LabelSaved->isVisibleTo(&w));
+}
+
+}  // namespace
