@@ -195,6 +195,13 @@ TEST_F(DonateTest, ShowingStartsTheFieldAndClosingEndsTheProgram) {
   EXPECT_EQ(form_->Stars.centre_x(), centre_x);
   EXPECT_EQ(form_->Stars.stars()[199].drawnX, centre_x - 2);
   EXPECT_EQ(form_->Stars.stars()[199].drawnSize, 2);
+  // The panel shows the dots of that tick: every star's square on the centre, black around.
+  const QImage panel = form_->Panel1->grab().toImage();
+  const int centre_y = qRound(form_->Panel1->height() * ratio) / 2;
+  EXPECT_EQ(panel.pixelColor(centre_x - 2, centre_y - 2), QColor(Qt::white));
+  EXPECT_EQ(panel.pixelColor(centre_x - 1, centre_y - 1), QColor(Qt::white));
+  EXPECT_EQ(panel.pixelColor(centre_x, centre_y), QColor(Qt::black));
+  EXPECT_EQ(panel.pixelColor(centre_x + 20, centre_y), QColor(Qt::black));
 
   int status = -1;
   QTimer::singleShot(0, [&] { form_->close(); });
