@@ -2,6 +2,9 @@
 
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace vz::platform {
@@ -232,10 +235,15 @@ void Canvas::LineTo(int x, int y) {
   double x1 = from.x(), y1 = from.y(), x2 = x, y2 = y;
   const bool inside = x1 >= box.left && x1 <= box.right && y1 >= box.top && y1 <= box.bottom &&
                       x2 >= box.left && x2 <= box.right && y2 >= box.top && y2 <= box.bottom;
+  if (!inside && !ClipSegment(box, x1, y1, x2, y2)) return;
+  if (pen_width_ > 1) {
+    WideSegment(x1, y1, x2, y2);
+    return;
+  }
   ApplyPen();
   if (inside) {
     painter().drawLine(from, pen_pos_);
-  } else if (ClipSegment(box, x1, y1, x2, y2)) {
+  } else {
     painter().drawLine(QLineF(x1, y1, x2, y2));
   }
 }
@@ -247,6 +255,10 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
   if (right - left < 2 || bottom - top < 2 || !MayTouch(left, top, right, bottom)) return;
   if (right - left > (1 << 20) || bottom - top > (1 << 20)) return;
+  if (pen_width_ > 1) {
+    WideEllipse(left, top, right, bottom, true);
+    return;
+  }
   ApplyPen();
   ApplyBrush();
   painter().drawEllipse(QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1)));
@@ -262,9 +274,106 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   top = std::max<int64_t>(top, -margin);
   right = std::min<int64_t>(right, image_->width() + margin);
   bottom = std::min<int64_t>(bottom, image_->height() + margin);
+  if (pen_width_ > 1) {
+    // The brush up to the border path, then the border as four strokes whose round
+    // ends make the round corners of a wide pen.
+    if (brush_style_ == BrushStyle::kSolid) {
+      const QRgb brush = ColorOf(brush_color_).rgb();
+      for (int64_t y = std::max<int64_t>(top, 0); y < std::min<int64_t>(bottom, image_->height());
+           ++y)
+        FillRow(int(y), double(left) - 0.5, double(right - 1) + 0.5, brush);
+    }
+    const double l = double(left), t = double(top), r = double(right - 1), b = double(bottom - 1);
+    WideSegment(l, t, r, t);
+    WideSegment(r, t, r, b);
+    WideSegment(r, b, l, b);
+    WideSegment(l, b, l, t);
+    return;
+  }
   ApplyPen();
   ApplyBrush();
   painter().drawRect(QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1)));
+}
+
+void Canvas::FillRow(int y, double from, double to, QRgb color) {
+  if (y < 0 || y >= image_->height()) return;
+  // Pixel x is covered when its centre x lies strictly between the two ends.
+  const int first = std::max(0, int(std::floor(from)) + 1);
+  const int last = std::min(image_->width() - 1, int(std::ceil(to)) - 1);
+  if (first > last) return;
+  auto* row = reinterpret_cast<QRgb*>(image_->scanLine(y));
+  std::fill(row + first, row + last + 1, color);
+}
+
+void Canvas::WideSegment(double ax, double ay, double bx, double by) {
+  const QRgb color = ColorOf(pen_color_).rgb();
+  const double r = pen_width_ / 2.0;
+  // An even width has no middle pixel: sample half a pixel off, so that the stroke
+  // covers exactly pen-width rows or columns.
+  const double off = pen_width_ % 2 == 0 ? 0.5 : 0.0;
+  const double dx = bx - ax, dy = by - ay, length = std::hypot(dx, dy);
+  const int firstRow = std::max(0, int(std::floor(std::min(ay, by) - r - off)));
+  const int lastRow = std::min(image_->height() - 1, int(std::ceil(std::max(ay, by) + r - off)));
+  for (int py = firstRow; py <= lastRow; ++py) {
+    const double y = py + off;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const auto& [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+      const double h = y - cy;
+      if (std::abs(h) < r) {
+        const double w = std::sqrt(r * r - h * h);
+        lo = std::min(lo, cx - w);
+        hi = std::max(hi, cx + w);
+      }
+    }
+    if (length > 0) {
+      // Points whose projection falls on the segment and lie within r of its line;
+      // both conditions are linear in x along the row.
+      double from = -std::numeric_limits<double>::infinity(), to = -from;
+      auto within = [&](double slope, double at0, double min, double max) {
+        if (slope == 0) {
+          if (at0 < min || at0 > max) to = from - 1;
+          return;
+        }
+        double x1 = (min - at0) / slope, x2 = (max - at0) / slope;
+        if (x1 > x2) std::swap(x1, x2);
+        from = std::max(from, x1);
+        to = std::min(to, x2);
+      };
+      within(dx / length, (-ax * dx + (y - ay) * dy) / length, 0, length);
+      within(dy / length, (-ax * dy - (y - ay) * dx) / length, -r, r);
+      if (from <= to) {
+        lo = std::min(lo, from);
+        hi = std::max(hi, to);
+      }
+    }
+    if (lo < hi) FillRow(py, lo - off, hi - off, color);
+  }
+}
+
+void Canvas::WideEllipse(int64_t left, int64_t top, int64_t right, int64_t bottom, bool fill) {
+  const QRgb pen = ColorOf(pen_color_).rgb();
+  const QRgb brush = ColorOf(brush_color_).rgb();
+  fill = fill && brush_style_ == BrushStyle::kSolid;
+  const double cx = (left + right - 1) / 2.0, cy = (top + bottom - 1) / 2.0;
+  const double a = (right - left - 1) / 2.0, b = (bottom - top - 1) / 2.0, half = pen_width_ / 2.0;
+  const double ao = a + half, bo = b + half, ai = a - half, bi = b - half;
+  const int firstRow = std::max(0, int(std::floor(cy - bo)));
+  const int lastRow = std::min(image_->height() - 1, int(std::ceil(cy + bo)));
+  for (int py = firstRow; py <= lastRow; ++py) {
+    const double h = py - cy;
+    if (std::abs(h) >= bo) continue;
+    const double xo = ao * std::sqrt(1 - (h / bo) * (h / bo));
+    if (ai <= 0 || bi <= 0 || std::abs(h) >= bi) {
+      FillRow(py, cx - xo, cx + xo, pen);
+      continue;
+    }
+    const double xi = ai * std::sqrt(1 - (h / bi) * (h / bi));
+    // The inner part ends where the outer rows begin, so the two never leave a gap.
+    const double innerFrom = std::floor(cx - xi) + 0.5, innerTo = std::ceil(cx + xi) - 0.5;
+    FillRow(py, cx - xo, innerFrom, pen);
+    FillRow(py, innerTo, cx + xo, pen);
+    if (fill) FillRow(py, innerFrom, innerTo, brush);
+  }
 }
 
 void Canvas::Ring(int x1, int y1, int x2, int y2) {
@@ -272,6 +381,10 @@ void Canvas::Ring(int x1, int y1, int x2, int y2) {
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
   if (right - left < 2 || bottom - top < 2 || !MayTouch(left, top, right, bottom)) return;
   if (right - left > (1 << 20) || bottom - top > (1 << 20)) return;
+  if (pen_width_ > 1) {
+    WideEllipse(left, top, right, bottom, false);
+    return;
+  }
   ApplyPen();
   QPainter& p = painter();
   p.setBrush(Qt::NoBrush);

@@ -71,6 +71,15 @@ class Canvas {
   // True when a shape with these bounds (before the pen is added) may touch the image.
   bool MayTouch(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
 
+  // Wide pens are rasterised here, row by row straight into the image: Qt's stroker
+  // takes ten times as long for the hundreds of wide shapes a frame may hold.
+  void FillRow(int y, double from, double to, QRgb color);
+  // A segment of the current pen width with round ends.
+  void WideSegment(double ax, double ay, double bx, double by);
+  // The ellipse through the centres of the pixels at the box's edges, outlined with the
+  // current pen width; filled with the brush when fill is set and the brush is solid.
+  void WideEllipse(int64_t left, int64_t top, int64_t right, int64_t bottom, bool fill);
+
   QImage* image_;
   std::optional<QPainter> painter_;
   bool pen_dirty_ = true;

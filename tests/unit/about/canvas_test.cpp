@@ -118,9 +118,10 @@ TEST(Canvas, WidePensEndRound) {
   canvas.MoveTo(50, 10);
   canvas.LineTo(50, 50);
   const QImage& result = canvas.image();
-  EXPECT_NE(result.pixel(50, 53), kBlack);  // a flat end would stop at 50
-  EXPECT_EQ(result.pixel(53, 53), kBlack);  // a square end would cover the corner
-  EXPECT_NE(result.pixel(53, 48), kBlack);
+  EXPECT_NE(result.pixel(50, 54), kBlack);  // a flat end would stop at 50
+  EXPECT_EQ(result.pixel(54, 54), kBlack);  // a square end would cover the corner
+  EXPECT_NE(result.pixel(54, 48), kBlack);
+  EXPECT_EQ(result.pixel(55, 48), kBlack);  // nine pixels wide: 46 to 54
 }
 
 TEST(Canvas, ClipsPointsFarOffTheImage) {
