@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The real program loads a settings.ini full of keys, sections and comments it does not
+# know; pressing "Save" writes the panel's keys and leaves everything else in place.
+set -u
+. "$(dirname "$0")/lib.sh"
+work=$(mktemp -d); trap 'kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
+pid=
+cd "$work"
+
+printf '%s\r\n' \
+  '; written by the visualizer' \
+  '[settings]' \
+  'UserName=Ann' \
+  'Fullscreen=1' \
+  '; the panel must keep this comment' \
+  'MaxFPS=0' \
+  'VideoAdapterIndex=2' \
+  'LaunchFileKey=1' \
+  'StartPreset="0"' \
+  'TimeBetweenPresets=12.5' \
+  '' \
+  '[Presets]' \
+  'Dir=C:\presets' \
+  '' \
+  '[transitions]' \
+  'wave=1' \
+  'extra=7' > settings.ini
+
+printf '%s\r\n' \
+  '; written by the visualizer' \
+  '' \
+  '[settings]' \
+  'UserName=Ann' \
+  'Fullscreen=1' \
+  '; the panel must keep this comment' \
+  'MaxFPS=0' \
+  'StartPreset=0' \
+  'TimeBetweenPresets=12.5' \
+  'Configured=2' \
+  'ShowMenu=0' \
+  'ForcePS3Shaders=1' \
+  'AutoHardCutMode=0' \
+  'FontSizeDefault=24' \
+  'FontSizeInfo=48' \
+  'ShowFPS=0' \
+  'ActivatePresetRating=0' \
+  'PresetLockOnAtStartup=0' \
+  'ShowPresetName=0' \
+  'ShowPresetRating=0' \
+  'ShowInformations=0' \
+  'SequentialPresetOrder=0' \
+  'DoublePresetMode=0' \
+  'FilterVornFiles=1' \
+  'TimeBetweenPresetsRand=10.0' \
+  'BlendTimeAuto=2.7' \
+  'BlendTimeUser=1.7' \
+  'MeshSize=64' \
+  '' \
+  '[Presets]' \
+  'Dir=C:\presets' \
+  '' \
+  '[transitions]' \
+  'wave=1' \
+  'extra=7' \
+  'zoom=1' 'side=1' 'plasma=1' 'plasma2=1' 'plasma3=1' 'cercle=1' 'square=0' 'snail=1' \
+  'snail2=0' 'snail3=0' 'triangle=1' 'donuts=0' 'corner=1' 'patches=1' 'checkerboard=0' \
+  'bubbles=0' 'stars=0' 'stars2=0' 'clock=1' 'nuclear=0' 'arrow=1' 'cisor=0' 'curtain=1' \
+  'vertical=0' 'horizontal=0' 'linesvertical=0' 'lineshorizontal=0' 'cross=0' 'cross2=0' \
+  > expected.ini
+
+"$PANEL" &
+pid=$!
+id=$(wait_window "Vizmora 3.26+ Start Settings") || fail "the settings window did not appear"
+sleep 0.5
+cmp -s settings.ini expected.ini && fail "the file changed before Save was pressed"
+
+# "Save" sits at the bottom left: 10 design units in from the left and bottom edges,
+# 113 by 41 units. The window is 876 units wide, which gives the scale.
+eval "$(xdotool getwindowgeometry --shell "$id")"
+x=$((X + (10 + 113 / 2) * WIDTH / 876))
+y=$((Y + HEIGHT - (10 + 41 / 2) * WIDTH / 876))
+xdotool mousemove "$x" "$y" click 1
+
+for _ in $(seq 100); do
+  grep -q 'Configured=2' settings.ini && break
+  sleep 0.1
+done
+sleep 0.3
+if ! cmp -s settings.ini expected.ini; then
+  diff <(tr -d '\r' < expected.ini) <(tr -d '\r' < settings.ini) >&2
+  fail "settings.ini after Save differs from the expected bytes"
+fi
+echo "ok: Save wrote the expected bytes"
+
+"$WM_CLOSE" "$id"
+wait_exit $pid; pid=
+[ "$EXIT_STATUS" = "0" ] || fail "closing the window ended with status $EXIT_STATUS"
+ls -A | grep -q '^\.settings-' && fail "a temporary file was left behind"
+echo "ok: closed, nothing left behind"
