@@ -38,30 +38,79 @@ inline void AddTo(int32_t& slot, int32_t v) {
   slot = static_cast<int32_t>(static_cast<uint32_t>(slot) + static_cast<uint32_t>(v));
 }
 
-// Mixes m frames of a voice whose levels are changing (a ramp).
-void MixRamp(Voice& v, int32_t* out, uint32_t m, bool backward) {
-  const int16_t* data = v.sample->data;
-  uint64_t pos = v.position;
-  int32_t left = v.leftCurrent, right = v.rightCurrent;
-  for (uint32_t f = 0; f < m; ++f) {
-    const int64_t i = Interpolate(data, pos);
-    AddTo(out[2 * f], LevelOf(left, i));
-    AddTo(out[2 * f + 1], LevelOf(right, i));
-    left = Add32(left, v.leftIncrement);
-    right = Add32(right, v.rightIncrement);
-    pos = backward ? pos - v.step : pos + v.step;
-  }
-  v.position = pos;
-  v.leftCurrent = left;
-  v.rightCurrent = right;
-}
-
 bool gVectorMixing = true;
 
 #if VZ_MIX_AVX2
 bool HaveAvx2() {
   static const bool have = __builtin_cpu_supports("avx2");
   return have && gVectorMixing;
+}
+
+// Interpolated values of four frames at pos, pos + delta, ... (the scalar
+// Interpolate, which always fits 32 bits).
+__attribute__((target("avx2"))) inline __m128i InterpolateFour(const int16_t* data, uint64_t pos,
+                                                               uint64_t delta) {
+  // Scalar loads of each frame's neighbour pair: gathers are slow on many
+  // processors, and these four loads are independent.
+  const uint64_t p0 = pos, p1 = pos + delta, p2 = pos + 2 * delta, p3 = pos + 3 * delta;
+  int32_t w0, w1, w2, w3;
+  std::memcpy(&w0, data + (p0 >> 32), 4);
+  std::memcpy(&w1, data + (p1 >> 32), 4);
+  std::memcpy(&w2, data + (p2 >> 32), 4);
+  std::memcpy(&w3, data + (p3 >> 32), 4);
+  const __m128i pair = _mm_setr_epi32(w0, w1, w2, w3);
+  const __m256i p = _mm256_setr_epi64x(static_cast<long long>(p0), static_cast<long long>(p1),
+                                       static_cast<long long>(p2), static_cast<long long>(p3));
+  const __m128i s0 = _mm_srai_epi32(_mm_slli_epi32(pair, 16), 16);
+  const __m128i s1 = _mm_srai_epi32(pair, 16);
+  const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(s1, s0));
+  const __m256i halfFraction = _mm256_srli_epi64(_mm256_slli_epi64(p, 32), 33);
+  // Only the low 32 bits of the shifted product are kept, so a logical shift
+  // gives the same bits as the arithmetic one.
+  const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
+  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
+  const __m128i t = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(shifted, lowHalves));
+  return _mm_add_epi32(_mm_slli_epi32(s0, 6), t);
+}
+
+// LevelOf for four frames: i * level in 64 bits, the low 32 bits of v >> 6
+// plus one for a negative v, then halved.
+__attribute__((target("avx2"))) inline __m128i LevelOfFour(__m128i i, __m128i level) {
+  const __m256i v = _mm256_mul_epi32(_mm256_cvtepi32_epi64(i), _mm256_cvtepi32_epi64(level));
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), v);
+  const __m256i u = _mm256_sub_epi64(_mm256_srli_epi64(v, 6), negative);
+  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
+  return _mm_srai_epi32(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(u, lowHalves)), 1);
+}
+
+// The general loop (any levels, ramping or not) four frames at a time.
+// Returns the frames done, a multiple of four.
+__attribute__((target("avx2"))) uint32_t MixLevelsAvx2(const int16_t* data, uint64_t pos,
+                                                       uint64_t delta, int32_t left,
+                                                       int32_t leftIncrement, int32_t right,
+                                                       int32_t rightIncrement, int32_t* out,
+                                                       uint32_t m) {
+  const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+  __m128i l =
+      _mm_add_epi32(_mm_set1_epi32(left), _mm_mullo_epi32(steps, _mm_set1_epi32(leftIncrement)));
+  __m128i r =
+      _mm_add_epi32(_mm_set1_epi32(right), _mm_mullo_epi32(steps, _mm_set1_epi32(rightIncrement)));
+  const __m128i l4 =
+      _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(leftIncrement) * 4u));
+  const __m128i r4 =
+      _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(rightIncrement) * 4u));
+  uint32_t f = 0;
+  for (; f + 4 <= m; f += 4) {
+    const __m128i i = InterpolateFour(data, pos, delta);
+    pos += 4 * delta;
+    const __m128i il = LevelOfFour(i, l), ir = LevelOfFour(i, r);
+    __m128i* o = reinterpret_cast<__m128i*>(out + 2 * f);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi32(il, ir)));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi32(il, ir)));
+    l = _mm_add_epi32(l, l4);
+    r = _mm_add_epi32(r, r4);
+  }
+  return f;
 }
 
 // The whole-level loop of MixSteady four frames at a time, with the same
@@ -73,28 +122,10 @@ __attribute__((target("avx2"))) uint32_t MixWholeLevelsAvx2(const int16_t* data,
                                                             uint64_t delta, int32_t l, int32_t r,
                                                             int32_t* out, uint32_t m) {
   const __m128i vl = _mm_set1_epi32(l), vr = _mm_set1_epi32(r);
-  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
   uint32_t f = 0;
   for (; f + 4 <= m; f += 4) {
-    // Scalar loads of each frame's neighbour pair: gathers are slow on many
-    // processors, and these four loads are independent.
-    const uint64_t p0 = pos, p1 = pos + delta, p2 = pos + 2 * delta, p3 = pos + 3 * delta;
+    const __m128i i = InterpolateFour(data, pos, delta);
     pos += 4 * delta;
-    int32_t w0, w1, w2, w3;
-    std::memcpy(&w0, data + (p0 >> 32), 4);
-    std::memcpy(&w1, data + (p1 >> 32), 4);
-    std::memcpy(&w2, data + (p2 >> 32), 4);
-    std::memcpy(&w3, data + (p3 >> 32), 4);
-    const __m128i pair = _mm_setr_epi32(w0, w1, w2, w3);
-    const __m256i p = _mm256_setr_epi64x(static_cast<long long>(p0), static_cast<long long>(p1),
-                                         static_cast<long long>(p2), static_cast<long long>(p3));
-    const __m128i s0 = _mm_srai_epi32(_mm_slli_epi32(pair, 16), 16);
-    const __m128i s1 = _mm_srai_epi32(pair, 16);
-    const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(s1, s0));
-    const __m256i halfFraction = _mm256_srli_epi64(_mm256_slli_epi64(p, 32), 33);
-    const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
-    const __m128i t = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(shifted, lowHalves));
-    const __m128i i = _mm_add_epi32(_mm_slli_epi32(s0, 6), t);
     const __m128i il = _mm_mullo_epi32(i, vl), ir = _mm_mullo_epi32(i, vr);
     __m128i* o = reinterpret_cast<__m128i*>(out + 2 * f);
     _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi32(il, ir)));
@@ -103,6 +134,39 @@ __attribute__((target("avx2"))) uint32_t MixWholeLevelsAvx2(const int16_t* data,
   return f;
 }
 #endif
+
+// Mixes m frames of a voice whose levels are changing (a ramp), or whose
+// levels are not whole multiples of 128.
+template <bool kBackward>
+void MixRamp(Voice& v, int32_t* out, uint32_t m) {
+  const int16_t* data = v.sample->data;
+  const uint64_t step = v.step;
+  uint64_t pos = v.position;
+  int32_t left = v.leftCurrent, right = v.rightCurrent;
+  uint32_t f = 0;
+#if VZ_MIX_AVX2
+  if (HaveAvx2()) {
+    const uint64_t delta = kBackward ? 0 - step : step;
+    f = MixLevelsAvx2(data, pos, delta, left, v.leftIncrement, right, v.rightIncrement, out, m);
+    pos += delta * f;
+    left = static_cast<int32_t>(static_cast<uint32_t>(left) +
+                                static_cast<uint32_t>(v.leftIncrement) * f);
+    right = static_cast<int32_t>(static_cast<uint32_t>(right) +
+                                 static_cast<uint32_t>(v.rightIncrement) * f);
+  }
+#endif
+  for (; f < m; ++f) {
+    const int64_t i = Interpolate(data, pos);
+    AddTo(out[2 * f], LevelOf(left, i));
+    AddTo(out[2 * f + 1], LevelOf(right, i));
+    left = Add32(left, v.leftIncrement);
+    right = Add32(right, v.rightIncrement);
+    pos = kBackward ? pos - step : pos + step;
+  }
+  v.position = pos;
+  v.leftCurrent = left;
+  v.rightCurrent = right;
+}
 
 // Mixes m frames at steady levels. A level that is a whole multiple of 128
 // (the usual case: ramps move in steps of target differences) makes the
@@ -135,15 +199,10 @@ void MixSteady(Voice& v, int32_t* out, uint32_t m) {
       AddTo(out[2 * f + 1], i * r);
       pos = kBackward ? pos - step : pos + step;
     }
+    v.position = pos;
   } else {
-    for (uint32_t f = 0; f < m; ++f) {
-      const int64_t i = Interpolate(data, pos);
-      AddTo(out[2 * f], LevelOf(left, i));
-      AddTo(out[2 * f + 1], LevelOf(right, i));
-      pos = kBackward ? pos - step : pos + step;
-    }
+    MixRamp<kBackward>(v, out, m);  // the increments are 0 outside a ramp
   }
-  v.position = pos;
 }
 
 // Reflects a ping-pong position back into the loop. Crossing the loop twice
@@ -208,8 +267,10 @@ void MixVoice(Voice& v, int32_t* out, uint32_t frames) {
       if (v.rampCounter != 0) m = std::min<uint64_t>(m, v.rampCounter);
       const uint32_t run = static_cast<uint32_t>(m);
       int32_t* at = out + 2 * (frames - r);
-      if (v.rampCounter != 0)
-        MixRamp(v, at, run, v.direction != 0);
+      if (v.rampCounter != 0 && v.direction == 0)
+        MixRamp<false>(v, at, run);
+      else if (v.rampCounter != 0)
+        MixRamp<true>(v, at, run);
       else if (v.direction == 0)
         MixSteady<false>(v, at, run);
       else
