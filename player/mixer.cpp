@@ -375,16 +375,38 @@ void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
     if (s.voices[i].sample) MixVoice(s.voices[i], mix, frames);
 }
 
-void ConvertBlock(const int32_t* mix, int16_t* out) {
+namespace {
+
+// Branch-free so that the compiler turns it into vector code.
+inline void ConvertValues(const int32_t* mix, int16_t* out) {
   for (int i = 0; i < Engine::kBlockValues; ++i) {
     const int32_t v = mix[i];
-    const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    const uint32_t sign = static_cast<uint32_t>(v >> 31);
+    const uint32_t magnitude = (static_cast<uint32_t>(v) ^ sign) - sign;
     // Rounds half up (a remainder of 8160 or more adds one); the sum cannot
     // wrap since the magnitude is at most 2^31.
     uint32_t q = (magnitude + 8160u) / 16320u;
-    if (q > 32767u) q = 32767u;
-    out[i] = static_cast<int16_t>(v < 0 ? -static_cast<int32_t>(q) : static_cast<int32_t>(q));
+    q = q > 32767u ? 32767u : q;
+    out[i] = static_cast<int16_t>((q ^ sign) - sign);
   }
+}
+
+#if VZ_MIX_AVX2
+__attribute__((target("avx2"))) void ConvertValuesAvx2(const int32_t* mix, int16_t* out) {
+  ConvertValues(mix, out);
+}
+#endif
+
+}  // namespace
+
+void ConvertBlock(const int32_t* mix, int16_t* out) {
+#if VZ_MIX_AVX2
+  if (HaveAvx2()) {
+    ConvertValuesAvx2(mix, out);
+    return;
+  }
+#endif
+  ConvertValues(mix, out);
 }
 
 }  // namespace vz::player

@@ -149,9 +149,13 @@ TEST(MixerTest, ConvertBlockRoundsAndClips) {
   };
   int32_t mix[Engine::kBlockValues] = {};
   for (size_t i = 0; i < std::size(cases); ++i) mix[i] = cases[i].in;
-  int16_t out[Engine::kBlockValues];
-  ConvertBlock(mix, out);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
+  for (bool vector : {false, true}) {
+    SetVectorMixing(vector);
+    int16_t out[Engine::kBlockValues];
+    ConvertBlock(mix, out);
+    for (size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(out[i], cases[i].out) << cases[i].in << " " << vector;
+  }
 }
 
 }  // namespace
