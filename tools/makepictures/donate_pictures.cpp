@@ -69,15 +69,15 @@ QImage PayPal() {
   // Two overlapping slanted "P" letters over a white disc, and the word below.
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
-  p.drawEllipse(QPointF(80, 62), 56, 56);
+  p.drawEllipse(QPointF(80, 58), 53, 53);
   const QFont big = Font(92, true, false, true);
   p.setBrush(light);
-  p.drawPath(TextPath(QStringLiteral("P"), big, 90, 98));
+  p.drawPath(TextPath(QStringLiteral("P"), big, 90, 93));
   p.setBrush(dark);
-  p.drawPath(TextPath(QStringLiteral("P"), big, 74, 90));
+  p.drawPath(TextPath(QStringLiteral("P"), big, 74, 85));
   const QFont word = Font(30, true, false, true);
-  QPainterPath pay = TextPath(QStringLiteral("Pay"), word, 0, 146);
-  QPainterPath pal = TextPath(QStringLiteral("Pal"), word, 0, 146);
+  QPainterPath pay = TextPath(QStringLiteral("Pay"), word, 0, 138);
+  QPainterPath pal = TextPath(QStringLiteral("Pal"), word, 0, 138);
   const double width = pay.boundingRect().width() + pal.boundingRect().width() + 2;
   const double left = 80 - width / 2;
   pay.translate(left - pay.boundingRect().left(), 0);
