@@ -57,6 +57,8 @@ long HexNumber(const fs::path& path) {
   }
 }
 
+void IgnorePciMessage(char*, ...) {}
+
 // "card0", "card1" ... but not the connectors ("card0-HDMI-A-1") nor render nodes.
 bool IsCardName(const std::string& name) {
   return name.size() > 4 && name.compare(0, 4, "card") == 0 &&
@@ -81,7 +83,8 @@ std::string DeviceName(const fs::path& device, pci_access* pci) {
   if (pci != nullptr && vendor >= 0 && model >= 0) {
     char buffer[256] = {};
     const char* name = pci_lookup_name(
-        pci, buffer, sizeof buffer, PCI_LOOKUP_VENDOR | PCI_LOOKUP_DEVICE | PCI_LOOKUP_NO_NUMBERS,
+        pci, buffer, sizeof buffer,
+        PCI_LOOKUP_VENDOR | PCI_LOOKUP_DEVICE | PCI_LOOKUP_NO_NUMBERS | PCI_LOOKUP_NO_HWDB,
         static_cast<int>(vendor), static_cast<int>(model));
     if (name != nullptr && *name != '\0') return name;
   }
@@ -91,7 +94,17 @@ std::string DeviceName(const fs::path& device, pci_access* pci) {
 }
 
 std::vector<DisplayDevice> SystemDisplayDevices() {
-  const fs::path root = "/sys/class/drm";
+  return ReadDrmDisplayDevices("/sys/class/drm");
+}
+
+#endif
+
+}  // namespace
+
+#ifndef _WIN32
+
+std::vector<DisplayDevice> ReadDrmDisplayDevices(const std::string& drm_folder) {
+  const fs::path root = drm_folder;
   std::vector<fs::path> cards;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(root, error)) {
@@ -106,6 +119,12 @@ std::vector<DisplayDevice> SystemDisplayDevices() {
   // Only the ID database is needed, so the library is not initialised for device access
   // (which needs privileges and ends the process when it fails).
   pci_access* pci = pci_alloc();
+  if (pci != nullptr) {
+    // The handlers that pci_init would install; a broken ID file only leaves names unknown.
+    pci->error = IgnorePciMessage;
+    pci->warning = IgnorePciMessage;
+    pci->debug = IgnorePciMessage;
+  }
   std::vector<DisplayDevice> devices;
   for (const fs::path& card : cards) {
     const fs::path device = card / "device";
@@ -119,8 +138,6 @@ std::vector<DisplayDevice> SystemDisplayDevices() {
 }
 
 #endif
-
-}  // namespace
 
 std::vector<DisplayDevice> EnumerateDisplayDevices() {
   return Source() ? Source()() : SystemDisplayDevices();

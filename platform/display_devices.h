@@ -20,6 +20,13 @@ inline constexpr unsigned kPrimaryDevice = 4;
 // The display devices in the system's order.
 std::vector<DisplayDevice> EnumerateDisplayDevices();
 
+#ifndef _WIN32
+// The cards under a DRM class folder (normally /sys/class/drm), in the kernel's numbering:
+// attached when the card has connectors (a display engine), primary when the firmware
+// booted on it (boot_vga), named by the PCI ID database (vendor and model).
+std::vector<DisplayDevice> ReadDrmDisplayDevices(const std::string& drm_folder);
+#endif
+
 // Replaces the system enumeration; an empty function restores it. Returns the previous one.
 using DisplayDeviceSource = std::function<std::vector<DisplayDevice>()>;
 DisplayDeviceSource SetDisplayDeviceSource(DisplayDeviceSource source);

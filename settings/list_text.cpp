@@ -1,8 +1,30 @@
 #include "settings/list_text.h"
 
+#include <QEvent>
 #include <QLineEdit>
 
 namespace vz::settings {
+namespace {
+
+// A pick list's text cannot be typed into, so a click on it opens the list instead.
+class OpenOnClick : public QObject {
+ public:
+  explicit OpenOnClick(QComboBox* list) : QObject(list), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress && list_->isEnabled()) {
+      list_->showPopup();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QComboBox* list_;
+};
+
+}  // namespace
 
 void SetUpList(QComboBox* list, ListKind kind) {
   if (kind == ListKind::kChooseOnly) {
@@ -14,7 +36,10 @@ void SetUpList(QComboBox* list, ListKind kind) {
   // into an item the user did not mean (typing "12" must not give "120").
   list->setInsertPolicy(QComboBox::NoInsert);
   list->setCompleter(nullptr);
-  if (kind == ListKind::kPick) list->lineEdit()->setReadOnly(true);
+  if (kind == ListKind::kPick) {
+    list->lineEdit()->setReadOnly(true);
+    list->lineEdit()->installEventFilter(new OpenOnClick(list));
+  }
 }
 
 void SetListText(QComboBox* list, const std::string& text) {
