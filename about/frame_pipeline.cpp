@@ -1,5 +1,6 @@
 #include "about/frame_pipeline.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -40,18 +41,20 @@ void FadeBitmap(QImage& bitmap, int amount) {
   if (bitmap.isNull()) return;
   if (bitmap.format() != QImage::Format_RGB32)
     bitmap = bitmap.convertToFormat(QImage::Format_RGB32);
-  const uint32_t a = uint32_t(amount);
-  uint8_t table[256];
-  for (uint32_t v = 0; v < 256; ++v) table[v] = uint8_t(v - ((a * v) >> 8));
-  // Format_RGB32 keeps its colour bytes in the low 24 bits of each pixel word; the top
-  // byte stays 0xFF.
-  for (int y = 0; y < bitmap.height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(bitmap.scanLine(y));
-    for (int x = 0; x < bitmap.width(); ++x) {
-      const uint32_t p = row[x];
-      row[x] = (p & 0xFF000000u) | table[p & 0xFF] | (uint32_t(table[(p >> 8) & 0xFF]) << 8) |
-               (uint32_t(table[(p >> 16) & 0xFF]) << 16);
+  const uint16_t a = uint16_t(std::clamp(amount, 0, 255));
+  // Every byte of the pixel words is faded alike, as plain 16-bit arithmetic that the
+  // compiler vectorises; then the top byte of each Format_RGB32 word is set back to
+  // 0xFF. Rows are handled one by one since the image may pad them.
+  const int width = bitmap.width(), height = bitmap.height();
+  for (int y = 0; y < height; ++y) {
+    uint8_t* bytes = bitmap.scanLine(y);
+    const int count = width * 4;
+    for (int k = 0; k < count; ++k) {
+      const uint16_t v = bytes[k];
+      bytes[k] = uint8_t(v - uint16_t(a * v >> 8));
     }
+    auto* pixels = reinterpret_cast<uint32_t*>(bytes);
+    for (int x = 0; x < width; ++x) pixels[x] |= 0xFF000000u;
   }
 }
 

@@ -312,38 +312,47 @@ void Canvas::WideSegment(double ax, double ay, double bx, double by) {
   // covers exactly pen-width rows or columns.
   const double off = pen_width_ % 2 == 0 ? 0.5 : 0.0;
   const double dx = bx - ax, dy = by - ay, length = std::hypot(dx, dy);
+  // Along the segment's direction u, a point p lies on the band when its projection
+  // (p - a) . u is within 0..length and its distance |(p - a) x u| is below r. On one
+  // row both are linear in x, so each bounds x to an interval.
+  const double ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : 0;
+  const double invUx = ux != 0 ? 1 / ux : 0, invUy = uy != 0 ? 1 / uy : 0;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   const int firstRow = std::max(0, int(std::floor(std::min(ay, by) - r - off)));
   const int lastRow = std::min(image_->height() - 1, int(std::ceil(std::max(ay, by) + r - off)));
   for (int py = firstRow; py <= lastRow; ++py) {
     const double y = py + off;
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (const auto& [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+    double lo = kInf, hi = -kInf;
+    auto roundEnd = [&](double cx, double cy) {
       const double h = y - cy;
       if (std::abs(h) < r) {
         const double w = std::sqrt(r * r - h * h);
         lo = std::min(lo, cx - w);
         hi = std::max(hi, cx + w);
       }
-    }
+    };
+    roundEnd(ax, ay);
+    roundEnd(bx, by);
     if (length > 0) {
-      // Points whose projection falls on the segment and lie within r of its line;
-      // both conditions are linear in x along the row.
-      double from = -std::numeric_limits<double>::infinity(), to = -from;
-      auto within = [&](double slope, double at0, double min, double max) {
-        if (slope == 0) {
-          if (at0 < min || at0 > max) to = from - 1;
-          return;
-        }
-        double x1 = (min - at0) / slope, x2 = (max - at0) / slope;
-        if (x1 > x2) std::swap(x1, x2);
-        from = std::max(from, x1);
-        to = std::min(to, x2);
-      };
-      within(dx / length, (-ax * dx + (y - ay) * dy) / length, 0, length);
-      within(dy / length, (-ax * dy - (y - ay) * dx) / length, -r, r);
+      const double h = y - ay;
+      double from = -kInf, to = kInf;
+      if (ux != 0) {
+        const double x1 = -h * uy * invUx, x2 = (length - h * uy) * invUx;
+        from = std::min(x1, x2);
+        to = std::max(x1, x2);
+      } else if (h * uy < 0 || h * uy > length) {
+        to = -kInf;
+      }
+      if (uy != 0) {
+        const double x1 = (h * ux - r) * invUy, x2 = (h * ux + r) * invUy;
+        from = std::max(from, std::min(x1, x2));
+        to = std::min(to, std::max(x1, x2));
+      } else if (std::abs(h * ux) >= r) {
+        to = -kInf;
+      }
       if (from <= to) {
-        lo = std::min(lo, from);
-        hi = std::max(hi, to);
+        lo = std::min(lo, ax + from);
+        hi = std::max(hi, ax + to);
       }
     }
     if (lo < hi) FillRow(py, lo - off, hi - off, color);
