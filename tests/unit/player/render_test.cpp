@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
 
 #include "tests/unit/player/fixture.h"
@@ -108,6 +111,32 @@ TEST(RenderTest, VectorAndScalarMixingGiveTheSameBlocks) {
   }
   SetVectorMixing(true);
   EXPECT_TRUE(rendered[0] == rendered[1]);
+}
+
+TEST(RenderTest, FileAndMemorySourcesGiveTheSameSong) {
+  const std::vector<uint8_t> bytes = xmw::WriteXm(BusySong());
+  const std::string path = (std::filesystem::temp_directory_path() / "vz_render_test.xm").string();
+  {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  }
+  Engine fromMemory, fromFile;
+  MemorySongSource memory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  FileSongSource file(path);
+  ASSERT_TRUE(fromMemory.LoadFrom(memory, false));
+  ASSERT_TRUE(fromFile.LoadFrom(file, false));
+  std::filesystem::remove(path);
+  int16_t a[Engine::kBlockValues], b[Engine::kBlockValues];
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(fromMemory.RenderBlock(a));
+    ASSERT_TRUE(fromFile.RenderBlock(b));
+    ASSERT_TRUE(std::equal(a, a + Engine::kBlockValues, b)) << "block " << i;
+  }
+  FileSongSource missing(path);
+  std::string reason;
+  EXPECT_FALSE(fromFile.LoadFrom(missing, false, &reason));
+  EXPECT_FALSE(reason.empty());
 }
 
 TEST(RenderTest, PlayOnceEndsOnTheLastRowAndAbandonsTheBlock) {
