@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -42,19 +43,32 @@ void FadeBitmap(QImage& bitmap, int amount) {
   if (bitmap.format() != QImage::Format_RGB32)
     bitmap = bitmap.convertToFormat(QImage::Format_RGB32);
   const uint16_t a = uint16_t(std::clamp(amount, 0, 255));
-  // Every byte of the pixel words is faded alike, as plain 16-bit arithmetic that the
-  // compiler vectorises; then the top byte of each Format_RGB32 word is set back to
-  // 0xFF. Rows are handled one by one since the image may pad them.
+  // Four pixels at a time as eight 16-bit words: the low bytes (blue, red) and the high
+  // bytes (green, and the top byte, which Format_RGB32 keeps at 0xFF) are faded in
+  // separate lanes, where 255 * 255 fits.
+  using Words = uint16_t __attribute__((vector_size(16)));
+  using Pixels = uint32_t __attribute__((vector_size(16)));
+  auto fadeByte = [a](uint32_t v) { return v - ((a * v) >> 8); };
   const int width = bitmap.width(), height = bitmap.height();
   for (int y = 0; y < height; ++y) {
-    uint8_t* bytes = bitmap.scanLine(y);
-    const int count = width * 4;
-    for (int k = 0; k < count; ++k) {
-      const uint16_t v = bytes[k];
-      bytes[k] = uint8_t(v - uint16_t(a * v >> 8));
+    uint8_t* row = bitmap.scanLine(y);
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+      Words w;
+      std::memcpy(&w, row + 4 * x, sizeof w);
+      Words low = w & 0xFF, high = w >> 8;
+      low -= (low * a) >> 8;
+      high -= (high * a) >> 8;
+      Pixels out = Pixels(low | Words(high << 8)) | 0xFF000000u;
+      std::memcpy(row + 4 * x, &out, sizeof out);
     }
-    auto* pixels = reinterpret_cast<uint32_t*>(bytes);
-    for (int x = 0; x < width; ++x) pixels[x] |= 0xFF000000u;
+    for (; x < width; ++x) {
+      uint32_t p;
+      std::memcpy(&p, row + 4 * x, 4);
+      p = 0xFF000000u | fadeByte(p & 0xFF) | (fadeByte((p >> 8) & 0xFF) << 8) |
+          (fadeByte((p >> 16) & 0xFF) << 16);
+      std::memcpy(row + 4 * x, &p, 4);
+    }
   }
 }
 
