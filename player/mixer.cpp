@@ -49,28 +49,44 @@ bool HaveAvx2() {
 // Interpolated values of four frames at pos, pos + delta, ... (the scalar
 // Interpolate, which always fits 32 bits).
 __attribute__((target("avx2"))) inline __m128i InterpolateFour(const int16_t* data, uint64_t pos,
-                                                               uint64_t delta) {
+                                                               uint64_t delta, __m256i fractions) {
   // Scalar loads of each frame's neighbour pair: gathers are slow on many
   // processors, and these four loads are independent.
-  const uint64_t p0 = pos, p1 = pos + delta, p2 = pos + 2 * delta, p3 = pos + 3 * delta;
   int32_t w0, w1, w2, w3;
-  std::memcpy(&w0, data + (p0 >> 32), 4);
-  std::memcpy(&w1, data + (p1 >> 32), 4);
-  std::memcpy(&w2, data + (p2 >> 32), 4);
-  std::memcpy(&w3, data + (p3 >> 32), 4);
+  std::memcpy(&w0, data + (pos >> 32), 4);
+  std::memcpy(&w1, data + ((pos + delta) >> 32), 4);
+  std::memcpy(&w2, data + ((pos + 2 * delta) >> 32), 4);
+  std::memcpy(&w3, data + ((pos + 3 * delta) >> 32), 4);
   const __m128i pair = _mm_setr_epi32(w0, w1, w2, w3);
-  const __m256i p = _mm256_setr_epi64x(static_cast<long long>(p0), static_cast<long long>(p1),
-                                       static_cast<long long>(p2), static_cast<long long>(p3));
   const __m128i s0 = _mm_srai_epi32(_mm_slli_epi32(pair, 16), 16);
   const __m128i s1 = _mm_srai_epi32(pair, 16);
   const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(s1, s0));
-  const __m256i halfFraction = _mm256_srli_epi64(_mm256_slli_epi64(p, 32), 33);
+  const __m256i halfFraction = _mm256_srli_epi64(fractions, 1);
   // Only the low 32 bits of the shifted product are kept, so a logical shift
   // gives the same bits as the arithmetic one.
   const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
   const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
   const __m128i t = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(shifted, lowHalves));
   return _mm_add_epi32(_mm_slli_epi32(s0, 6), t);
+}
+
+// The fractions (low 32 bits of the positions) of four frames from pos on,
+// each in a 64-bit lane, and what moves them on by four frames: the low bits
+// of a sum depend only on the low bits of its terms.
+struct FourFractions {
+  __m256i now, step4, mask;
+};
+__attribute__((target("avx2"))) inline FourFractions StartFractions(uint64_t pos, uint64_t delta) {
+  const uint32_t f = static_cast<uint32_t>(pos), d = static_cast<uint32_t>(delta);
+  FourFractions r;
+  r.now = _mm256_setr_epi64x(f, static_cast<uint32_t>(f + d), static_cast<uint32_t>(f + 2 * d),
+                             static_cast<uint32_t>(f + 3 * d));
+  r.step4 = _mm256_set1_epi64x(static_cast<uint32_t>(4 * d));
+  r.mask = _mm256_set1_epi64x(0xFFFFFFFFll);
+  return r;
+}
+__attribute__((target("avx2"))) inline void AdvanceFractions(FourFractions& f) {
+  f.now = _mm256_and_si256(_mm256_add_epi64(f.now, f.step4), f.mask);
 }
 
 // LevelOf for four frames: i * level in 64 bits, the low 32 bits of v >> 6
@@ -99,9 +115,11 @@ __attribute__((target("avx2"))) uint32_t MixLevelsAvx2(const int16_t* data, uint
       _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(leftIncrement) * 4u));
   const __m128i r4 =
       _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(rightIncrement) * 4u));
+  FourFractions fractions = StartFractions(pos, delta);
   uint32_t f = 0;
   for (; f + 4 <= m; f += 4) {
-    const __m128i i = InterpolateFour(data, pos, delta);
+    const __m128i i = InterpolateFour(data, pos, delta, fractions.now);
+    AdvanceFractions(fractions);
     pos += 4 * delta;
     const __m128i il = LevelOfFour(i, l), ir = LevelOfFour(i, r);
     __m128i* o = reinterpret_cast<__m128i*>(out + 2 * f);
@@ -122,9 +140,11 @@ __attribute__((target("avx2"))) uint32_t MixWholeLevelsAvx2(const int16_t* data,
                                                             uint64_t delta, int32_t l, int32_t r,
                                                             int32_t* out, uint32_t m) {
   const __m128i vl = _mm_set1_epi32(l), vr = _mm_set1_epi32(r);
+  FourFractions fractions = StartFractions(pos, delta);
   uint32_t f = 0;
   for (; f + 4 <= m; f += 4) {
-    const __m128i i = InterpolateFour(data, pos, delta);
+    const __m128i i = InterpolateFour(data, pos, delta, fractions.now);
+    AdvanceFractions(fractions);
     pos += 4 * delta;
     const __m128i il = _mm_mullo_epi32(i, vl), ir = _mm_mullo_epi32(i, vr);
     __m128i* o = reinterpret_cast<__m128i*>(out + 2 * f);
