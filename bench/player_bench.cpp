@@ -29,15 +29,11 @@
 
 namespace {
 
-// CPU time of this thread: the machine may be shared, and wall time would
+// CPU time of the process (it runs one thread): the machine may be shared, and wall time would
 // count what other processes take.
 struct Clock {
   using time_point = std::chrono::duration<double>;
-  static time_point now() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return time_point(static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9);
-  }
+  static time_point now() { return time_point(static_cast<double>(std::clock()) / CLOCKS_PER_SEC); }
 };
 constexpr int kRate = 48000;
 

@@ -56,7 +56,7 @@ class Engine {
   // Renders the next block of kBlockFrames interleaved stereo int16 frames
   // (left, right) into out, exactly as the player hands it to the device.
   // Returns false when a play-once song has reached its end: the block is
-  // abandoned (out is left unspecified) and the engine renders nothing more.
+  // abandoned (what out holds is undefined) and the engine renders nothing more.
   // Returns false when no song is loaded.
   bool RenderBlock(int16_t* out);
 
