@@ -15,8 +15,7 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "settings_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
+  static QApplication app(argc, argv);
 }
 
 }  // namespace
