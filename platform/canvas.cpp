@@ -278,6 +278,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     // The brush up to the border path, then the border as four strokes whose round
     // ends make the round corners of a wide pen.
     if (brush_style_ == BrushStyle::kSolid) {
+      TakeRows();
       const QRgb brush = ColorOf(brush_color_).rgb();
       for (int64_t y = std::max<int64_t>(top, 0); y < std::min<int64_t>(bottom, image_->height());
            ++y)
@@ -295,17 +296,23 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   painter().drawRect(QRect(int(left), int(top), int(right - left - 1), int(bottom - top - 1)));
 }
 
+void Canvas::TakeRows() {
+  rows_ = image_->bits();
+  stride_ = image_->bytesPerLine();
+}
+
 void Canvas::FillRow(int y, double from, double to, QRgb color) {
   if (y < 0 || y >= image_->height()) return;
   // Pixel x is covered when its centre x lies strictly between the two ends.
   const int first = std::max(0, int(std::floor(from)) + 1);
   const int last = std::min(image_->width() - 1, int(std::ceil(to)) - 1);
   if (first > last) return;
-  auto* row = reinterpret_cast<QRgb*>(image_->scanLine(y));
+  auto* row = reinterpret_cast<QRgb*>(rows_ + y * stride_);
   std::fill(row + first, row + last + 1, color);
 }
 
 void Canvas::WideSegment(double ax, double ay, double bx, double by) {
+  TakeRows();
   const QRgb color = ColorOf(pen_color_).rgb();
   const double r = pen_width_ / 2.0;
   // An even width has no middle pixel: sample half a pixel off, so that the stroke
@@ -360,6 +367,7 @@ void Canvas::WideSegment(double ax, double ay, double bx, double by) {
 }
 
 void Canvas::WideEllipse(int64_t left, int64_t top, int64_t right, int64_t bottom, bool fill) {
+  TakeRows();
   const QRgb pen = ColorOf(pen_color_).rgb();
   const QRgb brush = ColorOf(brush_color_).rgb();
   fill = fill && brush_style_ == BrushStyle::kSolid;

@@ -73,6 +73,8 @@ class Canvas {
 
   // Wide pens are rasterised here, row by row straight into the image: Qt's stroker
   // takes ten times as long for the hundreds of wide shapes a frame may hold.
+  // FillRow writes through these, taken once per shape by TakeRows.
+  void TakeRows();
   void FillRow(int y, double from, double to, QRgb color);
   // A segment of the current pen width with round ends.
   void WideSegment(double ax, double ay, double bx, double by);
@@ -81,6 +83,8 @@ class Canvas {
   void WideEllipse(int64_t left, int64_t top, int64_t right, int64_t bottom, bool fill);
 
   QImage* image_;
+  uchar* rows_ = nullptr;
+  qsizetype stride_ = 0;
   std::optional<QPainter> painter_;
   bool pen_dirty_ = true;
   bool brush_dirty_ = true;
