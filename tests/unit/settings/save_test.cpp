@@ -129,8 +129,9 @@ TEST_F(SaveTest, LoadThenSaveMapsEachKeyBack) {
       }
     }
     // A key stored in other letter case is updated under its stored spelling.
-    if (std::string(c.stored).rfind("SHOWFPS", 0) == 0)
+    if (std::string(c.stored).rfind("SHOWFPS", 0) == 0) {
       EXPECT_NE(ReadSettings().find("\r\nSHOWFPS=1\r\n"), std::string::npos);
+    }
   }
 }
 
