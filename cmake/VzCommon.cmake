@@ -7,6 +7,9 @@ endif()
 if(VZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' instrumentation makes GCC's flow analysis report values as maybe
+  # uninitialized that are always set; the normal build keeps that warning.
+  add_compile_options(-Wno-maybe-uninitialized)
 endif()
 if(VZ_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
