@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPalette>
 #include <QShowEvent>
 
 #include "platform/design_units.h"
@@ -37,7 +38,11 @@ constexpr uint32_t kAboutSongFlags = vz::player::kSongInMemory | vz::player::kPl
 
 TForm2::TForm2() : Form("About Vizmora 3.26+", 601, 600, Frame::kDialog) {
   setObjectName("Form2");
-  setStyleSheet("background-color: black;");
+  // A palette rather than a style sheet: a style sheet would also paint the background
+  // of the closing picture, which must let the animation show through.
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
   setAutoFillBackground(true);
 
   Image1 = new vz::about::ImageControl(this);

@@ -57,7 +57,7 @@ class AboutShow {
   // The frame the scenes draw into (null when not running).
   const QImage* frame();
   bool theEndVisible() const { return the_end_visible_; }
-  const QImage& theEnd() const { return pictures_.theend; }
+  const AboutPictures& pictures() const { return pictures_; }
   int creditsTop() const { return credits_top_; }
   AboutState& state() { return state_; }
 

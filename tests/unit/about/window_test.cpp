@@ -39,4 +39,23 @@ TEST(AboutWindow, RunsTheShowWhileShownAndNothingAfterClosing) {
   EXPECT_EQ(form.aboutShow().state().TickCount, 3);
 }
 
+TEST(AboutWindow, ClosingPictureLetsTheAnimationShowThroughItsKeyColour) {
+  App();
+  TForm2 form;
+  form.show();
+  if (form.aboutShow().pictures().theend.isNull()) GTEST_SKIP() << "no embedded closing picture";
+  form.aboutShow().state().SceneIndex = vz::about::kLastScene;
+  const_cast<QImage*>(form.aboutShow().frame())->fill(Qt::white);
+  form.Timer1Timer();
+  ASSERT_TRUE(form.theend->isVisible());
+
+  const QImage shot = form.grab().toImage();
+  const QImage& picture = form.aboutShow().pictures().theend;
+  const QPoint corner = form.theend->geometry().topLeft() + QPoint(1, 1);
+  // The picture's corner has its key colour, so the white frame below shows there.
+  ASSERT_EQ(picture.pixel(0, 0) & 0xFFFFFF, picture.pixel(0, picture.height() - 1) & 0xFFFFFF);
+  EXPECT_GT(qGray(shot.pixel(corner)), 100);
+  form.close();
+}
+
 }  // namespace
