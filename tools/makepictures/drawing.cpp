@@ -85,11 +85,11 @@ void DrawShadedBall(QImage& image, double cx, double cy, double radius, const QC
           const double diffuse = std::max(0.0, (nx * lx + ny * ly + nz * lz) / ll);
           // Highlight: reflection of the light towards the viewer (0, 0, 1).
           const double rz = 2 * diffuse * nz - lz / ll;
-          const double spec = std::pow(std::max(0.0, rz), 18) * 0.85;
+          const double specular = std::pow(std::max(0.0, rz), 18) * 0.85;
           const double shade = 0.12 + 0.88 * diffuse;
-          r += base.red() * shade + (255 - base.red() * shade) * spec;
-          g += base.green() * shade + (255 - base.green() * shade) * spec;
-          b += base.blue() * shade + (255 - base.blue() * shade) * spec;
+          r += base.red() * shade + (255 - base.red() * shade) * specular;
+          g += base.green() * shade + (255 - base.green() * shade) * specular;
+          b += base.blue() * shade + (255 - base.blue() * shade) * specular;
         }
       }
       if (inside == 0) continue;
