@@ -16,7 +16,6 @@
 namespace vz::player {
 namespace {
 
-constexpr uint64_t kOne = 1ull << 32;
 constexpr uint64_t kStepOf40Hz = 3579136;
 constexpr int32_t kMaxLevel = 64 * 64 * 255;
 

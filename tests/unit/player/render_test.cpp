@@ -7,39 +7,8 @@
 #include <fstream>
 #include <new>
 
+#include "tests/support/allocation_counter.h"
 #include "tests/unit/player/fixture.h"
-
-// Every allocation of the test binary is counted, so a test can show that
-// rendering takes no memory.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// The replacements pair malloc with free on purpose.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace vz::player {
 namespace {
@@ -82,17 +51,17 @@ TEST(RenderTest, RenderingTakesNoMemory) {
   MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
   ASSERT_TRUE(engine.LoadFrom(src, false));
   int16_t block[Engine::kBlockValues];
-  const long before = gAllocations.load();
+  const uint64_t before = vz::testing::AllocationCount();
   int32_t loud = 0;
   for (int i = 0; i < 5 * 48000 / Engine::kBlockFrames; ++i) {
     ASSERT_TRUE(engine.RenderBlock(block));
     for (int16_t v : block) loud = std::max<int32_t>(loud, std::abs(v));
   }
-  EXPECT_EQ(gAllocations.load(), before);
+  EXPECT_EQ(vz::testing::AllocationCount(), before);
   EXPECT_GT(loud, 1000);  // it did make sound
   // The counter works.
   auto probe = std::make_unique<int>(1);
-  EXPECT_GT(gAllocations.load(), before);
+  EXPECT_GT(vz::testing::AllocationCount(), before);
 }
 
 TEST(RenderTest, VectorAndScalarMixingGiveTheSameBlocks) {

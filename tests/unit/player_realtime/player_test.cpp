@@ -14,7 +14,7 @@
 
 #include "platform/wave_out.h"
 #include "tests/support/xm_writer.h"
-#include "tests/unit/player_realtime/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/unit/player_realtime/fake_wave_out.h"
 #include "tests/unit/player_realtime/test_songs.h"
 
@@ -274,18 +274,18 @@ TEST_F(PlayerTest, PlayingTakesNoMemory) {
   const std::vector<uint8_t> song = testing::MusicSong();
   const int blocks = 100;
   const testing::OfflineRender offline = RenderOffline(song, false, blocks);
-  const uint64_t beforePlay = testing::AllocationCount();
+  const uint64_t beforePlay = vz::testing::AllocationCount();
   ASSERT_NE(Play(song, 0), 0u);
-  ASSERT_GT(testing::AllocationCount(), beforePlay) << "starting a song does allocate";
+  ASSERT_GT(vz::testing::AllocationCount(), beforePlay) << "starting a song does allocate";
   g_manualBytes = kBlockBytes;
   ASSERT_TRUE(WaitFor([&] { return GetSongPosition() == offline.positions[1]; }));
 
-  const uint64_t before = testing::AllocationCount();
+  const uint64_t before = vz::testing::AllocationCount();
   for (int k = 2; k + kRingBlocks <= blocks; ++k) {
     g_manualBytes = static_cast<uint64_t>(k) * kBlockBytes;
     ASSERT_TRUE(WaitFor([&] { return GetSongPosition() == offline.positions[k]; }));
   }
-  EXPECT_EQ(testing::AllocationCount() - before, 0u);
+  EXPECT_EQ(vz::testing::AllocationCount() - before, 0u);
 }
 
 TEST_F(PlayerTest, StartPausedPlaysSilenceAndHoldsThePosition) {

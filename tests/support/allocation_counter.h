@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-namespace vz::player::testing {
+namespace vz::testing {
 
 // Number of operator new calls in the whole process so far.
 uint64_t AllocationCount();
 
-}  // namespace vz::player::testing
+}  // namespace vz::testing

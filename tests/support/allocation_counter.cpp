@@ -1,7 +1,7 @@
 // Counts every allocation through operator new, so a test can show that
-// playing takes no memory.
+// rendering and playing take no memory.
 
-#include "tests/unit/player_realtime/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -11,11 +11,16 @@ namespace {
 std::atomic<uint64_t> g_allocations{0};
 }
 
-namespace vz::player::testing {
+namespace vz::testing {
 uint64_t AllocationCount() {
   return g_allocations.load();
 }
-}  // namespace vz::player::testing
+}  // namespace vz::testing
+
+// The replacements pair malloc with free on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
