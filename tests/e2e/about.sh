@@ -4,11 +4,7 @@
 # closing the window ends the program with status 0.
 set -u
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-pid=""
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-cd "$work"
+enter_temp_dir
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$PANEL" /a &
 pid=$!

@@ -3,8 +3,7 @@
 # Unknown arguments end at once with status 2 and show nothing.
 set -u
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_temp_dir
 
 check_window() {
   local arg="$1" title="$2" id status

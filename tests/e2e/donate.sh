@@ -3,11 +3,7 @@
 # and then its QR code puts the 95-character address on the clipboard, closing ends with 0.
 set -u
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-pid=""
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-cd "$work"
+enter_temp_dir
 
 # The addresses the build was made with.
 address() { sed -n "s/.*$1 = \"\\(.*\\)\";/\\1/p" "$VZ_BIN_DIR/generated/links.h"; }

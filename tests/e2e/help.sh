@@ -4,11 +4,7 @@
 # box, and the panel keeps running until it is closed.
 set -u
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-pid=""
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-cd "$work"
+enter_temp_dir
 
 dp() { echo $(($1 * 2 / 3)); }
 # Places in the window's client area, in design units.

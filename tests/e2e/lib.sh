@@ -31,3 +31,12 @@ wait_exit() {
   wait "$pid" 2>/dev/null
   EXIT_STATUS="timeout"
 }
+
+# enter_temp_dir: moves into a new temporary folder (as $work). On exit the folder is
+# removed and the panel started as $pid, if any, is killed.
+enter_temp_dir() {
+  work=$(mktemp -d)
+  pid=""
+  trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+  cd "$work" || exit 1
+}

@@ -3,9 +3,7 @@
 # know; pressing "Save" writes the panel's keys and leaves everything else in place.
 set -u
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d); trap 'kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
-pid=
-cd "$work"
+enter_temp_dir
 
 printf '%s\r\n' \
   '; written by the visualizer' \

@@ -3,11 +3,7 @@
 # ends the program with status 0.
 set -u
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-pid=""
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-cd "$work"
+enter_temp_dir
 
 dp() { echo $(($1 * 2 / 3)); }
 # red_pixels FILE LEFT TOP WIDTH HEIGHT (design units): pure red pixels in that area.
