@@ -1,5 +1,7 @@
 #include "about/about_show.h"
 
+#include <cmath>
+
 namespace vz::about {
 namespace {
 
@@ -9,6 +11,13 @@ QImage LoadPicture(const char* name) {
   // The scenes draw hundreds of sprites per tick; convert once rather than per draw.
   return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                            : QImage::Format_RGB32);
+}
+
+QImage CreditsForDisplay(const QImage& greetz, QSize display) {
+  if (greetz.isNull() || display == kCompositeSize) return greetz;
+  const QSize size(greetz.width() * display.width() / kCompositeSize.width(),
+                   greetz.height() * display.height() / kCompositeSize.height());
+  return greetz.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -32,10 +41,8 @@ AboutShow::AboutShow(AboutPictures pictures, QSize displaySize, Hooks hooks, Ran
       random_(std::move(random)),
       display_(displaySize, QImage::Format_RGB32),
       display_canvas_(&display_),
-      composite_(kCompositeSize, QImage::Format_RGB32),
-      composite_canvas_(&composite_) {
+      credits_(CreditsForDisplay(pictures_.greetz, displaySize)) {
   display_.fill(Qt::black);
-  composite_.fill(Qt::black);
   if (!hooks_.songPosition) hooks_.songPosition = [] { return uint32_t(0); };
 }
 
@@ -85,9 +92,9 @@ void AboutShow::PresentFrame() {
 
 void AboutShow::OverlayCredits() {
   --credits_top_;
-  composite_canvas_.StretchDraw(composite_.rect(), display_canvas_.image());
-  composite_canvas_.DrawBlended(pictures_.greetz, 0, credits_top_);
-  display_canvas_.StretchDraw(display_.rect(), composite_canvas_.image());
+  const int top = static_cast<int>(
+      std::floor(double(credits_top_) * display_.height() / kCompositeSize.height()));
+  display_canvas_.DrawBlended(credits_, 0, top);
 }
 
 }  // namespace vz::about

@@ -29,8 +29,8 @@ struct AboutPictures {
 // down to -4200.
 constexpr int kCreditsTop = 600;
 constexpr int kCreditsEnd = -4200;
-// The credits are composed at the window's design size (144 per inch) and then scaled
-// to the window, so they show whole at every density.
+// The credits are laid out for the window's design size (144 per inch) and scaled to
+// the window, so they show whole at every density.
 constexpr QSize kCompositeSize{601, 600};
 
 class AboutShow {
@@ -74,8 +74,10 @@ class AboutShow {
   std::unique_ptr<platform::Canvas> frame_canvas_;
   QImage display_;  // Image1's picture
   platform::Canvas display_canvas_;
-  QImage composite_;  // CompositeBitmap
-  platform::Canvas composite_canvas_;
+  // The credits scaled once from the design size to the display: each tick blends them
+  // straight onto the display instead of stretching the whole picture up to the design
+  // size and back, which cost more than most scenes.
+  QImage credits_;
   int credits_top_ = kCreditsTop;
   bool the_end_visible_ = false;
 };

@@ -133,5 +133,21 @@ TEST(Credits, FirstOverlayDrawsTheTopRowAt599OfTheDesignSizedPicture) {
   EXPECT_NE(show.display().pixel(600, 599), qRgb(255, 255, 255));  // 600 wide, from x = 0
 }
 
+TEST(Credits, ShowWholeOnASmallerDisplay) {
+  AboutPictures pictures;
+  pictures.greetz = QImage(600, 4200, QImage::Format_ARGB32);
+  pictures.greetz.fill(qRgba(0, 0, 0, 0));
+  for (int y = 0; y < 4200; ++y)
+    for (int x = 580; x < 600; ++x) pictures.greetz.setPixel(x, y, qRgba(255, 255, 255, 255));
+  // 96 per inch: the 601 x 600 design shows on 400 x 400 pixels.
+  AboutShow show(std::move(pictures), QSize(400, 400), {}, [](int) { return 0; });
+  show.Start();
+  for (int i = 0; i < 100; ++i) show.Tick();
+  // After 100 ticks the credits' top is at 500 of 600, two thirds of that on the display;
+  // their right edge shows, at the display's right edge.
+  EXPECT_EQ(show.display().pixel(396, 350), qRgb(255, 255, 255));
+  EXPECT_NE(show.display().pixel(396, 300), qRgb(255, 255, 255));
+}
+
 }  // namespace
 }  // namespace vz::about
