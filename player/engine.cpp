@@ -11,9 +11,17 @@ Engine::Engine() : state_(std::make_unique<State>(kArenaBudget)) {}
 Engine::~Engine() = default;
 
 bool Engine::Load(SongSource& source, bool playOnce, std::string* reason) {
+  PlayOptions options;
+  options.playOnce = playOnce;
+  return Load(source, options, reason);
+}
+
+bool Engine::Load(SongSource& source, const PlayOptions& options, std::string* reason) {
   Unload();
   State& s = *state_;
-  s.playOnce = playOnce;
+  s.playOnce = options.playOnce;
+  s.fullEnding = options.playOnce && options.fullEnding;
+  s.compatible = options.trackerCompatible;
   s.emptySample = Sample{};
   s.emptySample.data = s.emptyData;
   if (!LoadSong(s, source, reason)) {
@@ -25,11 +33,17 @@ bool Engine::Load(SongSource& source, bool playOnce, std::string* reason) {
 }
 
 bool Engine::LoadFrom(SongSource& source, bool playOnce, std::string* reason) {
+  PlayOptions options;
+  options.playOnce = playOnce;
+  return LoadFrom(source, options, reason);
+}
+
+bool Engine::LoadFrom(SongSource& source, const PlayOptions& options, std::string* reason) {
   if (!source.Open()) {
     if (reason) *reason = "the song cannot be opened";
     return false;
   }
-  const bool ok = Load(source, playOnce, reason);
+  const bool ok = Load(source, options, reason);
   source.Close();
   return ok;
 }
@@ -77,6 +91,9 @@ SongInfo Engine::Info() const {
   const State& s = *state_;
   SongInfo info;
   if (!s.loaded) return info;
+  info.title.assign(s.title, strnlen(s.title, sizeof(s.title)));
+  while (!info.title.empty() && info.title.back() == ' ') info.title.pop_back();
+  info.formatVersion = s.formatVersion;
   info.channels = s.channelCount;
   info.orders = s.songLength;
   info.patterns = s.patternCount;

@@ -9,12 +9,28 @@
 namespace vz::player {
 
 struct SongInfo {
+  std::string title;  // the header's 20 characters, trailing spaces and NULs removed
+  int formatVersion = 0;  // the header's version field, 0x0104 for the current layout
   int channels = 0;
   int orders = 0;    // entries of the order list that are played
   int patterns = 0;  // patterns after the loader added the missing ones
   int instruments = 0;
   int restartPosition = 0;
   bool linearPeriods = false;
+};
+
+// How a song is read and played. The panel plays with the defaults (and playOnce
+// where it plays a song once); the song tools turn on the other two.
+struct PlayOptions {
+  // The song ends at the end of its order list instead of going on at its restart
+  // position.
+  bool playOnce = false;
+  // With playOnce: the last row is played through and the song ends after it, as in
+  // trackers, instead of at the first tick of the last row.
+  bool fullEnding = false;
+  // Follow the reference tracker where it differs from the engine's own rules, and
+  // load the older XM layouts and instruments with up to 32 samples.
+  bool trackerCompatible = false;
 };
 
 // One loaded song and everything needed to turn it into sound: the loader,
@@ -45,9 +61,11 @@ class Engine {
   // With playOnce the song ends at the end of its order list; otherwise it
   // goes on at its restart position.
   bool Load(SongSource& source, bool playOnce, std::string* reason = nullptr);
+  bool Load(SongSource& source, const PlayOptions& options, std::string* reason = nullptr);
 
   // Opens, loads and closes in one call.
   bool LoadFrom(SongSource& source, bool playOnce, std::string* reason = nullptr);
+  bool LoadFrom(SongSource& source, const PlayOptions& options, std::string* reason = nullptr);
 
   // Releases the song and its whole arena.
   void Unload();

@@ -226,6 +226,8 @@ bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
     return Fail(reason, "song length " + std::to_string(songLength) + " is not 1..256");
   if (headerPatterns < 1) return Fail(reason, "the song has no patterns");
 
+  std::memcpy(s.title, header + 17, sizeof(s.title));
+  s.formatVersion = U16(header + 58);
   s.songLength = static_cast<int32_t>(songLength);
   s.restartPosition = U16(header + 66);
   s.instrumentCount = header[72];

@@ -165,7 +165,12 @@ struct Engine::State {
   Arena arena;
   bool loaded = false;
   bool playOnce = false;
+  bool fullEnding = false;  // see PlayOptions
+  bool compatible = false;  // PlayOptions::trackerCompatible
   bool ended = false;
+
+  char title[20] = {};
+  uint16_t formatVersion = 0;
 
   // Song header.
   int32_t songLength = 0;
