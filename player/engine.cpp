@@ -1,6 +1,8 @@
 #include "player/engine.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "player/song.h"
 
@@ -64,22 +66,64 @@ bool Engine::ended() const {
 }
 
 bool Engine::RenderBlock(int16_t* out) {
+  return RenderFrames(out) == static_cast<uint32_t>(kBlockFrames);
+}
+
+uint32_t Engine::RenderFrames(int16_t* out) {
   State& s = *state_;
-  if (!s.loaded || s.ended) return false;
+  if (!s.loaded || s.ended) return 0;
   std::memset(s.mix, 0, sizeof(s.mix));
   uint32_t produced = 0;
   while (produced < static_cast<uint32_t>(kBlockFrames)) {
     if (s.framesLeftInTick == 0 && StartTick(s)) {
       s.ended = true;
-      return false;
+      break;
     }
     const uint32_t n = std::min(static_cast<uint32_t>(kBlockFrames) - produced, s.framesLeftInTick);
     MixFrames(s, s.mix + 2 * produced, n);
     produced += n;
     s.framesLeftInTick -= n;
   }
+  if (produced == 0) return 0;
   s.blockPosition = (static_cast<uint32_t>(s.order) << 16) | static_cast<uint32_t>(s.row);
   ConvertBlock(s.mix, out);
+  return produced;
+}
+
+void Engine::JumpToOrder(int order) {
+  State& s = *state_;
+  if (!s.loaded || s.ended) return;
+  s.nextOrder = std::clamp(order, 0, s.songLength - 1);
+  s.nextRow = 0;
+  s.tick = 0;
+  s.extraTicks = 0;
+  s.framesLeftInTick = 0;
+  // Rows played before the jump may be played again.
+  s.endAtNextRow = false;
+  std::memset(s.playedRows, 0, sizeof(s.playedRows));
+}
+
+bool Engine::Measure(SongSource& source, const PlayOptions& options, uint64_t limit,
+                     SongTiming* timing, std::string* reason) {
+  PlayOptions once = options;
+  once.playOnce = true;
+  once.fullEnding = true;
+  Engine copy;
+  if (!copy.LoadFrom(source, once, reason)) return false;
+  State& s = *copy.state_;
+  *timing = SongTiming{};
+  std::fill(std::begin(timing->orderStart), std::end(timing->orderStart), SongTiming::kNever);
+  while (timing->frames < limit) {
+    const bool rowStart = s.tick == 0;
+    if (StartTick(s)) {
+      timing->ends = true;
+      break;
+    }
+    uint64_t& start = timing->orderStart[s.order & 0xFF];
+    if (rowStart && start == SongTiming::kNever) start = timing->frames;
+    timing->frames += s.samplesPerTick;
+  }
+  timing->frames = std::min(timing->frames, limit);
   return true;
 }
 

@@ -26,11 +26,22 @@ struct PlayOptions {
   // position.
   bool playOnce = false;
   // With playOnce: the last row is played through and the song ends after it, as in
-  // trackers, instead of at the first tick of the last row.
+  // trackers, instead of at the first tick of the last row. A song that jumps back
+  // to a row it has already played (other than by a pattern loop) ends there.
   bool fullEnding = false;
   // Follow the reference tracker where it differs from the engine's own rules, and
   // load the older XM layouts and instruments with up to 32 samples.
   bool trackerCompatible = false;
+};
+
+// How long a song plays once through with the full ending, found by running its
+// sequencer without mixing.
+struct SongTiming {
+  static constexpr uint64_t kNever = ~0ull;
+  uint64_t frames = 0;  // up to the end, or the limit it was measured to
+  bool ends = false;    // false: still playing at the limit
+  // The frame where each order-list entry first starts; kNever for one not reached.
+  uint64_t orderStart[256] = {};
 };
 
 // One loaded song and everything needed to turn it into sound: the loader,
@@ -77,6 +88,21 @@ class Engine {
   // abandoned (what out holds is undefined) and the engine renders nothing more.
   // Returns false when no song is loaded.
   bool RenderBlock(int16_t* out);
+
+  // Like RenderBlock, but the block in which a play-once song ends is handed out
+  // too: returns the frames rendered into out before the end (the rest of the
+  // block is silent), kBlockFrames for every block before it, and 0 once the song
+  // has ended or when none is loaded.
+  uint32_t RenderFrames(int16_t* out);
+
+  // Goes on at the start of the given order-list entry (clamped to the list) at
+  // the next tick; notes that sound keep sounding until the new rows change them.
+  void JumpToOrder(int order);
+
+  // Loads a copy of the song (opening and closing the source) with playOnce and
+  // fullEnding set, and runs its sequencer up to its end or `limit` frames.
+  static bool Measure(SongSource& source, const PlayOptions& options, uint64_t limit,
+                      SongTiming* timing, std::string* reason = nullptr);
 
   // (order << 16) | row of the song at the end of the block last rendered.
   uint32_t BlockPosition() const;

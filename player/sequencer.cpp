@@ -569,7 +569,9 @@ bool StartTick(Engine::State& s) {
     s.nextRow = -1;
     // A break or loop naming a row the pattern does not have lands on its first row.
     if (s.row >= CurrentPattern(s).rows) s.row = 0;
+    if (s.fullEnding && FullEndingReached(s)) return true;
     ProcessRow(s);
+    if (s.fullEnding) ForgetLoopedRows(s);
     if (s.nextRow == -1) {
       if (s.row + 1 < CurrentPattern(s).rows) {
         s.nextRow = s.row + 1;
@@ -577,7 +579,8 @@ bool StartTick(Engine::State& s) {
         s.nextOrder = s.order + 1;
         s.nextRow = 0;
       } else if (s.playOnce) {
-        return true;
+        if (!s.fullEnding) return true;
+        s.endAtNextRow = true;  // this last row is heard to its end
       } else {
         s.nextOrder = s.restartPosition < s.songLength ? s.restartPosition : 0;
         s.nextRow = 0;

@@ -168,6 +168,10 @@ struct Engine::State {
   bool fullEnding = false;  // see PlayOptions
   bool compatible = false;  // PlayOptions::trackerCompatible
   bool ended = false;
+  // With the full ending: the song ends where its next row would start, and the
+  // rows played so far (bit order * 256 + row), so a jump back to one ends it too.
+  bool endAtNextRow = false;
+  uint8_t playedRows[256 * 256 / 8] = {};
 
   char title[20] = {};
   uint16_t formatVersion = 0;
@@ -238,6 +242,12 @@ uint64_t PeriodToStep(bool linear, int32_t period, int32_t periodOffset);
 
 // Sequencer: true when a play-once song has ended.
 bool StartTick(Engine::State& s);
+
+// The full ending (song_end.cpp). At the start of a row: true when the song ends
+// here; otherwise marks the row played. After the row's effects: a pattern loop's
+// jump back makes the rows it repeats unplayed again.
+bool FullEndingReached(Engine::State& s);
+void ForgetLoopedRows(Engine::State& s);
 
 // Envelopes, fadeout and auto-vibrato.
 void ResetInstrumentState(ChannelState& c, bool keepPanningEnvelope);

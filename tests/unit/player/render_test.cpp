@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 
 #include "tests/support/allocation_counter.h"
@@ -129,6 +130,65 @@ TEST(RenderTest, PlayOnceEndsOnTheLastRowAndAbandonsTheBlock) {
   for (size_t b = 0; b < positions.size(); ++b) {
     const uint32_t row = static_cast<uint32_t>((b + 1) * 1024 - 1) / 1920;
     EXPECT_EQ(positions[b], ((row / 10) << 16) | (row % 10)) << b;
+  }
+}
+
+// Songs of 960-frame rows (speed 1, 125 BPM) played once through with the full
+// ending: each lasts a whole number of rows, the last one heard to its end.
+TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
+  struct Case {
+    const char* name;
+    std::function<void(xmw::Song&)> edit;
+    int rows;
+  };
+  const Case cases[] = {
+      {"natural end", [](xmw::Song&) {}, 8},
+      {"B back to the first entry ends there",
+       [](xmw::Song& s) {
+         s.AddPattern(4).At(3, 0) = xmw::Cell{0, 0, 0, 0xB, 0};
+         s.orders = {0, 1, 0};
+       },
+       8},
+      {"D to a later entry skips rows",
+       [](xmw::Song& s) { s.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xD, 0x02}; }, 4},
+      {"a pattern loop plays its rows again",
+       [](xmw::Song& s) {
+         s.patterns[0].At(0, 0) = xmw::Cell{0, 0, 0, 0xE, 0x60};
+         s.patterns[0].At(3, 0) = xmw::Cell{0, 0, 0, 0xE, 0x62};
+         s.AddPattern(4);
+         s.orders = {0, 1};
+       },
+       16},
+  };
+  for (const Case& c : cases) {
+    xmw::Song song = test::BasicSong(1, 4);
+    song.orders = {0, 0};
+    song.speed = 1;
+    song.bpm = 125;
+    song.patterns[0].At(0, 0).note = xmw::Note("C-4");
+    song.patterns[0].At(0, 0).instrument = 1;
+    c.edit(song);
+    const std::vector<uint8_t> bytes = xmw::WriteXm(song);
+    PlayOptions options;
+    options.playOnce = true;
+    options.fullEnding = true;
+    MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    SongTiming timing;
+    ASSERT_TRUE(Engine::Measure(src, options, 1u << 30, &timing)) << c.name;
+    EXPECT_TRUE(timing.ends) << c.name;
+    EXPECT_EQ(timing.frames, c.rows * 960u) << c.name;
+    EXPECT_EQ(timing.orderStart[0], 0u) << c.name;
+
+    Engine engine;
+    ASSERT_TRUE(engine.LoadFrom(src, options)) << c.name;
+    int16_t block[Engine::kBlockValues];
+    uint64_t frames = 0;
+    uint32_t n;
+    while ((n = engine.RenderFrames(block)) == Engine::kBlockFrames) frames += n;
+    frames += n;
+    EXPECT_EQ(frames, c.rows * 960u) << c.name;
+    EXPECT_TRUE(engine.ended()) << c.name;
+    EXPECT_EQ(engine.RenderFrames(block), 0u) << c.name;
   }
 }
 

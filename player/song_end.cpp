@@ -1,0 +1,41 @@
+// Where a song played once through ends in trackers and the reference players:
+// after its last row has been heard in full, or where it would jump back to a row
+// it has already played (a song that loops by B or D ends there instead of
+// playing forever). A pattern loop (E6x) repeats rows on purpose, so its jump
+// back does not count.
+
+#include <algorithm>
+
+#include "player/song.h"
+
+namespace vz::player {
+namespace {
+
+uint32_t RowBit(int32_t order, int32_t row) {
+  return static_cast<uint32_t>(order & 0xFF) * 256 + static_cast<uint32_t>(row & 0xFF);
+}
+
+}  // namespace
+
+bool FullEndingReached(Engine::State& s) {
+  if (s.endAtNextRow) return true;
+  const uint32_t bit = RowBit(s.order, s.row);
+  uint8_t& byte = s.playedRows[bit / 8];
+  const uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
+  if (byte & mask) return true;
+  byte |= mask;
+  return false;
+}
+
+void ForgetLoopedRows(Engine::State& s) {
+  // Only a pattern loop names a next row without a next order entry.
+  if (s.nextRow < 0 || s.nextOrder >= 0) return;
+  const int32_t from = std::min(s.nextRow, s.row);
+  const int32_t to = std::max(s.nextRow, s.row);
+  for (int32_t row = from; row <= to && row < 256; ++row) {
+    const uint32_t bit = RowBit(s.order, row);
+    s.playedRows[bit / 8] &= static_cast<uint8_t>(~(1u << (bit % 8)));
+  }
+}
+
+}  // namespace vz::player
