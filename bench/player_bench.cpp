@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "player/engine.h"
-#include "tests/support/xm_writer.h"
+#include "player/xm_writer.h"
 
 #if VZ_HAVE_LIBXMP
 #include <xmp.h>

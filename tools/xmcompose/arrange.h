@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/xm_writer.h"
+#include "player/xm_writer.h"
 
 namespace vz::compose {
 

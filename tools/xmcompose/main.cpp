@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/xm_writer.h"
+#include "player/xm_writer.h"
 #include "tools/xmcompose/songs.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/xm_writer.h"
+#include "player/xm_writer.h"
 
 namespace vz::compose {
 

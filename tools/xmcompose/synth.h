@@ -4,7 +4,7 @@
 // formulas and a fixed-seed noise generator, so the songs come out the same on
 // every run and every machine.
 
-#include "tests/support/xm_writer.h"
+#include "player/xm_writer.h"
 
 namespace vz::compose {
 

@@ -9,7 +9,7 @@
 
 #include "player/engine.h"
 #include "player/song.h"
-#include "tests/support/xm_writer.h"
+#include "player/xm_writer.h"
 
 namespace vz::player::test {
 

@@ -1,4 +1,4 @@
-#include "tests/support/xm_writer.h"
+#include "player/xm_writer.h"
 
 #include <algorithm>
 #include <cctype>
