@@ -2,11 +2,16 @@
 // first), and the message loop. The settings window's FormShow decides what is seen.
 #include <QApplication>
 #include <QTimer>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "about/Unit2.h"
+#include "app/command_line.h"
 #include "help/help.h"
+#include "platform/application.h"
+#include "platform/clipboard.h"
+#include "platform/signals.h"
 #include "screens/Unit3.h"
 #include "screens/Unit4.h"
 #include "settings/Unit1.h"
@@ -14,10 +19,12 @@
 int main(int argc, char** argv) {
   // Qt takes some arguments for itself; the dispatch looks at the command line as given.
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto status = vz::app::AnswerInformationRequest(arguments, std::cout)) return *status;
 
   QApplication::setApplicationName("VizmoraPanel");
-  QApplication app(argc, argv);
+  const auto app = vz::platform::OpenApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  vz::platform::CloseWindowsOnSignals();
 
   Form1 = new TForm1(arguments);
   vz::help::AttachHelp(*Form1);
@@ -26,7 +33,8 @@ int main(int argc, char** argv) {
   Form4 = new TForm4;
 
   QTimer::singleShot(0, [] { Form1->FormShow(); });
-  const int status = app.exec();
+  const int status = app->exec();
+  vz::platform::KeepClipboardAfterExit();
 
   delete Form4;
   delete Form3;

@@ -17,6 +17,9 @@ class SdlWaveOut final : public WaveOut {
 
   bool Open() override {
     Close();
+    // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and
+    // the program could no longer be ended with Ctrl-C or kill.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystem_ = true;
     SDL_AudioSpec want{};

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <iostream>
 
+#include "platform/command_line.h"
 #include "platform/design_units.h"
 #include "platform/file_system.h"
 
@@ -107,7 +108,7 @@ void TForm1::FormShow() {
       screen->ShowInFront();
     } else {
       // Nothing would be visible to close: end at once instead of leaving a hidden process.
-      std::cerr << "usage: vizmora-panel [/a | /d | /h]\n";
+      std::cerr << vz::platform::kUsageLine << '\n';
       QCoreApplication::exit(2);
     }
     return;

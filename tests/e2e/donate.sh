@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # "/d": the Bitcoin QR code decodes to the build's address, the dots move, clicking Monero
-# and then its QR code puts the 95-character address on the clipboard, closing ends with 0.
+# and then its QR code puts the 95-character address on the clipboard, closing ends with 0,
+# and the address can still be pasted after the program has ended (no clipboard manager
+# runs here) until another program takes the clipboard.
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir
@@ -50,3 +52,15 @@ wait_exit $pid
 pid=""
 [ "$EXIT_STATUS" = "0" ] || fail "closing ended with status $EXIT_STATUS"
 echo "ok: closing ends the program with status 0"
+
+# The keeper left behind serves the address, and ends once another program takes over.
+keeper() { pgrep -f -- "xclip -selection clipboard -in\$"; }
+copied=$(xclip -o -selection clipboard)
+[ "$copied" = "$monero" ] || fail "after the end the clipboard holds \"$copied\""
+echo "ok: the address can be pasted after the program has ended"
+keeper >/dev/null || fail "no process keeps the clipboard"
+echo "after" | xclip -selection clipboard -loops 1 &
+for _ in $(seq 20); do keeper >/dev/null || break; sleep 0.1; done
+! keeper >/dev/null || fail "the clipboard keeper still runs after another program took over"
+[ "$(xclip -o -selection clipboard)" = "after" ] || fail "the other program's text is not on the clipboard"
+echo "ok: the keeper ends when another program takes the clipboard"

@@ -1,0 +1,9 @@
+// The program's command line as the user sees it described.
+#pragma once
+
+namespace vz::platform {
+
+// Printed on standard error for an argument the program does not know.
+inline constexpr char kUsageLine[] = "usage: vizmora-panel [/a | /d | /h | --help | --version]";
+
+}  // namespace vz::platform

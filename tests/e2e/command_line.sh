@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# --help and --version answer on standard output with status 0, without a display; with
+# no display at all the panel names the problem in one line and ends with status 1.
+set -u
+. "$(dirname "$0")/lib.sh"
+enter_temp_dir
+
+env -u DISPLAY -u WAYLAND_DISPLAY "$PANEL" --help >out.txt 2>err.txt
+status=$?
+[ "$status" = 0 ] || fail "--help ended with status $status"
+head -n1 out.txt | grep -q '^usage: vizmora-panel ' || fail "--help printed: $(cat out.txt)"
+[ ! -s err.txt ] || fail "--help wrote to standard error: $(cat err.txt)"
+echo "ok: --help prints the usage on standard output, status 0"
+
+version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$VZ_SOURCE_DIR/CMakeLists.txt")
+printed=$(env -u DISPLAY -u WAYLAND_DISPLAY "$PANEL" --version 2>err.txt)
+status=$?
+[ "$status" = 0 ] || fail "--version ended with status $status"
+[ "$printed" = "vizmora-panel $version" ] || fail "--version printed \"$printed\", project is $version"
+[ ! -s err.txt ] || fail "--version wrote to standard error: $(cat err.txt)"
+echo "ok: --version prints \"$printed\", status 0"
+
+for display in "" ":97"; do
+  if [ -z "$display" ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$PANEL" >out.txt 2>err.txt
+  else
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$PANEL" /d >out.txt 2>err.txt
+  fi
+  status=$?
+  [ "$status" = 1 ] || fail "without a display ('$display') the status is $status: $(cat err.txt)"
+  [ "$(wc -l <err.txt)" = 1 ] && grep -q "cannot open display" err.txt ||
+    fail "without a display ('$display') the panel said: $(cat err.txt)"
+  echo "ok: no display '$display' -> status 1: $(cat err.txt)"
+done
+
+"$PANEL" --helps 2>err.txt
+status=$?
+[ "$status" = 2 ] && grep -q '^usage: vizmora-panel ' err.txt ||
+  fail "an unknown option gave status $status and \"$(cat err.txt)\""
+echo "ok: an unknown option gives the usage line and status 2"
