@@ -1,0 +1,475 @@
+// What each effect and each volume-column command does to its channel on the
+// first tick of a row and on the later ticks.
+
+#include "player/effects.h"
+
+#include <algorithm>
+
+namespace vz::player {
+namespace {
+
+constexpr uint8_t kSine[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
+                               112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112,
+                               106, 98,  90,  81,  71,  60,  49,  37,  25,  12};
+
+// Waveforms of vibrato and tremolo over 64 positions, spanning -127..127.
+// Waveform 1 is a straight ramp down from 127 to -127.
+int32_t Wave(uint8_t waveform, uint8_t p) {
+  switch (waveform & 3) {
+    case 0:
+      return p >= 32 ? -kSine[p % 32] : kSine[p % 32];
+    case 1:
+      return 127 - (254 * p) / 63;
+    default:
+      return p < 32 ? 127 : -127;
+  }
+}
+
+// A nonzero parameter is stored; zero reuses what is stored.
+inline uint8_t Remember(uint8_t& memory, uint8_t param) {
+  if (param != 0) memory = param;
+  return memory;
+}
+
+void VibratoStep(ChannelState& c) {
+  const int32_t w = Wave(c.waveformControl & 0x0F, c.vibratoPosition);
+  c.vibratoPosition = static_cast<uint8_t>((c.vibratoPosition + c.vibratoSpeed) % 64);
+  c.periodOffset = ((c.vibratoDepth * w) >> 5) >> 1;
+  c.flags |= kFlagFrequency;
+}
+
+void TremoloStep(ChannelState& c) {
+  const int32_t w = Wave(static_cast<uint8_t>(c.waveformControl >> 4), c.tremoloPosition);
+  c.tremoloPosition = static_cast<uint8_t>((c.tremoloPosition + c.tremoloSpeed) % 64);
+  c.volumeOffset = (c.tremoloDepth * w) >> 5;
+  c.flags |= kFlagVolume;
+}
+
+void TonePortamentoStep(ChannelState& c) {
+  c.flags |= kFlagFrequency;
+  const int32_t delta = 4 * c.tonePortamentoSpeed;
+  if (c.period > c.portamentoTarget)
+    c.period = std::max(Sub32(c.period, delta), c.portamentoTarget);
+  else
+    c.period = std::min(Add32(c.period, delta), c.portamentoTarget);
+}
+
+void VolumeSlideStep(ChannelState& c) {
+  const uint8_t m = c.volumeSlideMemory;
+  c.volume = (m >> 4) ? Add32(c.volume, m >> 4) : Sub32(c.volume, m & 0x0F);
+  c.flags |= kFlagVolume;
+}
+
+void TremorStep(ChannelState& c) {
+  c.flags |= kFlagVolume;
+  if (c.tremorCounter > c.tremorOn) c.volumeOffset = Sub32(0, c.volume);
+  if (c.tremorCounter > c.tremorOn + c.tremorOff) c.tremorCounter = -1;
+  c.tremorCounter = static_cast<int8_t>(c.tremorCounter + 1);
+}
+
+void StopTonePortaTrigger(ChannelState& c) {
+  c.flags &= static_cast<uint8_t>(~(kFlagFrequency | kFlagTrigger));
+}
+
+// The volume change of multi retrigger, by the high digit of its parameter:
+// new volume = v * times / divide + add, where a divide by 2 is an arithmetic
+// shift and the divide by 3 truncates toward zero.
+struct RetriggerRule {
+  int8_t add;
+  uint8_t times, divide;
+};
+constexpr RetriggerRule kRetriggerVolume[16] = {
+    {0, 1, 1},    // 0: v
+    {-1, 1, 1},   // 1: v - 1
+    {-2, 1, 1},   // 2: v - 2
+    {-4, 1, 1},   // 3: v - 4
+    {-8, 1, 1},   // 4: v - 8
+    {-16, 1, 1},  // 5: v - 16
+    {0, 2, 3},    // 6: 2v / 3
+    {0, 1, 2},    // 7: v >> 1
+    {0, 1, 1},    // 8: v
+    {1, 1, 1},    // 9: v + 1
+    {2, 1, 1},    // A: v + 2
+    {4, 1, 1},    // B: v + 4
+    {8, 1, 1},    // C: v + 8
+    {16, 1, 1},   // D: v + 16
+    {0, 3, 2},    // E: 3v >> 1
+    {0, 2, 1},    // F: 2v
+};
+
+int32_t RetriggerVolume(uint8_t x, int32_t v) {
+  const RetriggerRule& rule = kRetriggerVolume[x & 0x0F];
+  const int64_t scaled = static_cast<int64_t>(v) * rule.times;
+  const int64_t divided = rule.divide == 2 ? scaled >> 1 : scaled / rule.divide;
+  return Add32(static_cast<int32_t>(divided), rule.add);
+}
+
+void Arpeggio(ChannelRow& r) {
+  if (r.cell.param == 0) return;
+  ChannelState& c = r.c;
+  const int32_t phase = r.s.tick % 3;
+  const int32_t k = phase == 0 ? 0 : (phase == 1 ? r.x() : r.y());
+  if (r.s.linear()) {
+    c.periodOffset = 64 * k;
+  } else {
+    const int32_t m = c.noteWithRelative;
+    c.periodOffset = Sub32(NotePeriod(false, m + k, r.sample->finetune),
+                           NotePeriod(false, m, r.sample->finetune));
+  }
+  c.flags |= kFlagFrequency;
+}
+
+void SampleOffset(ChannelRow& r) {
+  ChannelState& c = r.c;
+  if (r.cell.param) c.sampleOffsetMemory = static_cast<uint32_t>(r.cell.param) * 256;
+  Voice& v = *c.voice;
+  if (static_cast<uint64_t>(c.sampleOffsetMemory) >=
+      static_cast<uint64_t>(r.sample->loopStart) + r.sample->loopLength) {
+    c.flags &= static_cast<uint8_t>(~kFlagTrigger);
+    v.position = 0;
+    v.startOffset = 0;
+  } else {
+    v.startOffset = c.sampleOffsetMemory;
+  }
+}
+
+void PatternLoop(ChannelRow& r) {
+  ChannelState& c = r.c;
+  const uint8_t y = r.y();
+  if (y == 0) {
+    c.patternLoopRow = r.s.row;
+    return;
+  }
+  bool jump = true;
+  if (c.patternLoopCounter == 0) {
+    c.patternLoopCounter = y;
+  } else {
+    --c.patternLoopCounter;
+    jump = c.patternLoopCounter != 0;
+  }
+  if (jump) r.s.nextRow = c.patternLoopRow;
+}
+
+void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
+  ChannelState& c = r.c;
+  const uint8_t y = r.y();
+  switch (r.x()) {
+    case kFinePortaUp:
+      c.period = Sub32(c.period, 4 * Remember(c.finePortamentoUpMemory, y));
+      break;
+    case kFinePortaDown:
+      c.period = Add32(c.period, 4 * Remember(c.finePortamentoDownMemory, y));
+      break;
+    case kVibratoWaveform:
+      c.waveformControl = static_cast<uint8_t>((c.waveformControl & 0xF0) | y);
+      break;
+    case kSetFinetune:
+      r.sample->finetune = static_cast<int8_t>(y);
+      break;
+    case kPatternLoop:
+      PatternLoop(r);
+      break;
+    case kTremoloWaveform:
+      c.waveformControl = static_cast<uint8_t>((c.waveformControl & 0x0F) | (y << 4));
+      break;
+    case kCoarsePanning:
+      c.panning = y * 16;
+      c.flags |= kFlagPanning;
+      break;
+    case kFineVolumeUp:
+      // The memory is shared with the slide down and stored negated.
+      if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(-y);
+      c.volume = Sub32(c.volume, c.fineVolumeSlideMemory);
+      break;
+    case kFineVolumeDown:
+      if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(y);
+      c.volume = Sub32(c.volume, c.fineVolumeSlideMemory);
+      break;
+    case kNoteDelay:
+      c.period = copies.period;
+      c.volume = copies.volume;
+      c.panning = copies.panning;
+      c.flags = 0;
+      break;
+    case kPatternDelay:
+      r.s.extraTicks = Mul32(y, r.s.speed);
+      break;
+    default:
+      break;
+  }
+}
+
+// The tick of a note delay starts the row's note as a cell would.
+void NoteDelayTick(ChannelRow& r) {
+  ChannelState& c = r.c;
+  if (r.s.tick != r.y()) {
+    c.flags = 0;
+    return;
+  }
+  ResetInstrumentState(c, true);
+  c.volume = r.sample->volume;
+  ResetWavePositions(c);
+  c.period = c.basePeriod;
+  c.flags = kFlagFrequency | kFlagVolume | kFlagTrigger;
+  VolumeColumn(c, r.cell.volume, true);
+}
+
+void ExtendedLaterTick(ChannelRow& r) {
+  ChannelState& c = r.c;
+  const uint8_t y = r.y();
+  switch (r.x()) {
+    case kRetrigger:
+      if (y && r.s.tick % y == 0) c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
+      break;
+    case kNoteCut:
+      if (r.s.tick == y) {
+        c.volume = 0;
+        c.flags |= kFlagVolume;
+      }
+      break;
+    case kNoteDelay:
+      NoteDelayTick(r);
+      break;
+    default:
+      break;
+  }
+}
+
+void GlobalVolumeSlide(Engine::State& s) {
+  const uint8_t m = s.globalVolumeSlideMemory;
+  s.globalVolume = (m >> 4) ? Add32(s.globalVolume, m >> 4) : Sub32(s.globalVolume, m & 0x0F);
+}
+
+void PanSlide(ChannelState& c) {
+  const uint8_t m = c.panningSlideMemory;
+  c.panning = (m >> 4) ? std::min(Add32(c.panning, m >> 4), 255)
+                       : std::max(Sub32(c.panning, m & 0x0F), 0);
+  c.flags |= kFlagPanning;
+}
+
+void MultiRetrig(ChannelRow& r) {
+  ChannelState& c = r.c;
+  const uint8_t volumeChange = c.retriggerMemory >> 4, interval = c.retriggerMemory & 0x0F;
+  if (interval == 0 || r.s.tick % interval != 0) return;
+  c.flags |= kFlagTrigger;
+  if (volumeChange) {
+    c.volume = RetriggerVolume(volumeChange, c.volume);
+    c.flags |= kFlagVolume;
+  }
+}
+
+}  // namespace
+
+void ResetWavePositions(ChannelState& c) {
+  if ((c.waveformControl & 0x0F) < 4) c.vibratoPosition = 0;
+  if ((c.waveformControl >> 4) < 4) c.tremoloPosition = 0;
+}
+
+void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick) {
+  const uint8_t y = v & 0x0F;
+  if (v >= kColumnSetVolumeFirst && v <= kColumnSetVolumeLast) {
+    if (firstTick) c.volume = v - kColumnSetVolumeFirst;
+    return;
+  }
+  switch (v >> 4) {
+    case kColumnSlideDown:
+      c.volume = Sub32(c.volume, y);
+      if (!firstTick) c.flags |= kFlagVolume;
+      break;
+    case kColumnSlideUp:
+      c.volume = Add32(c.volume, y);
+      if (!firstTick) c.flags |= kFlagVolume;
+      break;
+    case kColumnFineDown:
+      if (firstTick) c.volume = Sub32(c.volume, y);
+      break;
+    case kColumnFineUp:
+      if (firstTick) c.volume = Add32(c.volume, y);
+      break;
+    case kColumnVibratoSpeed:
+      if (firstTick) c.vibratoSpeed = y;
+      break;
+    case kColumnVibrato:
+      c.vibratoDepth = static_cast<int8_t>(y);
+      if (!firstTick) VibratoStep(c);
+      break;
+    case kColumnSetPanning:
+      if (!firstTick) break;
+      c.panning = y * 16;
+      c.flags |= kFlagPanning;
+      break;
+    case kColumnPanLeft:
+      c.panning = Sub32(c.panning, y);
+      c.flags |= kFlagPanning;
+      break;
+    case kColumnPanRight:
+      c.panning = Add32(c.panning, y);
+      c.flags |= kFlagPanning;
+      break;
+    case kColumnTonePorta:
+      if (!firstTick) {
+        TonePortamentoStep(c);
+        break;
+      }
+      if (y != 0) c.tonePortamentoSpeed = static_cast<uint8_t>(y * 16);
+      c.portamentoTarget = c.basePeriod;
+      c.flags &= static_cast<uint8_t>(~kFlagTrigger);
+      break;
+    default:
+      break;
+  }
+}
+
+void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
+  Engine::State& s = r.s;
+  ChannelState& c = r.c;
+  const uint8_t param = r.cell.param;
+  switch (r.cell.effect) {
+    case kPortaUp:
+    case kPortaDown:
+      Remember(c.portamentoMemory, param);
+      break;
+    case kTonePorta:
+      Remember(c.tonePortamentoSpeed, param);
+      c.portamentoTarget = c.basePeriod;
+      StopTonePortaTrigger(c);
+      break;
+    case kVibrato:
+      if (r.x()) c.vibratoSpeed = r.x();
+      if (r.y()) c.vibratoDepth = static_cast<int8_t>(r.y());
+      VibratoStep(c);
+      break;
+    case kTonePortaVolumeSlide:
+      Remember(c.volumeSlideMemory, param);
+      c.portamentoTarget = c.basePeriod;
+      StopTonePortaTrigger(c);
+      break;
+    case kVibratoVolumeSlide:
+      Remember(c.volumeSlideMemory, param);
+      VibratoStep(c);
+      break;
+    case kTremolo:
+      if (r.x()) c.tremoloSpeed = r.x();
+      if (r.y()) c.tremoloDepth = static_cast<int8_t>(r.y());
+      break;
+    case kSetPanning:
+      c.panning = param;
+      c.flags |= kFlagPanning;
+      break;
+    case kSampleOffset:
+      SampleOffset(r);
+      break;
+    case kVolumeSlide:
+      Remember(c.volumeSlideMemory, param);
+      break;
+    case kPositionJump:
+      s.nextOrder = param >= s.songLength ? 0 : param;
+      s.nextRow = 0;
+      jumped = true;
+      break;
+    case kSetVolume:
+      c.volume = param;
+      break;
+    case kPatternBreak:
+      s.nextRow = 10 * r.x() + r.y();
+      if (!jumped) s.nextOrder = s.order + 1 >= s.songLength ? 0 : s.order + 1;
+      break;
+    case kExtended:
+      ExtendedFirstTick(r, copies);
+      break;
+    case kSpeedTempo:
+      if (param < 32)
+        s.speed = param;
+      else
+        s.samplesPerTick = 120000u / param;
+      break;
+    case kGlobalVolume:
+      s.globalVolume = param;
+      break;
+    case kGlobalVolumeSlide:
+      Remember(s.globalVolumeSlideMemory, param);
+      break;
+    case kEnvelopePosition:
+      if (r.inst && (r.inst->volume.type & kEnvelopeOn))
+        SetEnvelopePosition(r.inst->volume, c.volumeEnvelope, param);
+      break;
+    case kPanSlide:
+      Remember(c.panningSlideMemory, param);
+      if (param) c.flags |= kFlagPanning;
+      break;
+    case kMultiRetrig:
+      Remember(c.retriggerMemory, param);
+      break;
+    case kTremor:
+      if (param) {
+        c.tremorOn = r.x();
+        c.tremorOff = r.y();
+      }
+      TremorStep(c);
+      break;
+    case kExtraFinePorta:
+      if (r.x() == 1) c.period = Sub32(c.period, Remember(c.extraFineUpMemory, r.y()));
+      if (r.x() == 2) c.period = Add32(c.period, Remember(c.extraFineDownMemory, r.y()));
+      break;
+    default:  // arpeggio and key-off (handled with the note) act on later ticks only
+      break;
+  }
+}
+
+void LaterTickEffect(ChannelRow& r) {
+  ChannelState& c = r.c;
+  switch (r.cell.effect) {
+    case kArpeggio:
+      Arpeggio(r);
+      break;
+    case kPortaUp:
+      c.period = std::max(Sub32(c.period, 4 * c.portamentoMemory), 1);
+      c.periodOffset = 0;
+      c.flags |= kFlagFrequency;
+      break;
+    case kPortaDown:
+      c.period = std::max(Add32(c.period, 4 * c.portamentoMemory), 1);
+      c.periodOffset = 0;
+      c.flags |= kFlagFrequency;
+      break;
+    case kTonePorta:
+      TonePortamentoStep(c);
+      break;
+    case kVibrato:
+      VibratoStep(c);
+      break;
+    case kTonePortaVolumeSlide:
+      TonePortamentoStep(c);
+      VolumeSlideStep(c);
+      break;
+    case kVibratoVolumeSlide:
+      VibratoStep(c);
+      VolumeSlideStep(c);
+      break;
+    case kTremolo:
+      TremoloStep(c);
+      break;
+    case kVolumeSlide:
+      VolumeSlideStep(c);
+      break;
+    case kExtended:
+      ExtendedLaterTick(r);
+      break;
+    case kGlobalVolumeSlide:
+      GlobalVolumeSlide(r.s);
+      break;
+    case kPanSlide:
+      PanSlide(c);
+      break;
+    case kMultiRetrig:
+      MultiRetrig(r);
+      break;
+    case kTremor:
+      TremorStep(c);
+      break;
+    default:  // the rest act on the first tick only
+      break;
+  }
+}
+
+}  // namespace vz::player
