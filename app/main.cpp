@@ -12,9 +12,11 @@
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/signals.h"
+#include "resources/embedded.h"
 #include "screens/Unit3.h"
 #include "screens/Unit4.h"
 #include "settings/Unit1.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   // Qt takes some arguments for itself; the dispatch looks at the command line as given.
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
 
   QApplication::setApplicationName("VizmoraPanel");
   const auto app = vz::platform::OpenApplication(argc, argv);
+  // Every window and the taskbar show the program's icon; the desktop entry's name lets
+  // Wayland and the docks group the windows under it.
+  QApplication::setWindowIcon(vz::resources::ApplicationIcon());
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(vz::kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
   vz::platform::CloseWindowsOnSignals();
 

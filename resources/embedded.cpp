@@ -1,5 +1,6 @@
 #include "resources/embedded.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace vz::resources {
@@ -12,6 +13,15 @@ QByteArray ReadEmbedded(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  const QDir pictures(QStringLiteral(":/pictures"));
+  for (const QString& file : pictures.entryList({QStringLiteral("icon_*.png")}, QDir::Files)) {
+    icon.addFile(pictures.filePath(file));
+  }
+  return icon;
 }
 
 }  // namespace vz::resources

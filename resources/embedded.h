@@ -4,6 +4,7 @@
 // lists every file with its size and format).
 
 #include <QByteArray>
+#include <QIcon>
 #include <QString>
 
 namespace vz::resources {
@@ -16,5 +17,9 @@ QString Picture(const QString& name);
 
 // The bytes of an embedded file; empty when there is no such file.
 QByteArray ReadEmbedded(const QString& path);
+
+// The program's icon in every size drawn for it (the pictures icon_<size>), for the windows
+// and the taskbar.
+QIcon ApplicationIcon();
 
 }  // namespace vz::resources

@@ -50,6 +50,10 @@ std::vector<Picture> AllPictures() {
     list.push_back({QStringLiteral("coin_%1_framed").arg(coins[i]), PngFormat::kRgb,
                     [i] { return FramedCoin(i); }});
   }
+  for (int size : {32, 48, 64, 128, 256}) {
+    list.push_back({QStringLiteral("icon_%1").arg(size), PngFormat::kRgba,
+                    [size] { return AppIcon(size); }});
+  }
   return list;
 }
 

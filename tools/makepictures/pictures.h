@@ -26,4 +26,7 @@ QImage Doge();                    // 149 x 127
 QImage Tutorials();  // 298 x 489
 QImage VideoMark();  // 45 x 32, transparent
 
+// The application's icon, size x size, transparent around a rounded square.
+QImage AppIcon(int size);
+
 }  // namespace vz::pictures

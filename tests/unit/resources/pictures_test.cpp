@@ -33,7 +33,9 @@ constexpr Expected kPictures[] = {
     {"coin_btc_framed", 77, 77, Kind::kRgb}, {"coin_eth_framed", 77, 77, Kind::kRgb},
     {"coin_ltc_framed", 77, 77, Kind::kRgb}, {"coin_doge_framed", 77, 77, Kind::kRgb},
     {"coin_xmr_framed", 77, 77, Kind::kRgb}, {"tutorials", 298, 489, Kind::kRgb},
-    {"videomark", 45, 32, Kind::kRgba},
+    {"videomark", 45, 32, Kind::kRgba},      {"icon_32", 32, 32, Kind::kRgba},
+    {"icon_48", 48, 48, Kind::kRgba},        {"icon_64", 64, 64, Kind::kRgba},
+    {"icon_128", 128, 128, Kind::kRgba},     {"icon_256", 256, 256, Kind::kRgba},
 };
 
 uint32_t Be32(const QByteArray& b, int at) {
@@ -137,6 +139,14 @@ TEST(PictureKeys, CreditsHaveAFullyTransparentBackground) {
   }
   EXPECT_EQ(qAlpha(greetz.pixel(300, 0)), 0);
   EXPECT_EQ(qAlpha(greetz.pixel(300, 4199)), 0);
+}
+
+// The taskbar picks the size it needs: every drawn size must reach the icon.
+class AppIcon : public Pictures {};
+
+TEST_F(AppIcon, HoldsEverySize) {
+  const QList<QSize> sizes = vz::resources::ApplicationIcon().availableSizes();
+  for (int size : {32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
 }
 
 TEST(Embedded, MissingFilesReadAsEmpty) {
