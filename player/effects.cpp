@@ -56,7 +56,7 @@ void TonePortamentoStep(ChannelState& c) {
 
 void VolumeSlideStep(ChannelState& c) {
   const uint8_t m = c.volumeSlideMemory;
-  c.volume = (m >> 4) ? Add32(c.volume, m >> 4) : Sub32(c.volume, m & 0x0F);
+  SetVolume(c, (m >> 4) ? c.volume + (m >> 4) : c.volume - (m & 0x0F));
   c.flags |= kFlagVolume;
 }
 
@@ -119,17 +119,21 @@ void Arpeggio(ChannelRow& r) {
   c.flags |= kFlagFrequency;
 }
 
+// The offset applies to the next note the channel starts, this row's or a
+// later one's.
 void SampleOffset(ChannelRow& r) {
   ChannelState& c = r.c;
   if (r.cell.param) c.sampleOffsetMemory = static_cast<uint32_t>(r.cell.param) * 256;
-  Voice& v = *c.voice;
-  if (static_cast<uint64_t>(c.sampleOffsetMemory) >=
-      static_cast<uint64_t>(r.sample->loopStart) + r.sample->loopLength) {
-    c.flags &= static_cast<uint8_t>(~kFlagTrigger);
-    v.position = 0;
-    v.startOffset = 0;
-  } else {
-    v.startOffset = c.sampleOffsetMemory;
+  if (c.sampleOffsetMemory < r.sample->length) {
+    c.voice->startOffset = c.sampleOffsetMemory;
+    return;
+  }
+  // Past the end of the sample a starting note has nothing to play: it starts
+  // the empty sample, which fades out the note playing as any new note does.
+  // Without a note the voice playing is none of the offset's business.
+  if (c.flags & kFlagTrigger) {
+    r.sample = &r.s.emptySample;
+    c.voice->startOffset = 0;
   }
 }
 
@@ -163,9 +167,6 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
     case kVibratoWaveform:
       c.waveformControl = static_cast<uint8_t>((c.waveformControl & 0xF0) | y);
       break;
-    case kSetFinetune:
-      r.sample->finetune = static_cast<int8_t>(y);
-      break;
     case kPatternLoop:
       PatternLoop(r);
       break;
@@ -179,13 +180,14 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
     case kFineVolumeUp:
       // The memory is shared with the slide down and stored negated.
       if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(-y);
-      c.volume = Sub32(c.volume, c.fineVolumeSlideMemory);
+      SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
     case kFineVolumeDown:
       if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(y);
-      c.volume = Sub32(c.volume, c.fineVolumeSlideMemory);
+      SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
     case kNoteDelay:
+      if (y == 0) break;  // no delay: the note has started like any other
       c.period = copies.period;
       c.volume = copies.volume;
       c.panning = copies.panning;
@@ -199,18 +201,29 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
   }
 }
 
-// The tick of a note delay starts the row's note as a cell would.
+// The tick of a note delay does what the row's first tick would have done
+// with the cell: a key-off releases the note playing, a note starts, and only
+// a named instrument resets volume and panning from its sample.
 void NoteDelayTick(ChannelRow& r) {
   ChannelState& c = r.c;
+  if (r.y() == 0) return;  // no delay
   if (r.s.tick != r.y()) {
     c.flags = 0;
     return;
   }
+  if (IsKeyOffNote(r.cell)) {
+    ReleaseNote(c, r.inst);
+    return;
+  }
   ResetInstrumentState(c, true);
-  c.volume = r.sample->volume;
   ResetWavePositions(c);
   c.period = c.basePeriod;
   c.flags = kFlagFrequency | kFlagVolume | kFlagTrigger;
+  if (r.cell.instrument) {
+    SetVolume(c, r.sample->volume);
+    c.panning = r.sample->panning;
+    c.flags |= kFlagPanning;
+  }
   VolumeColumn(c, r.cell.volume, true);
 }
 
@@ -223,7 +236,7 @@ void ExtendedLaterTick(ChannelRow& r) {
       break;
     case kNoteCut:
       if (r.s.tick == y) {
-        c.volume = 0;
+        SetVolume(c, 0);
         c.flags |= kFlagVolume;
       }
       break;
@@ -237,7 +250,7 @@ void ExtendedLaterTick(ChannelRow& r) {
 
 void GlobalVolumeSlide(Engine::State& s) {
   const uint8_t m = s.globalVolumeSlideMemory;
-  s.globalVolume = (m >> 4) ? Add32(s.globalVolume, m >> 4) : Sub32(s.globalVolume, m & 0x0F);
+  s.globalVolume = std::clamp((m >> 4) ? s.globalVolume + (m >> 4) : s.globalVolume - (m & 0x0F), 0, 64);
 }
 
 void PanSlide(ChannelState& c) {
@@ -253,7 +266,7 @@ void MultiRetrig(ChannelRow& r) {
   if (interval == 0 || r.s.tick % interval != 0) return;
   c.flags |= kFlagTrigger;
   if (volumeChange) {
-    c.volume = RetriggerVolume(volumeChange, c.volume);
+    SetVolume(c, RetriggerVolume(volumeChange, c.volume));
     c.flags |= kFlagVolume;
   }
 }
@@ -268,23 +281,23 @@ void ResetWavePositions(ChannelState& c) {
 void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick) {
   const uint8_t y = v & 0x0F;
   if (v >= kColumnSetVolumeFirst && v <= kColumnSetVolumeLast) {
-    if (firstTick) c.volume = v - kColumnSetVolumeFirst;
+    if (firstTick) SetVolume(c, v - kColumnSetVolumeFirst);
     return;
   }
   switch (v >> 4) {
     case kColumnSlideDown:
-      c.volume = Sub32(c.volume, y);
+      SetVolume(c, c.volume - y);
       if (!firstTick) c.flags |= kFlagVolume;
       break;
     case kColumnSlideUp:
-      c.volume = Add32(c.volume, y);
+      SetVolume(c, c.volume + y);
       if (!firstTick) c.flags |= kFlagVolume;
       break;
     case kColumnFineDown:
-      if (firstTick) c.volume = Sub32(c.volume, y);
+      if (firstTick) SetVolume(c, c.volume - y);
       break;
     case kColumnFineUp:
-      if (firstTick) c.volume = Add32(c.volume, y);
+      if (firstTick) SetVolume(c, c.volume + y);
       break;
     case kColumnVibratoSpeed:
       if (firstTick) c.vibratoSpeed = y;
@@ -368,7 +381,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       jumped = true;
       break;
     case kSetVolume:
-      c.volume = param;
+      SetVolume(c, param);
       break;
     case kPatternBreak:
       s.nextRow = 10 * r.x() + r.y();
@@ -384,7 +397,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
         s.samplesPerTick = 120000u / param;
       break;
     case kGlobalVolume:
-      s.globalVolume = param;
+      s.globalVolume = std::min<int32_t>(param, 64);
       break;
     case kGlobalVolumeSlide:
       Remember(s.globalVolumeSlideMemory, param);

@@ -76,13 +76,32 @@ enum VolumeCommand : uint8_t {
 constexpr uint8_t kColumnSetVolumeFirst = 0x10;
 constexpr uint8_t kColumnSetVolumeLast = 0x50;
 
+inline bool HasNote(const Cell& cell) { return cell.note >= 1 && cell.note <= 96; }
+inline bool IsKeyOffNote(const Cell& cell) { return cell.note > 96; }
+inline bool IsTonePorta(const Cell& cell) {
+  return cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide;
+}
+// A note delay of 0 is no delay.
+inline bool IsNoteDelay(const Cell& cell) {
+  return cell.effect == kExtended && (cell.param >> 4) == kNoteDelay && (cell.param & 0x0F) != 0;
+}
+// E5y: the finetune of the row's note, on the scale of the sample's finetune.
+inline bool SetsFinetune(const Cell& cell) {
+  return cell.effect == kExtended && (cell.param >> 4) == kSetFinetune;
+}
+inline int32_t FinetuneOf(const Cell& cell) { return (cell.param & 0x0F) * 16 - 128; }
+
+// Every change of a channel's volume keeps it within 0..64, so a slide past
+// either end cannot leave the rows that follow silent or over-loud.
+inline void SetVolume(ChannelState& c, int32_t v) { c.volume = v < 0 ? 0 : (v > 64 ? 64 : v); }
+
 // One channel at its cell of the current row.
 struct ChannelRow {
   Engine::State& s;
   ChannelState& c;
   const Cell& cell;
   const Instrument* inst;  // null when the channel's instrument does not exist
-  Sample* sample;          // the row's sample, or the song's empty sample
+  const Sample* sample;    // the row's sample, or the song's empty sample
 
   uint8_t x() const { return cell.param >> 4; }
   uint8_t y() const { return cell.param & 0x0F; }
@@ -97,6 +116,9 @@ struct RowCopies {
 void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped);
 void LaterTickEffect(ChannelRow& r);
 void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick);
+// Key-off: the envelopes go on past their sustain and the fadeout starts;
+// without a volume envelope the note falls silent at once.
+void ReleaseNote(ChannelState& c, const Instrument* inst);
 // Vibrato and tremolo restart with a new instrument unless their waveform
 // says to keep going (waveform 4 and above).
 void ResetWavePositions(ChannelState& c);

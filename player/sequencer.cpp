@@ -33,6 +33,16 @@ void EnvelopeSteps(ChannelState& c, const Instrument* inst) {
   c.flags |= kFlagVolume;
 }
 
+}  // namespace
+
+void ReleaseNote(ChannelState& c, const Instrument* inst) {
+  c.keyOff = 1;
+  if (!inst || !(inst->volume.type & kEnvelopeOn)) c.volumeEnvelope.output = 0;
+  c.flags |= kFlagVolume;
+}
+
+namespace {
+
 const Pattern& CurrentPattern(const Engine::State& s) {
   return s.patterns[s.orderList[s.order]];
 }
@@ -43,19 +53,14 @@ const Cell* CurrentRow(const Engine::State& s) {
   return pat.cells + static_cast<size_t>(s.row) * s.channelCount;
 }
 
-bool IsTonePorta(const Cell& cell) {
-  return cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide;
-}
-
-bool HasNote(const Cell& cell) { return cell.note >= 1 && cell.note <= 96; }
-
 // The cell's note sets the period to reach (or to play at once) and starts
 // the note.
 void TakeNote(ChannelRow& r) {
   ChannelState& c = r.c;
   const int32_t n = (r.cell.note - 1) + r.sample->relativeNote;
   c.noteWithRelative = static_cast<uint8_t>(n);
-  c.basePeriod = NotePeriod(r.s.linear(), n, r.sample->finetune);
+  const int32_t finetune = SetsFinetune(r.cell) ? FinetuneOf(r.cell) : r.sample->finetune;
+  c.basePeriod = NotePeriod(r.s.linear(), n, finetune);
   const bool columnTonePorta = (r.cell.volume >> 4) == kColumnTonePorta;
   if (!IsTonePorta(r.cell) && !columnTonePorta) c.period = c.basePeriod;
   c.flags |= kFlagTrigger;
@@ -65,7 +70,7 @@ void TakeNote(ChannelRow& r) {
 // the row's sample, with tone portamento too.
 void TakeInstrument(ChannelRow& r) {
   ChannelState& c = r.c;
-  c.volume = r.sample->volume;
+  SetVolume(c, r.sample->volume);
   c.panning = r.sample->panning;
   ResetInstrumentState(c, false);
   ResetWavePositions(c);
@@ -78,12 +83,12 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
     if (HasNote(cell)) c.note = static_cast<uint8_t>(cell.note - 1);
   }
   const Instrument* inst;
-  Sample* sample = const_cast<Sample*>(RowSample(s, c, inst));
+  const Sample* sample = RowSample(s, c, inst);
   ChannelRow r{s, c, cell, inst, sample};
   const RowCopies copies{c.period, c.volume, c.panning};
   // A tremolo that stops leaves its last offset in the volume.
   if (cell.effect != kTremolo && c.previousEffect == kTremolo)
-    c.volume = Add32(c.volume, c.volumeOffset);
+    SetVolume(c, c.volume + c.volumeOffset);
   c.previousEffect = cell.effect;
   c.volumeOffset = 0;
   c.periodOffset = 0;
@@ -91,7 +96,8 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   if (HasNote(cell)) TakeNote(r);
   if (cell.instrument) TakeInstrument(r);
   VolumeColumn(c, cell.volume, true);
-  if (cell.note > 96 || cell.effect == kKeyOff) c.keyOff = 1;
+  // A delayed key-off waits for its tick.
+  if ((IsKeyOffNote(cell) && !IsNoteDelay(cell)) || cell.effect == kKeyOff) ReleaseNote(c, inst);
   EnvelopeSteps(c, inst);
   if (cell.effect >= 1 && cell.effect <= kLastFirstTickEffect) FirstTickEffect(r, copies, jumped);
   UpdateVoice(s, c, inst, r.sample);
@@ -112,7 +118,7 @@ void ProcessTickEffects(Engine::State& s) {
     const Cell& cell = row[ch];
     ChannelState& c = s.channels[ch];
     const Instrument* inst;
-    Sample* sample = const_cast<Sample*>(RowSample(s, c, inst));
+    const Sample* sample = RowSample(s, c, inst);
     ChannelRow r{s, c, cell, inst, sample};
     c.volumeOffset = 0;
     c.periodOffset = 0;

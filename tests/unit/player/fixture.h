@@ -20,11 +20,13 @@ struct Loaded {
   std::string reason;
 };
 
-inline Loaded LoadBytes(std::vector<uint8_t> bytes, bool playOnce = true) {
+inline Loaded LoadBytes(std::vector<uint8_t> bytes, bool playOnce = true,
+                        bool compatible = false) {
   Loaded l;
   l.bytes = std::move(bytes);
   l.state = std::make_unique<Engine::State>(Engine::kArenaBudget);
   l.state->playOnce = playOnce;
+  l.state->compatible = compatible;
   l.state->emptySample.data = l.state->emptyData;
   MemorySongSource src(l.bytes.data(), static_cast<uint32_t>(l.bytes.size()));
   src.Open();
@@ -32,8 +34,8 @@ inline Loaded LoadBytes(std::vector<uint8_t> bytes, bool playOnce = true) {
   return l;
 }
 
-inline Loaded Load(const xmw::Song& song, bool playOnce = true) {
-  return LoadBytes(xmw::WriteXm(song), playOnce);
+inline Loaded Load(const xmw::Song& song, bool playOnce = true, bool compatible = false) {
+  return LoadBytes(xmw::WriteXm(song), playOnce, compatible);
 }
 
 // A song of `channels` channels with one pattern of `rows` rows and one

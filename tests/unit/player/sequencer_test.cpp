@@ -166,14 +166,15 @@ TEST(SequencerTest, VolumeColumn) {
     int ticks;
     int32_t wantVolume, wantPanning;
   };
-  // The note sets volume 64 and panning 128 from its sample; speed 4.
+  // The note sets volume 48 and panning 128 from its sample; speed 4.
   const Case cases[] = {
-      {0x10, 1, 0, 128},      {0x30, 4, 32, 128}, {0x50, 1, 64, 128}, {0x62, 4, 64 - 8, 128},
-      {0x72, 4, 64 + 8, 128}, {0x83, 4, 61, 128}, {0x93, 4, 67, 128}, {0xC3, 4, 64, 48},
-      {0xD2, 4, 64, 120},     {0xE2, 4, 64, 136}, {0x05, 4, 64, 128}, {0x55, 4, 64, 128},
+      {0x10, 1, 0, 128},      {0x30, 4, 32, 128}, {0x50, 1, 64, 128}, {0x62, 4, 48 - 8, 128},
+      {0x72, 4, 48 + 8, 128}, {0x83, 4, 45, 128}, {0x93, 4, 51, 128}, {0xC3, 4, 48, 48},
+      {0xD2, 4, 48, 120},     {0xE2, 4, 48, 136}, {0x05, 4, 48, 128}, {0x55, 4, 48, 128},
   };
   for (const auto& c : cases) {
     xmw::Song song = BasicSong();
+    song.instruments[0].samples[0].volume = 48;
     song.speed = 4;
     song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, c.volume, 0, 0};
     const ChannelState ch = RunTicks(song, c.ticks);
@@ -222,7 +223,7 @@ TEST(SequencerTest, TremoloOffsetLastsWhenTheEffectStops) {
   EXPECT_EQ(c.volumeOffset, 0);
 }
 
-TEST(SequencerTest, SampleOffsetBeyondTheLoopEndStartsNoNote) {
+TEST(SequencerTest, SampleOffsetBeyondTheSampleEndSilencesTheNote) {
   xmw::Song song = BasicSong(1, 4);
   song.speed = 1;
   std::vector<int16_t> data(600, 1000);
@@ -234,17 +235,23 @@ TEST(SequencerTest, SampleOffsetBeyondTheLoopEndStartsNoNote) {
   test::Loaded keep;
   RunTicks(song, 1, &keep);
   auto& s = *keep.state;
+  const Sample* played = s.voices[0].sample;
   EXPECT_EQ(s.voices[0].position >> 32, 512u);
   StartTick(s);
-  EXPECT_EQ(s.channels[0].voice, &s.voices[0]);  // no trigger: still the first voice
-  EXPECT_EQ(s.voices[0].position, 0u);
-  EXPECT_EQ(s.voices[0].startOffset, 0u);
-  StartTick(s);
-  EXPECT_EQ(s.voices[0].startOffset, 256u);
-  StartTick(s);
+  // The channel moves on to the empty sample; the note that played fades out
+  // where it was instead of starting over.
   EXPECT_EQ(s.channels[0].voice, &s.voices[1]);
-  EXPECT_EQ(s.voices[1].position >> 32, 256u);
-  EXPECT_EQ(s.voices[1].startOffset, 0u);
+  EXPECT_EQ(s.voices[1].sample, &s.emptySample);
+  EXPECT_EQ(s.voices[1].position, 0u);
+  EXPECT_EQ(s.voices[0].sample, played);
+  EXPECT_EQ(s.voices[0].position >> 32, 512u);
+  EXPECT_EQ(s.voices[0].totalVolume, 0u);
+  StartTick(s);
+  EXPECT_EQ(s.voices[1].startOffset, 256u);
+  StartTick(s);
+  EXPECT_EQ(s.channels[0].voice, &s.voices[0]);
+  EXPECT_EQ(s.voices[0].position >> 32, 256u);
+  EXPECT_EQ(s.voices[0].startOffset, 0u);
 }
 
 TEST(SequencerTest, NoteDelayStartsTheNoteLater) {
@@ -269,12 +276,12 @@ TEST(SequencerTest, NoteDelayStartsTheNoteLater) {
 }
 
 TEST(SequencerTest, RetriggerVolumeTable) {
-  const int32_t want[16] = {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 80};
+  const int32_t want[16] = {30, 29, 28, 26, 22, 14, 20, 15, 30, 31, 32, 34, 38, 46, 45, 60};
   for (int x = 0; x < 16; ++x) {
     xmw::Song song = BasicSong(1, 4);
     song.speed = 3;
     song.patterns[0].At(0, 0) =
-        Cell{xmw::Note("C-4"), 1, 0x10 + 40, 0x1B, static_cast<uint8_t>(x << 4 | 2)};
+        Cell{xmw::Note("C-4"), 1, 0x10 + 30, 0x1B, static_cast<uint8_t>(x << 4 | 2)};
     test::Loaded keep;
     RunTicks(song, 3, &keep);  // ticks 0, 1, 2: only tick 2 retriggers
     EXPECT_EQ(keep.state->channels[0].volume, want[x]) << "x = " << x;

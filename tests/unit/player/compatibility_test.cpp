@@ -1,0 +1,160 @@
+// Small modules that each show one rule where the engine's own playing and the
+// tracker-compatible mode are compared: the mended faults, which both modes
+// share, and the differences the compatible mode makes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/unit/player/fixture.h"
+
+namespace vz::player {
+namespace {
+
+using xmw::Cell;
+using xmw::Note;
+
+struct ModeCase {
+  const char* name;
+  std::function<void(xmw::Song&)> edit;  // on a 1-channel song of 4 rows at speed 4
+  int ticks;                              // ticks run before the probe
+  std::function<int64_t(Engine::State&)> probe;
+  int64_t wantEngine;      // the engine's own rules
+  int64_t wantCompatible;  // PlayOptions::trackerCompatible
+};
+
+xmw::Song ModeSong() {
+  xmw::Song song = test::BasicSong(1, 4);
+  song.AddPattern(4);
+  song.orders = {0, 1};
+  song.speed = 4;
+  return song;
+}
+
+int64_t Volume(Engine::State& s) { return s.channels[0].volume; }
+int64_t Panning(Engine::State& s) { return s.channels[0].panning; }
+int64_t Period(Engine::State& s) { return s.channels[0].period; }
+int64_t GlobalVolume(Engine::State& s) { return s.globalVolume; }
+// 0 while the channel is on its first voice, 1 once a note moved it on.
+int64_t VoiceIndex(Engine::State& s) { return s.channels[0].voice - s.voices; }
+int64_t KeyOff(Engine::State& s) { return s.channels[0].keyOff; }
+int64_t PlaysEmptySample(Engine::State& s) {
+  return s.channels[0].voice->sample == &s.emptySample;
+}
+int64_t FirstVoicePosition(Engine::State& s) { return s.voices[0].position >> 32; }
+
+void Put(xmw::Song& song, int row, Cell cell) { song.patterns[0].At(row, 0) = cell; }
+
+const uint8_t C4 = Note("C-4"), D4 = Note("D-4");
+constexpr int32_t kPeriodC4 = 7680 - 64 * 48;  // linear periods
+
+const ModeCase kCases[] = {
+    // Faults of the engine's rules, mended in both modes.
+    {"a note delay of 0 starts the note at once",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xE, 0xD0}); }, 1,
+     [](Engine::State& s) { return int64_t{s.channels[0].voice->sample != nullptr}; }, 1, 1},
+    {"a delayed key-off releases the note at its tick",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xmw::kKeyOff, 0, 0, 0xE, 0xD2});
+     },
+     4 + 3, KeyOff, 1, 1},
+    {"... and does not start a note",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xmw::kKeyOff, 0, 0, 0xE, 0xD2});
+     },
+     4 + 4, VoiceIndex, 0, 0},
+    {"... nor releases it before its tick",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xmw::kKeyOff, 0, 0, 0xE, 0xD2});
+     },
+     4 + 2, KeyOff, 0, 0},
+    {"a delayed first note takes its sample's panning",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xE, 0xD2}); }, 3, Panning, 128, 128},
+    {"a delayed note without instrument keeps the channel's volume",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0x10 + 20, 0, 0});
+       Put(s, 1, {D4, 0, 0, 0xE, 0xD2});
+     },
+     4 + 3, Volume, 20, 20},
+    {"... and its panning",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x8, 0x30});
+       Put(s, 1, {D4, 0, 0, 0xE, 0xD2});
+     },
+     4 + 3, Panning, 0x30, 0x30},
+    {"a volume slide stops at 0, so a slide up starts from there",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0x10 + 2, 0xA, 0x0F});
+       Put(s, 1, {0, 0, 0, 0xA, 0x10});
+     },
+     4 + 4, Volume, 3, 3},
+    {"a fine volume slide stops at 64",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0x10 + 60, 0xE, 0xAF}); }, 1, Volume, 64, 64},
+    {"a volume-column slide stops at 64",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xC, 60});
+       Put(s, 1, {0, 0, 0x7F, 0, 0});
+       Put(s, 2, {0, 0, 0, 0xA, 0x01});  // down 1 on each later tick
+     },
+     4 + 4 + 4, Volume, 64 - 3, 64 - 3},
+    {"set volume above 64 is 64",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xC, 0x80}); }, 1, Volume, 64, 64},
+    {"multi retrigger doubling stops at 64",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0x10 + 40, 0x1B, 0xF1}); }, 3, Volume, 64, 64},
+    {"global volume above 64 is 64",
+     [](xmw::Song& s) { Put(s, 0, {0, 0, 0, 0x10, 0x80}); }, 1, GlobalVolume, 64, 64},
+    {"a global volume slide stops at 64",
+     [](xmw::Song& s) {
+       Put(s, 0, {0, 0, 0, 0x10, 48});
+       Put(s, 1, {0, 0, 0, 0x11, 0xF0});
+     },
+     4 + 4, GlobalVolume, 64, 64},
+    {"a global volume slide stops at 0",
+     [](xmw::Song& s) {
+       Put(s, 0, {0, 0, 0, 0x10, 8});
+       Put(s, 1, {0, 0, 0, 0x11, 0x0F});
+     },
+     4 + 4, GlobalVolume, 0, 0},
+    {"a sample offset past the end with a note silences the channel",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(600, 1000));
+       Put(s, 0, {C4, 1, 0, 0x9, 0x03});
+     },
+     1, PlaysEmptySample, 1, 1},
+    {"... and without a note leaves the playing voice alone",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(600, 1000));
+       Put(s, 0, {C4, 1, 0, 0x9, 0x02});
+       Put(s, 1, {0, 0, 0, 0x9, 0x03});
+     },
+     4 + 1, FirstVoicePosition, 512, 512},
+    {"E5y sets the finetune of the row's note",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xE, 0x5F}); }, 1, Period, kPeriodC4 - 56,
+     kPeriodC4 - 56},
+    {"... and of no later note",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xE, 0x5F});
+       Put(s, 1, {C4, 0, 0, 0, 0});
+     },
+     4 + 1, Period, kPeriodC4, kPeriodC4},
+};
+
+TEST(CompatibilityTest, EachRuleInBothModes) {
+  for (const ModeCase& c : kCases) {
+    for (const bool compatible : {false, true}) {
+      xmw::Song song = ModeSong();
+      c.edit(song);
+      auto loaded = test::Load(song, false, compatible);
+      ASSERT_TRUE(loaded.ok) << c.name << ": " << loaded.reason;
+      for (int i = 0; i < c.ticks; ++i) StartTick(*loaded.state);
+      EXPECT_EQ(c.probe(*loaded.state), compatible ? c.wantCompatible : c.wantEngine)
+          << c.name << (compatible ? " (compatible)" : " (engine)");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vz::player
