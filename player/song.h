@@ -260,8 +260,5 @@ void AutoVibrato(ChannelState& c, const Instrument* inst);
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample);
 void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames);
 void ConvertBlock(const int32_t* mix, int16_t* out);
-// The vector path of the mixer is used where the processor has it; tests turn
-// it off to compare it with the scalar path.
-void SetVectorMixing(bool on);
 
 }  // namespace vz::player

@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <random>
 
+#include "player/mix_path.h"
 #include "tests/unit/player/fixture.h"
 
 namespace vz::player {
@@ -128,7 +130,7 @@ TEST(MixerTest, HandOverRampsBothVoices) {
   EXPECT_EQ(left[960 - 1], steady);
 }
 
-TEST(MixerTest, ConvertBlockRoundsAndClips) {
+TEST(MixerTest, ConvertBlockRoundsAndClipsOnEveryPath) {
   struct Case {
     int32_t in;
     int16_t out;
@@ -149,12 +151,108 @@ TEST(MixerTest, ConvertBlockRoundsAndClips) {
   };
   int32_t mix[Engine::kBlockValues] = {};
   for (size_t i = 0; i < std::size(cases); ++i) mix[i] = cases[i].in;
-  for (bool vector : {false, true}) {
-    SetVectorMixing(vector);
+  const MixPath before = ActiveMixPath();
+  for (MixPath path : kMixPaths) {
+    if (!SetMixPath(path)) continue;
     int16_t out[Engine::kBlockValues];
     ConvertBlock(mix, out);
     for (size_t i = 0; i < std::size(cases); ++i)
-      EXPECT_EQ(out[i], cases[i].out) << cases[i].in << " " << vector;
+      EXPECT_EQ(out[i], cases[i].out) << cases[i].in << " " << MixPathName(path);
+  }
+  SetMixPath(before);
+}
+
+// Each path's loops against the scalar ones, on voices drawn at random: the
+// widest neighbour differences, fractions near 1, backward play, ramps up and
+// down, levels that are not multiples of 128 or are beyond the whole-level
+// loop, run lengths that are not multiples of four, and a mix that wraps.
+TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
+  std::mt19937 random(20261215);
+  auto uniform = [&](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(random);
+  };
+  std::vector<int16_t> values(3000);
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] =
+        i < 500 ? (i % 2 ? INT16_MIN : INT16_MAX) : static_cast<int16_t>(uniform(-32768, 32767));
+  const uint8_t loops[] = {kLoopNone, kLoopForward, kLoopPingPong};
+  const MixPath before = ActiveMixPath();
+  for (int trial = 0; trial < 300; ++trial) {
+    const uint8_t loopType = loops[trial % 3];
+    const uint32_t loopStart = static_cast<uint32_t>(uniform(0, 1000));
+    MixRig rig(values, loopStart, static_cast<uint32_t>(uniform(1, 1999)), loopType);
+    Voice start;
+    start.sample = &rig.sample;
+    start.step = static_cast<uint64_t>(uniform(1, 6ll << 32));
+    start.position = (static_cast<uint64_t>(uniform(loopStart, loopStart + 900)) << 32) |
+                     static_cast<uint64_t>(uniform(0, UINT32_MAX));
+    start.direction = loopType == kLoopPingPong && trial % 2 ? 1 : 0;
+    const bool whole = trial % 4 != 0;
+    start.leftCurrent =
+        static_cast<int32_t>(whole ? 128 * uniform(-127, 127) : uniform(-1 << 24, 1 << 24));
+    start.rightCurrent =
+        static_cast<int32_t>(whole ? 128 * uniform(-127, 127) : uniform(INT32_MIN, INT32_MAX));
+    start.leftTarget = static_cast<int32_t>(uniform(0, 255));
+    start.rightTarget = static_cast<int32_t>(uniform(0, 255));
+    // Half of the voices steady at their current levels, half ramping.
+    if (trial % 2)
+      start.targetKey = (static_cast<uint32_t>(start.leftTarget) << 16) |
+                        static_cast<uint32_t>(start.rightTarget);
+    start.rampCounter = static_cast<uint16_t>(trial % 2 ? 0 : uniform(1, 128));
+    start.leftIncrement = static_cast<int32_t>(uniform(-3000, 3000));
+    start.rightIncrement = static_cast<int32_t>(uniform(-3000, 3000));
+    const uint32_t frames = static_cast<uint32_t>(uniform(1, 1024));
+    std::vector<int32_t> initial(2 * frames);
+    for (int32_t& v : initial) v = static_cast<int32_t>(uniform(INT32_MIN, INT32_MAX));
+
+    std::vector<int32_t> scalarMix;
+    Voice scalarVoice;
+    for (MixPath path : kMixPaths) {
+      if (!SetMixPath(path)) continue;
+      rig.v() = start;
+      std::vector<int32_t> mix = initial;
+      MixFrames(rig.s, mix.data(), frames);
+      const Voice& v = rig.v();
+      if (path == MixPath::kScalar) {
+        scalarMix = mix;
+        scalarVoice = v;
+        continue;
+      }
+      SCOPED_TRACE(testing::Message() << MixPathName(path) << " trial " << trial);
+      ASSERT_TRUE(mix == scalarMix);
+      EXPECT_EQ(v.sample, scalarVoice.sample);
+      EXPECT_EQ(v.position, scalarVoice.position);
+      EXPECT_EQ(v.direction, scalarVoice.direction);
+      EXPECT_EQ(v.leftCurrent, scalarVoice.leftCurrent);
+      EXPECT_EQ(v.rightCurrent, scalarVoice.rightCurrent);
+      EXPECT_EQ(v.rampCounter, scalarVoice.rampCounter);
+    }
+  }
+  SetMixPath(before);
+}
+
+// VZ_MIX is read when the mixer is first used, so each case runs in a new
+// process; the exit status is the path chosen.
+TEST(MixerTest, EnvironmentForcesAPath) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto chosenWith = [](const char* value) {
+    setenv("VZ_MIX", value, 1);
+    std::exit(static_cast<int>(ActiveMixPath()));
+  };
+  MixPath fastest = MixPath::kScalar;
+  for (MixPath path : kMixPaths) {
+    if (!MixPathSupported(path)) continue;
+    fastest = path;
+    EXPECT_EXIT(chosenWith(MixPathName(path)), testing::ExitedWithCode(static_cast<int>(path)),
+                "^$")
+        << MixPathName(path);
+  }
+  EXPECT_EXIT(
+      chosenWith("fast"), testing::ExitedWithCode(static_cast<int>(fastest)),
+      std::string("VZ_MIX=fast is not scalar, sse2 or avx2; mixing with ") + MixPathName(fastest));
+  if (!MixPathSupported(MixPath::kAvx2)) {
+    EXPECT_EXIT(chosenWith("avx2"), testing::ExitedWithCode(static_cast<int>(fastest)),
+                "this processor cannot run it");
   }
 }
 

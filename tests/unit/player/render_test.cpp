@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 
+#include "player/mix_path.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/unit/player/fixture.h"
 
@@ -65,22 +66,27 @@ TEST(RenderTest, RenderingTakesNoMemory) {
   EXPECT_GT(vz::testing::AllocationCount(), before);
 }
 
-TEST(RenderTest, VectorAndScalarMixingGiveTheSameBlocks) {
+TEST(RenderTest, EveryMixPathGivesTheSameBlocks) {
   const std::vector<uint8_t> bytes = xmw::WriteXm(BusySong());
-  std::vector<int16_t> rendered[2];
-  for (int vector = 0; vector < 2; ++vector) {
-    SetVectorMixing(vector == 1);
+  const MixPath before = ActiveMixPath();
+  std::vector<int16_t> scalar;
+  for (MixPath path : kMixPaths) {
+    if (!SetMixPath(path)) continue;
     Engine engine;
     MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
     ASSERT_TRUE(engine.LoadFrom(src, false));
+    std::vector<int16_t> rendered;
     int16_t block[Engine::kBlockValues];
     for (int i = 0; i < 200; ++i) {
       ASSERT_TRUE(engine.RenderBlock(block));
-      rendered[vector].insert(rendered[vector].end(), block, block + Engine::kBlockValues);
+      rendered.insert(rendered.end(), block, block + Engine::kBlockValues);
     }
+    if (path == MixPath::kScalar)
+      scalar = rendered;
+    else
+      EXPECT_TRUE(rendered == scalar) << MixPathName(path);
   }
-  SetVectorMixing(true);
-  EXPECT_TRUE(rendered[0] == rendered[1]);
+  SetMixPath(before);
 }
 
 TEST(RenderTest, FileAndMemorySourcesGiveTheSameSong) {

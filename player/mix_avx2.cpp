@@ -1,0 +1,130 @@
+// The mixer's loops with AVX2, four frames at a time. The 64-bit products of
+// the scalar code are formed in 64-bit lanes, so every result is the same.
+
+#include "player/mix_kernels.h"
+
+#if VZ_MIX_X86
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#define VZ_AVX2 __attribute__((target("avx2")))
+
+namespace vz::player {
+namespace {
+
+// The fractions (low 32 bits of the positions) of four frames from pos on,
+// each in a 64-bit lane, and what moves them on by four frames: the low bits
+// of a sum depend only on the low bits of its terms.
+struct FourFractions {
+  __m256i now, step4, mask;
+};
+
+VZ_AVX2 inline FourFractions StartFractions(uint64_t pos, uint64_t delta) {
+  const uint32_t f = static_cast<uint32_t>(pos), d = static_cast<uint32_t>(delta);
+  FourFractions r;
+  r.now = _mm256_setr_epi64x(f, static_cast<uint32_t>(f + d), static_cast<uint32_t>(f + 2 * d),
+                             static_cast<uint32_t>(f + 3 * d));
+  r.step4 = _mm256_set1_epi64x(static_cast<uint32_t>(4 * d));
+  r.mask = _mm256_set1_epi64x(0xFFFFFFFFll);
+  return r;
+}
+
+VZ_AVX2 inline void AdvanceFractions(FourFractions& f) {
+  f.now = _mm256_and_si256(_mm256_add_epi64(f.now, f.step4), f.mask);
+}
+
+// The low 32 bits of four 64-bit lanes.
+VZ_AVX2 inline __m128i LowHalves(__m256i v) {
+  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
+  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, lowHalves));
+}
+
+// Interpolate for four frames at pos, pos + delta, ...
+VZ_AVX2 inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64_t delta,
+                                       __m256i fractions) {
+  // Scalar loads of each frame's neighbour pair: gathers are slow on many
+  // processors, and these four loads are independent.
+  int32_t w0, w1, w2, w3;
+  std::memcpy(&w0, data + (pos >> 32), 4);
+  std::memcpy(&w1, data + ((pos + delta) >> 32), 4);
+  std::memcpy(&w2, data + ((pos + 2 * delta) >> 32), 4);
+  std::memcpy(&w3, data + ((pos + 3 * delta) >> 32), 4);
+  const __m128i pair = _mm_setr_epi32(w0, w1, w2, w3);
+  const __m128i s0 = _mm_srai_epi32(_mm_slli_epi32(pair, 16), 16);
+  const __m128i s1 = _mm_srai_epi32(pair, 16);
+  const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(s1, s0));
+  const __m256i halfFraction = _mm256_srli_epi64(fractions, 1);
+  // Only the low 32 bits of the shifted product are kept, so a logical shift
+  // gives the same bits as the arithmetic one.
+  const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
+  return _mm_add_epi32(_mm_slli_epi32(s0, 6), LowHalves(shifted));
+}
+
+// LevelOf for four frames: i * level in 64 bits, the low 32 bits of v >> 6
+// plus one for a negative v, then halved.
+VZ_AVX2 inline __m128i LevelOfFour(__m128i i, __m128i level) {
+  const __m256i v = _mm256_mul_epi32(_mm256_cvtepi32_epi64(i), _mm256_cvtepi32_epi64(level));
+  const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), v);
+  const __m256i u = _mm256_sub_epi64(_mm256_srli_epi64(v, 6), negative);
+  return _mm_srai_epi32(LowHalves(u), 1);
+}
+
+// Adds four frames of left values and right values to interleaved out.
+VZ_AVX2 inline void AddFour(int32_t* out, __m128i left, __m128i right) {
+  __m128i* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi32(left, right)));
+  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi32(left, right)));
+}
+
+VZ_AVX2 uint32_t MixRampAvx2(const VoiceRun& run, const LevelRamp& levels) {
+  const auto [data, position, delta, out, frames] = run;
+  const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+  __m128i l = _mm_add_epi32(_mm_set1_epi32(levels.left),
+                            _mm_mullo_epi32(steps, _mm_set1_epi32(levels.leftIncrement)));
+  __m128i r = _mm_add_epi32(_mm_set1_epi32(levels.right),
+                            _mm_mullo_epi32(steps, _mm_set1_epi32(levels.rightIncrement)));
+  const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
+  const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
+  uint64_t pos = position;
+  FourFractions fractions = StartFractions(pos, delta);
+  uint32_t f = 0;
+  for (; f + 4 <= frames; f += 4) {
+    const __m128i i = InterpolateFour(data, pos, delta, fractions.now);
+    AdvanceFractions(fractions);
+    pos += 4 * delta;
+    AddFour(out + 2 * f, LevelOfFour(i, l), LevelOfFour(i, r));
+    l = _mm_add_epi32(l, l4);
+    r = _mm_add_epi32(r, r4);
+  }
+  return f;
+}
+
+VZ_AVX2 uint32_t MixWholeLevelsAvx2(const VoiceRun& run, int32_t left, int32_t right) {
+  const auto [data, position, delta, out, frames] = run;
+  const __m128i vl = _mm_set1_epi32(left), vr = _mm_set1_epi32(right);
+  uint64_t pos = position;
+  FourFractions fractions = StartFractions(pos, delta);
+  uint32_t f = 0;
+  for (; f + 4 <= frames; f += 4) {
+    const __m128i i = InterpolateFour(data, pos, delta, fractions.now);
+    AdvanceFractions(fractions);
+    pos += 4 * delta;
+    AddFour(out + 2 * f, _mm_mullo_epi32(i, vl), _mm_mullo_epi32(i, vr));
+  }
+  return f;
+}
+
+// The scalar conversion, vectorised by the compiler for AVX2.
+VZ_AVX2 void ConvertAvx2(const int32_t* mix, int16_t* out) {
+  ConvertValues(mix, out);
+}
+
+}  // namespace
+
+const MixKernels kAvx2Kernels = {MixRampAvx2, MixWholeLevelsAvx2, ConvertAvx2};
+
+}  // namespace vz::player
+
+#endif

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the mixer's per-instruction-set loops share: the scalar arithmetic
+// they must reproduce bit for bit, and the table of loops for each path.
+
+#include <cstdint>
+
+#include "player/engine.h"
+#include "player/mix_path.h"
+
+namespace vz::player {
+
+// An interpolated value i at a level (a volume scaled by 128): i * current
+// over 128, in two shifts whose rounding every path keeps.
+inline int32_t LevelOf(int32_t current, int64_t i) {
+  const int64_t v = i * current;
+  const uint32_t u = static_cast<uint32_t>(static_cast<uint64_t>(v >> 6)) + (v < 0 ? 1u : 0u);
+  return static_cast<int32_t>(u) >> 1;
+}
+
+// The linearly interpolated value at a 32.32 position, scaled by 64; its
+// magnitude stays below 2^23.
+inline int64_t Interpolate(const int16_t* data, uint64_t position) {
+  const uint32_t index = static_cast<uint32_t>(position >> 32);
+  const int32_t s0 = data[index];
+  const int32_t s1 = data[static_cast<uint64_t>(index) + 1];
+  const int64_t halfFraction = static_cast<uint32_t>(position) >> 1;
+  return 64 * static_cast<int64_t>(s0) + ((static_cast<int64_t>(s1 - s0) * halfFraction) >> 25);
+}
+
+// The mix to 16 bits, rounding half away from zero and clipping to +-32767.
+// Branch-free so that the compiler turns it into vector code.
+inline void ConvertValues(const int32_t* mix, int16_t* out) {
+  for (int i = 0; i < Engine::kBlockValues; ++i) {
+    const int32_t v = mix[i];
+    const uint32_t sign = static_cast<uint32_t>(v >> 31);
+    const uint32_t magnitude = (static_cast<uint32_t>(v) ^ sign) - sign;
+    // A remainder of 8160 or more adds one; the sum cannot wrap since the
+    // magnitude is at most 2^31.
+    uint32_t q = (magnitude + 8160u) / 16320u;
+    q = q > 32767u ? 32767u : q;
+    out[i] = static_cast<int16_t>((q ^ sign) - sign);
+  }
+}
+
+// Frames of one voice mixed (added) into interleaved stereo `out`: positions
+// `position`, `position + delta`, ... (delta is the step, negated for
+// backward play).
+struct VoiceRun {
+  const int16_t* data;
+  uint64_t position;
+  uint64_t delta;
+  int32_t* out;
+  uint32_t frames;
+};
+
+// Levels that change by an increment each frame (a ramp), or any steady
+// levels: LevelOf per side.
+struct LevelRamp {
+  int32_t left, leftIncrement, right, rightIncrement;
+};
+
+// One instruction set's loops. Each mixes whole groups of four frames and
+// returns how many it did; the scalar loop of the caller finishes the run.
+struct MixKernels {
+  uint32_t (*mixRamp)(const VoiceRun& run, const LevelRamp& levels);
+  // Steady levels of at most 127 in magnitude: value * level fits 32 bits.
+  uint32_t (*mixWholeLevels)(const VoiceRun& run, int32_t left, int32_t right);
+  void (*convert)(const int32_t* mix, int16_t* out);
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VZ_MIX_X86 1
+extern const MixKernels kSse2Kernels;
+extern const MixKernels kAvx2Kernels;
+#endif
+
+}  // namespace vz::player

@@ -1,0 +1,150 @@
+// The mixer's loops with SSE2 (every x86-64 processor has it), four frames at
+// a time. SSE2 multiplies only unsigned 32-bit lanes into 64 bits; each
+// product of signed values is corrected afterwards, so every result is the
+// scalar code's.
+
+#include "player/mix_kernels.h"
+#include "player/song.h"
+
+#if VZ_MIX_X86
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace vz::player {
+namespace {
+
+// The fractions (low 32 bits of the positions) of four frames from pos on:
+// the low bits of a sum depend only on the low bits of its terms.
+inline __m128i StartFractions(uint64_t pos, uint64_t delta) {
+  const uint32_t f = static_cast<uint32_t>(pos), d = static_cast<uint32_t>(delta);
+  return _mm_setr_epi32(static_cast<int32_t>(f), static_cast<int32_t>(f + d),
+                        static_cast<int32_t>(f + 2 * d), static_cast<int32_t>(f + 3 * d));
+}
+
+// From the 64-bit products of frames 0 and 2 (even) and of frames 1 and 3
+// (odd), the low 32 bits of each, in frame order.
+inline __m128i LowHalves(__m128i even, __m128i odd) {
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(3, 1, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// The same for the high 32 bits.
+inline __m128i HighHalves(__m128i even, __m128i odd) {
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(2, 0, 3, 1)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(2, 0, 3, 1)));
+}
+
+// Lanes 1 and 3 moved to 0 and 2, where _mm_mul_epu32 reads them.
+inline __m128i OddLanes(__m128i v) {
+  return _mm_srli_epi64(v, 32);
+}
+
+// Interpolate for four frames at pos, pos + delta, ...
+inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64_t delta,
+                               __m128i fractions) {
+  // One 32-bit load fetches both neighbours of a frame.
+  int32_t w0, w1, w2, w3;
+  std::memcpy(&w0, data + (pos >> 32), 4);
+  std::memcpy(&w1, data + ((pos + delta) >> 32), 4);
+  std::memcpy(&w2, data + ((pos + 2 * delta) >> 32), 4);
+  std::memcpy(&w3, data + ((pos + 3 * delta) >> 32), 4);
+  const __m128i pair = _mm_setr_epi32(w0, w1, w2, w3);
+  const __m128i s0 = _mm_srai_epi32(_mm_slli_epi32(pair, 16), 16);
+  const __m128i s1 = _mm_srai_epi32(pair, 16);
+  const __m128i diff = _mm_sub_epi32(s1, s0);
+  const __m128i halfFraction = _mm_srli_epi32(fractions, 1);
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, halfFraction), 25);
+  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(OddLanes(diff), OddLanes(halfFraction)), 25);
+  // Read as unsigned, a negative difference adds 2^32 * halfFraction to the
+  // product (it stays below 2^63), which is halfFraction << 7 after the shift.
+  const __m128i excess = _mm_and_si128(_mm_srai_epi32(diff, 31), _mm_slli_epi32(halfFraction, 7));
+  const __m128i shifted = _mm_sub_epi32(LowHalves(even, odd), excess);
+  return _mm_add_epi32(_mm_slli_epi32(s0, 6), shifted);
+}
+
+// LevelOf for four frames. The unsigned product of i and level exceeds the
+// signed one by 2^32 * (level where i < 0, plus i where level < 0), modulo
+// 2^64; that excess is taken off the high half, and off the low bits of the
+// shift by 6 at 2^26.
+inline __m128i LevelOfFour(__m128i i, __m128i level) {
+  const __m128i even = _mm_mul_epu32(i, level);
+  const __m128i odd = _mm_mul_epu32(OddLanes(i), OddLanes(level));
+  const __m128i excess = _mm_add_epi32(_mm_and_si128(level, _mm_srai_epi32(i, 31)),
+                                       _mm_and_si128(i, _mm_srai_epi32(level, 31)));
+  const __m128i high = _mm_sub_epi32(HighHalves(even, odd), excess);
+  const __m128i negative = _mm_srai_epi32(high, 31);  // -1 where the product is negative
+  const __m128i low = _mm_sub_epi32(LowHalves(_mm_srli_epi64(even, 6), _mm_srli_epi64(odd, 6)),
+                                    _mm_slli_epi32(excess, 26));
+  return _mm_srai_epi32(_mm_sub_epi32(low, negative), 1);
+}
+
+// Adds four frames of left values and right values to interleaved out.
+inline void AddFour(int32_t* out, __m128i left, __m128i right) {
+  __m128i* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi32(left, right)));
+  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi32(left, right)));
+}
+
+// A level and its next three steps.
+inline __m128i FourLevels(int32_t level, int32_t increment) {
+  const int32_t l1 = Add32(level, increment), l2 = Add32(l1, increment);
+  return _mm_setr_epi32(level, l1, l2, Add32(l2, increment));
+}
+
+uint32_t MixRampSse2(const VoiceRun& run, const LevelRamp& levels) {
+  const auto [data, position, delta, out, frames] = run;
+  __m128i l = FourLevels(levels.left, levels.leftIncrement);
+  __m128i r = FourLevels(levels.right, levels.rightIncrement);
+  const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
+  const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
+  const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(4 * delta));
+  __m128i fractions = StartFractions(position, delta);
+  uint64_t pos = position;
+  uint32_t f = 0;
+  for (; f + 4 <= frames; f += 4) {
+    const __m128i i = InterpolateFour(data, pos, delta, fractions);
+    fractions = _mm_add_epi32(fractions, fractionStep);
+    pos += 4 * delta;
+    AddFour(out + 2 * f, LevelOfFour(i, l), LevelOfFour(i, r));
+    l = _mm_add_epi32(l, l4);
+    r = _mm_add_epi32(r, r4);
+  }
+  return f;
+}
+
+uint32_t MixWholeLevelsSse2(const VoiceRun& run, int32_t left, int32_t right) {
+  const auto [data, position, delta, out, frames] = run;
+  const __m128i vl = _mm_set1_epi32(left), vr = _mm_set1_epi32(right);
+  const __m128i lowLanes = _mm_setr_epi32(-1, 0, -1, 0);
+  const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(4 * delta));
+  __m128i fractions = StartFractions(position, delta);
+  uint64_t pos = position;
+  uint32_t f = 0;
+  for (; f + 4 <= frames; f += 4) {
+    const __m128i i = InterpolateFour(data, pos, delta, fractions);
+    fractions = _mm_add_epi32(fractions, fractionStep);
+    pos += 4 * delta;
+    // Each frame's value twice, so that one product gives the left values of
+    // two frames and another their right values, already interleaved once the
+    // low halves are merged (the low 32 bits of a product are the same signed
+    // or unsigned).
+    __m128i* o = reinterpret_cast<__m128i*>(out + 2 * f);
+    for (int half = 0; half < 2; ++half) {
+      const __m128i twice = half == 0 ? _mm_unpacklo_epi32(i, i) : _mm_unpackhi_epi32(i, i);
+      const __m128i frames = _mm_or_si128(_mm_and_si128(_mm_mul_epu32(twice, vl), lowLanes),
+                                          _mm_slli_epi64(_mm_mul_epu32(twice, vr), 32));
+      _mm_storeu_si128(o + half, _mm_add_epi32(_mm_loadu_si128(o + half), frames));
+    }
+  }
+  return f;
+}
+
+}  // namespace
+
+const MixKernels kSse2Kernels = {MixRampSse2, MixWholeLevelsSse2, ConvertValues};
+
+}  // namespace vz::player
+
+#endif
