@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "player/song.h"
 
@@ -113,14 +114,26 @@ bool Engine::Measure(SongSource& source, const PlayOptions& options, uint64_t li
   State& s = *copy.state_;
   *timing = SongTiming{};
   std::fill(std::begin(timing->orderStart), std::end(timing->orderStart), SongTiming::kNever);
+  std::vector<uint64_t> rowStart(256 * 256, SongTiming::kNever);
+  auto rowIndex = [](int32_t order, int32_t row) { return (order & 0xFF) * 256 + (row & 0xFF); };
   while (timing->frames < limit) {
-    const bool rowStart = s.tick == 0;
+    const bool startsRow = s.tick == 0;
     if (StartTick(s)) {
       timing->ends = true;
+      // The natural end goes on at the restart position; a jump back, at the row it names.
+      const bool natural = s.endAtNextRow;
+      const int32_t order = natural ? (s.restartPosition < s.songLength ? s.restartPosition : 0)
+                                    : s.order;
+      const uint64_t at = rowStart[rowIndex(order, natural ? 0 : s.row)];
+      timing->loopStart = at == SongTiming::kNever ? 0 : at;
       break;
     }
-    uint64_t& start = timing->orderStart[s.order & 0xFF];
-    if (rowStart && start == SongTiming::kNever) start = timing->frames;
+    if (startsRow) {
+      uint64_t& row = rowStart[rowIndex(s.order, s.row)];
+      if (row == SongTiming::kNever) row = timing->frames;
+      uint64_t& order = timing->orderStart[s.order & 0xFF];
+      if (order == SongTiming::kNever) order = timing->frames;
+    }
     timing->frames += s.samplesPerTick;
   }
   timing->frames = std::min(timing->frames, limit);

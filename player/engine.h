@@ -40,6 +40,10 @@ struct SongTiming {
   static constexpr uint64_t kNever = ~0ull;
   uint64_t frames = 0;  // up to the end, or the limit it was measured to
   bool ends = false;    // false: still playing at the limit
+  // Where the song goes on when it is played again instead of ending: the frame
+  // at which the row it goes back to (its restart position, or the row a jump
+  // back names) first started.
+  uint64_t loopStart = 0;
   // The frame where each order-list entry first starts; kNever for one not reached.
   uint64_t orderStart[256] = {};
 };

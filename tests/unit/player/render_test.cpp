@@ -146,17 +146,22 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
     const char* name;
     std::function<void(xmw::Song&)> edit;
     int rows;
+    int loopRow;    // the row a repetition starts from
+    int secondRow;  // the row at which order entry 1 starts
   };
   const Case cases[] = {
-      {"natural end", [](xmw::Song&) {}, 8},
-      {"B back to the first entry ends there",
+      {"natural end", [](xmw::Song&) {}, 8, 0, 4},
+      {"natural end, restart position 1", [](xmw::Song& s) { s.restartPosition = 1; }, 8, 4, 4},
+      {"B back to an entry played ends there",
        [](xmw::Song& s) {
-         s.AddPattern(4).At(3, 0) = xmw::Cell{0, 0, 0, 0xB, 0};
+         s.AddPattern(4).At(3, 0) = xmw::Cell{0, 0, 0, 0xB, 1};
          s.orders = {0, 1, 0};
        },
-       8},
+       8,
+       4,
+       4},
       {"D to a later entry skips rows",
-       [](xmw::Song& s) { s.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xD, 0x02}; }, 4},
+       [](xmw::Song& s) { s.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xD, 0x02}; }, 4, 0, 2},
       {"a pattern loop plays its rows again",
        [](xmw::Song& s) {
          s.patterns[0].At(0, 0) = xmw::Cell{0, 0, 0, 0xE, 0x60};
@@ -164,7 +169,9 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
          s.AddPattern(4);
          s.orders = {0, 1};
        },
-       16},
+       16,
+       0,
+       12},
   };
   for (const Case& c : cases) {
     xmw::Song song = test::BasicSong(1, 4);
@@ -184,6 +191,8 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
     EXPECT_TRUE(timing.ends) << c.name;
     EXPECT_EQ(timing.frames, c.rows * 960u) << c.name;
     EXPECT_EQ(timing.orderStart[0], 0u) << c.name;
+    EXPECT_EQ(timing.orderStart[1], c.secondRow * 960u) << c.name;
+    EXPECT_EQ(timing.loopStart, c.loopRow * 960u) << c.name;
 
     Engine engine;
     ASSERT_TRUE(engine.LoadFrom(src, options)) << c.name;
