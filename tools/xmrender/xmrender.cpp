@@ -1,45 +1,61 @@
 // xmrender: renders an XM song through the player's engine into a WAV file,
-// block by block, exactly as the real-time player hands blocks to the device.
-//
-//   xmrender [--loop] [--seconds N] [--timeline FILE] IN.xm OUT.wav
+// exactly the blocks the sound device would get.
 
-#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "player/engine.h"
+#include "tools/songtool/command_line.h"
+#include "tools/songtool/song_input.h"
+#include "tools/songtool/stop_signals.h"
+#include "tools/xmrender/output_file.h"
 
 namespace {
 
 using vz::player::Engine;
+namespace st = vz::songtool;
 
-int Usage(const char* why) {
-  if (why) std::fprintf(stderr, "xmrender: %s\n", why);
-  std::fprintf(stderr, "usage: xmrender [--loop] [--seconds N] [--timeline FILE] IN.xm OUT.wav\n");
-  return 2;
+constexpr char kProgram[] = "xmrender";
+constexpr int64_t kLoopFrames = 60ll * Engine::kFrameRate;
+constexpr size_t kWavHeaderBytes = 44;
+constexpr uint64_t kLargestWavData = 0xFFFFFFFFull - (kWavHeaderBytes - 8);
+// Output leaves in pieces this large: the kernel's cost per write would otherwise
+// outweigh the rendering.
+constexpr size_t kPieceBytes = 1 << 20;
+
+const st::ToolText kText = {
+    kProgram,
+    "IN.xm OUT.wav",
+    "Render an XM song to a 48 kHz 16-bit stereo WAV file. IN.xm '-' reads standard\n"
+    "input; OUT.wav '-' writes standard output.",
+    "play the song in a loop (60 seconds unless --seconds says)",
+    "The output is written to a temporary file beside OUT.wav and put in place only\n"
+    "when the render has succeeded; the song file itself is never written over.",
+    {{"timeline", 't', "FILE", "write 'block order row' for every block to FILE"}},
+};
+
+void Put16(uint8_t*& p, uint32_t v) {
+  *p++ = static_cast<uint8_t>(v);
+  *p++ = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t*& p, uint32_t v) {
+  Put16(p, v & 0xFFFF);
+  Put16(p, v >> 16);
+}
+void PutText(uint8_t*& p, const char* text) {
+  while (*text) *p++ = static_cast<uint8_t>(*text++);
 }
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-std::vector<uint8_t> WavHeader(uint32_t dataBytes) {
-  std::vector<uint8_t> h;
-  const char* riff = "RIFF";
-  h.insert(h.end(), riff, riff + 4);
-  Put32(h, 36 + dataBytes);
-  const char* wave = "WAVEfmt ";
-  h.insert(h.end(), wave, wave + 8);
+void WavHeader(uint8_t* h, uint32_t dataBytes) {
+  PutText(h, "RIFF");
+  Put32(h, static_cast<uint32_t>(kWavHeaderBytes - 8) + dataBytes);
+  PutText(h, "WAVEfmt ");
   Put32(h, 16);
   Put16(h, 1);  // PCM
   Put16(h, 2);
@@ -47,140 +63,143 @@ std::vector<uint8_t> WavHeader(uint32_t dataBytes) {
   Put32(h, Engine::kFrameRate * 4);
   Put16(h, 4);
   Put16(h, 16);
-  const char* data = "data";
-  h.insert(h.end(), data, data + 4);
+  PutText(h, "data");
   Put32(h, dataBytes);
-  return h;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+// Collects the WAV's bytes and hands them on in large pieces.
+class PieceWriter {
+ public:
+  explicit PieceWriter(OutputFile& out) : out_(out) { buffer_.reserve(kPieceBytes); }
+  bool Add(const uint8_t* data, size_t size) {
+    buffer_.insert(buffer_.end(), data, data + size);
+    return buffer_.size() < kPieceBytes || Flush();
+  }
+  bool Flush() {
+    const bool ok = out_.Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
+  }
+
+ private:
+  OutputFile& out_;
+  std::vector<uint8_t> buffer_;
+};
+
+struct Outputs {
+  OutputFile wav;
+  OutputFile timeline;
+  bool withTimeline = false;
+};
+
+// Renders `frames` frames; false when writing failed or a signal stopped it.
+bool Render(const st::Song& song, int64_t frames, Outputs& out, uint64_t* rendered) {
+  Engine engine;
+  if (!st::LoadSong(kProgram, song, engine)) return false;
+  PieceWriter wav(out.wav);
+  PieceWriter timeline(out.timeline);
+  uint8_t header[kWavHeaderBytes];
+  WavHeader(header, static_cast<uint32_t>(frames * 4));
+  if (!wav.Add(header, sizeof header)) return false;
+
+  int16_t block[Engine::kBlockValues];
+  uint8_t bytes[Engine::kBlockBytes];
+  uint64_t done = 0;
+  for (uint64_t index = 0; done < static_cast<uint64_t>(frames); ++index) {
+    if (st::StopSignal()) return false;
+    uint32_t n = engine.RenderFrames(block);
+    if (n == 0) break;
+    n = static_cast<uint32_t>(std::min<uint64_t>(n, static_cast<uint64_t>(frames) - done));
+    for (uint32_t i = 0; i < 2 * n; ++i) {
+      const uint16_t v = static_cast<uint16_t>(block[i]);
+      bytes[2 * i] = static_cast<uint8_t>(v);
+      bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    if (!wav.Add(bytes, 4 * n)) return false;
+    if (out.withTimeline) {
+      const uint32_t pos = engine.BlockPosition();
+      char line[64];
+      const int len = std::snprintf(line, sizeof line, "%llu %u %u\n",
+                                    static_cast<unsigned long long>(index), pos >> 16, pos & 0xFFFF);
+      if (!timeline.Add(reinterpret_cast<const uint8_t*>(line), static_cast<size_t>(len))) return false;
+    }
+    done += n;
+  }
+  *rendered = done;
+  if (done < static_cast<uint64_t>(frames)) {
+    // The song ended before its measured length (the two runs disagree): the header
+    // is mended where the output can be sought, else the promised length is kept.
+    WavHeader(header, static_cast<uint32_t>(done * 4));
+    if (!wav.Flush()) return false;
+    if (!out.wav.Rewrite(header, sizeof header)) {
+      const uint8_t silence[Engine::kBlockBytes] = {};
+      for (uint64_t left = (static_cast<uint64_t>(frames) - done) * 4; left > 0;) {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof silence));
+        if (!wav.Add(silence, piece)) return false;
+        left -= piece;
+      }
+    }
+  }
+  return wav.Flush() && (!out.withTimeline || timeline.Flush());
+}
+
+bool InputIdentity(const std::string& path, struct stat* st) {
+  return path == "-" ? fstat(STDIN_FILENO, st) == 0 : stat(path.c_str(), st) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool loop = false;
-  double seconds = -1;
   std::string timelinePath;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--loop") {
-      loop = true;
-    } else if (a == "--seconds" || a == "--timeline") {
-      if (i + 1 >= argc) return Usage((a + " needs a value").c_str());
-      const std::string v = argv[++i];
-      if (a == "--timeline") {
-        timelinePath = v;
-      } else {
-        char* end = nullptr;
-        seconds = std::strtod(v.c_str(), &end);
-        if (v.empty() || *end != '\0' || !(seconds > 0) || seconds > 86400)
-          return Usage("--seconds needs a number of seconds above 0");
-      }
-    } else if (a == "-h" || a == "--help") {
-      Usage(nullptr);
-      return 0;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(("unknown option " + a).c_str());
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.size() != 2) return Usage("needs an input XM file and an output WAV file");
-  if (loop && seconds < 0) seconds = 60;
+  st::Parsed parsed = st::ParseCommandLine(
+      argc, argv, kText,
+      [&](size_t, const char* value) {
+        timelinePath = value;
+        return std::string();
+      },
+      1, 2);
+  if (!parsed.proceed) return parsed.status;
+  const st::PlayRequest& request = parsed.request;
+  if (!request.info && parsed.operands.size() != 2) return st::UsageError(kText, "needs IN.xm OUT.wav");
+  st::CatchStopSignals();
 
-  std::vector<uint8_t> song;
-  if (!ReadFile(files[0], song)) {
-    std::fprintf(stderr, "xmrender: cannot read %s: %s\n", files[0].c_str(), std::strerror(errno));
-    return 1;
+  st::Song song;
+  if (!st::ReadSong(kProgram, parsed.operands[0], request, &song)) return 1;
+  if (request.info) {
+    st::PrintSongInfo(stdout, song);
+    return 0;
   }
-  if (song.size() > 0xFFFFFFFFu) {
-    std::fprintf(stderr, "xmrender: %s is too large\n", files[0].c_str());
+  const int64_t frames = st::PlannedFrames(song, request, kLoopFrames);
+  if (static_cast<uint64_t>(frames) * 4 > kLargestWavData) {
+    std::fprintf(stderr, "%s: %s of sound would make a WAV file over 4 GiB, the format's limit\n",
+                 kProgram, st::FormatTime(static_cast<uint64_t>(frames)).c_str());
     return 1;
   }
 
-  Engine engine;
-  vz::player::MemorySongSource source(song.data(), static_cast<uint32_t>(song.size()));
-  std::string reason;
-  if (!engine.LoadFrom(source, !loop, &reason)) {
-    std::fprintf(stderr, "xmrender: %s rejected: %s\n", files[0].c_str(), reason.c_str());
-    return 1;
-  }
-  const vz::player::SongInfo info = engine.Info();
-  std::printf("channels %d, orders %d, patterns %d, instruments %d\n", info.channels, info.orders,
-              info.patterns, info.instruments);
+  struct stat input {};
+  const bool known = InputIdentity(parsed.operands[0], &input);
+  Outputs out;
+  if (!out.wav.Open(kProgram, parsed.operands[1], known ? &input : nullptr)) return 1;
+  out.withTimeline = !timelinePath.empty();
+  if (out.withTimeline && !out.timeline.Open(kProgram, timelinePath, known ? &input : nullptr)) return 1;
+  if (!request.quiet) st::PrintSongInfo(stderr, song);
 
-  std::FILE* out = std::fopen(files[1].c_str(), "wb");
-  if (!out) {
-    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", files[1].c_str(), std::strerror(errno));
-    return 1;
-  }
-  std::FILE* timeline = nullptr;
-  if (!timelinePath.empty()) {
-    timeline = std::fopen(timelinePath.c_str(), "w");
-    if (!timeline) {
-      std::fprintf(stderr, "xmrender: cannot write %s: %s\n", timelinePath.c_str(),
-                   std::strerror(errno));
-      std::fclose(out);
-      return 1;
-    }
-  }
-
-  // Without a cap a play-once song runs until it ends; a song that never
-  // ends (a jump back before its last row) stops after an hour.
-  const double cap = seconds > 0 ? seconds : 3600;
-  const uint64_t maxBlocks = static_cast<uint64_t>(
-      (cap * Engine::kFrameRate + Engine::kBlockFrames - 1) / Engine::kBlockFrames);
-  std::vector<uint8_t> header = WavHeader(0);
-  std::fwrite(header.data(), 1, header.size(), out);
-
-  int16_t block[Engine::kBlockValues];
-  uint8_t bytes[Engine::kBlockBytes];
-  uint64_t blocks = 0;
+  uint64_t rendered = 0;
   const auto start = std::chrono::steady_clock::now();
-  while (blocks < maxBlocks && engine.RenderBlock(block)) {
-    for (int i = 0; i < Engine::kBlockValues; ++i) {
-      const uint16_t v = static_cast<uint16_t>(block[i]);
-      bytes[2 * i] = static_cast<uint8_t>(v);
-      bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    std::fwrite(bytes, 1, sizeof bytes, out);
-    if (timeline) {
-      const uint32_t pos = engine.BlockPosition();
-      std::fprintf(timeline, "%llu %u %u\n", static_cast<unsigned long long>(blocks), pos >> 16,
-                   pos & 0xFFFF);
-    }
-    ++blocks;
-  }
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-  const uint64_t dataBytes = blocks * Engine::kBlockBytes;
-  bool ok = dataBytes <= 0xFFFFFFFFu - 36;
-  if (ok) {
-    header = WavHeader(static_cast<uint32_t>(dataBytes));
-    ok = std::fseek(out, 0, SEEK_SET) == 0 &&
-         std::fwrite(header.data(), 1, header.size(), out) == header.size();
-  }
-  ok = (std::fclose(out) == 0) && ok;
-  if (timeline) ok = (std::fclose(timeline) == 0) && ok;
+  bool ok = Render(song, frames, out, &rendered) && out.wav.Commit() &&
+            (!out.withTimeline || out.timeline.Commit());
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!ok) {
-    std::fprintf(stderr, "xmrender: writing the output failed\n");
+    out.wav.Abandon();
+    out.timeline.Abandon();
+    if (st::StopSignal()) st::EndBySignal(st::StopSignal());
     return 1;
   }
-
-  const double rendered = static_cast<double>(blocks * Engine::kBlockFrames) / Engine::kFrameRate;
-  std::printf("rendered %.3f s (%llu blocks)%s\n", rendered,
-              static_cast<unsigned long long>(blocks), engine.ended() ? ", song ended" : "");
-  std::printf("speed %.1fx real time\n", elapsed > 0 ? rendered / elapsed : 0.0);
+  if (!request.quiet) {
+    const double seconds = static_cast<double>(rendered) / Engine::kFrameRate;
+    std::fprintf(stderr, "%s: wrote %s: %.3f s (%llu frames), %.0fx real time\n", kProgram,
+                 out.wav.name().c_str(), seconds, static_cast<unsigned long long>(rendered),
+                 elapsed > 0 ? seconds / elapsed : 0.0);
+  }
   return 0;
 }

@@ -1,0 +1,181 @@
+#include "tools/songtool/command_line.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "player/engine.h"
+#include "version.h"
+
+namespace vz::songtool {
+namespace {
+
+// Ids of the shared options that have no short form; extras are numbered after.
+enum : int { kStrict = 256, kInfo, kFirstExtra };
+
+constexpr double kMaxSeconds = 24 * 3600;
+constexpr int kMaxRepeat = 1000;
+
+struct SharedOption {
+  const char* name;
+  int id;
+  const char* argument;
+  const char* help;
+};
+
+constexpr SharedOption kShared[] = {
+    {"loop", 'l', nullptr, nullptr},  // help from ToolText::loopDetail
+    {"repeat", 'r', "N", "play the song N more times after the first"},
+    {"seconds", 's', "N", "stop after N seconds (decimals allowed; exact to the frame)"},
+    {"strict", kStrict, nullptr,
+     "play by the panel's own rules instead of the tracker's"},
+    {"info", kInfo, nullptr, "print the song's information on standard output and exit"},
+    {"quiet", 'q', nullptr, "print nothing but errors"},
+    {"help", 'h', nullptr, "print this help and exit"},
+    {"version", 'V', nullptr, "print the version and exit"},
+};
+
+void PrintUsageLine(std::FILE* to, const ToolText& text) {
+  std::fprintf(to, "Usage: %s [OPTION]... %s\n", text.program, text.operands);
+}
+
+void PrintOptionHelp(const char* name, int shortName, const char* argument, const char* help) {
+  std::string left = shortName > 0 && shortName < 256 ? std::string("-") + static_cast<char>(shortName) + ", "
+                                                      : std::string("    ");
+  left += std::string("--") + name;
+  if (argument) left += std::string("=") + argument;
+  std::printf("  %-22s %s\n", left.c_str(), help);
+}
+
+void PrintHelp(const ToolText& text) {
+  PrintUsageLine(stdout, text);
+  std::printf("%s\n\nOptions:\n", text.summary);
+  for (const SharedOption& o : kShared) {
+    if (o.id == 'h') {  // the tool's own options come before help and version
+      for (const ExtraOption& e : text.extras) PrintOptionHelp(e.name, e.shortName, e.argument, e.help);
+    }
+    PrintOptionHelp(o.name, o.id, o.argument, o.help ? o.help : text.loopDetail);
+  }
+  std::printf(
+      "\nA song is played once through, its last row to the end, as trackers play it; a\n"
+      "song that jumps back to a row already played ends there. --loop, --repeat and\n"
+      "--seconds change that. Without --strict the tracker-compatible mode is on: the\n"
+      "older XM layouts (1.02, 1.03) load and effects follow the tracker where it\n"
+      "differs from the engine's own rules.\n");
+  if (text.notes && *text.notes) std::printf("\n%s\n", text.notes);
+  std::printf("\nExit status: 0 on success, 1 when the song cannot be played or written,\n"
+              "2 for a usage error, 130 after Ctrl-C.\n");
+}
+
+bool ParseSeconds(const char* value, int64_t* frames) {
+  char* end = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(value, &end);
+  if (end == value || *end != '\0' || errno != 0 || !std::isfinite(seconds)) return false;
+  if (!(seconds > 0) || seconds > kMaxSeconds) return false;
+  *frames = std::llround(seconds * vz::player::Engine::kFrameRate);
+  return *frames > 0;
+}
+
+bool ParseCount(const char* value, int* count) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || errno != 0 || n < 0 || n > kMaxRepeat) return false;
+  *count = static_cast<int>(n);
+  return true;
+}
+
+// The option getopt_long has just refused, as the user wrote it. An unknown short
+// option has optopt set; a long one has not. A missing value sets optopt either way,
+// so there the word itself tells a long option from a short one.
+std::string OptionAsTyped(char** argv, bool missingValue) {
+  const std::string word = argv[optind - 1];
+  const bool longForm = missingValue ? word.rfind("--", 0) == 0 : optopt == 0;
+  if (longForm) return word.substr(0, word.find('='));
+  return std::string("-") + static_cast<char>(optopt);
+}
+
+}  // namespace
+
+int UsageError(const ToolText& text, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s\n", text.program, reason.c_str());
+  PrintUsageLine(stderr, text);
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", text.program);
+  return 2;
+}
+
+Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const ExtraHandler& extra,
+                        size_t minOperands, size_t maxOperands) {
+  Parsed parsed;
+  std::vector<option> longOptions;
+  std::string shortOptions = ":";  // a missing value is reported as ':'
+  auto add = [&](const char* name, int id, const char* argument) {
+    longOptions.push_back({name, argument ? required_argument : no_argument, nullptr, id});
+    if (id > 0 && id < 256) {
+      shortOptions += static_cast<char>(id);
+      if (argument) shortOptions += ':';
+    }
+  };
+  for (const SharedOption& o : kShared) add(o.name, o.id, o.argument);
+  for (size_t i = 0; i < text.extras.size(); ++i) {
+    const ExtraOption& e = text.extras[i];
+    add(e.name, kFirstExtra + static_cast<int>(i), e.argument);
+    if (e.shortName) {
+      shortOptions += e.shortName;
+      if (e.argument) shortOptions += ':';
+    }
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  auto fail = [&](const std::string& reason) {
+    parsed.status = UsageError(text, reason);
+    return parsed;
+  };
+  PlayRequest& r = parsed.request;
+  opterr = 0;
+  optind = 1;
+  int id;
+  while ((id = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
+    // An extra's short form arrives as its letter: map it to the extra's id.
+    for (size_t i = 0; i < text.extras.size(); ++i)
+      if (text.extras[i].shortName && id == text.extras[i].shortName) id = kFirstExtra + static_cast<int>(i);
+    switch (id) {
+      case 'l': r.loop = true; break;
+      case 'r':
+        if (!ParseCount(optarg, &r.repeat))
+          return fail(std::string("--repeat needs a whole number from 0 to ") + std::to_string(kMaxRepeat) +
+                      ", not '" + optarg + "'");
+        break;
+      case 's':
+        if (!ParseSeconds(optarg, &r.frames))
+          return fail(std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
+                      optarg + "'");
+        break;
+      case kStrict: r.strict = true; break;
+      case kInfo: r.info = true; break;
+      case 'q': r.quiet = true; break;
+      case 'h': PrintHelp(text); return parsed;
+      case 'V': std::printf("%s %s\n", text.program, vz::kVersion); return parsed;
+      case ':': return fail("option " + OptionAsTyped(argv, true) + " needs a value");
+      case '?': return fail("unknown option " + OptionAsTyped(argv, false));
+      default: {
+        const size_t index = static_cast<size_t>(id - kFirstExtra);
+        const std::string why = extra(index, optarg);
+        if (!why.empty()) return fail(why);
+      }
+    }
+  }
+  if (r.loop && r.repeat > 0) return fail("--loop and --repeat cannot be used together");
+  for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[i]);
+  if (parsed.operands.size() < minOperands) return fail(std::string("needs ") + text.operands);
+  if (parsed.operands.size() > maxOperands)
+    return fail("unexpected argument '" + parsed.operands[maxOperands] + "'");
+  parsed.proceed = true;
+  return parsed;
+}
+
+}  // namespace vz::songtool

@@ -1,0 +1,50 @@
+#pragma once
+
+// Reading a song for the tools: the whole file (or standard input) in memory,
+// each way it can fail told apart, checked to be an XM file of a layout the
+// chosen mode reads, loaded once to measure it, and its information printed.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "player/engine.h"
+#include "tools/songtool/command_line.h"
+
+namespace vz::songtool {
+
+// A song runs for at most this long when it never ends.
+inline constexpr uint64_t kLongestSong = 3600ull * vz::player::Engine::kFrameRate;
+
+struct Song {
+  std::string name;  // the path, or "standard input" for "-"
+  std::vector<uint8_t> bytes;
+  vz::player::PlayOptions options;  // how the tool plays it
+  vz::player::SongInfo info;
+  vz::player::SongTiming timing;  // once through, up to kLongestSong
+};
+
+// Reads and measures the song at path ("-": standard input) for the request.
+// Prints the reason on standard error ("program: ...") and returns false when it
+// cannot be played.
+bool ReadSong(const char* program, const std::string& path, const PlayRequest& request, Song* song);
+
+// Loads the song into the engine with its options; false (with the reason
+// printed) if the loader refuses it.
+bool LoadSong(const char* program, const Song& song, vz::player::Engine& engine);
+
+// Frames the request plays: the song once through, with its repetitions, or up
+// to --seconds; loopFrames for --loop without --seconds (-1: without end).
+int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loopFrames);
+
+// "m:ss" of a number of frames, rounded down to the second.
+std::string FormatTime(uint64_t frames);
+
+// The title with every byte that is not printable ASCII shown as '?'.
+std::string PrintableTitle(const std::string& title);
+
+// The song's title, layout, channels, orders, patterns, instruments and duration.
+void PrintSongInfo(std::FILE* to, const Song& song);
+
+}  // namespace vz::songtool

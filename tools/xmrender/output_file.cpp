@@ -1,0 +1,124 @@
+#include "tools/xmrender/output_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  Abandon();
+}
+
+bool OutputFile::Fail(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", program_, what.c_str());
+  return false;
+}
+
+bool OutputFile::Open(const char* program, const std::string& path, const struct stat* input) {
+  program_ = program;
+  shown_ = path == "-" ? "standard output" : path;
+  if (path == "-") {
+    if (isatty(STDOUT_FILENO)) return Fail("standard output is a terminal; give a file name or redirect it");
+    fd_ = STDOUT_FILENO;
+  }
+  struct stat st {};
+  const bool exists = fd_ >= 0 ? fstat(fd_, &st) == 0 : stat(path.c_str(), &st) == 0;
+  if (exists && input && st.st_dev == input->st_dev && st.st_ino == input->st_ino)
+    return Fail(shown_ + " is the song being read; it is left as it is");
+  if (fd_ >= 0) return true;
+  if (exists && S_ISDIR(st.st_mode)) return Fail("cannot write " + path + ": it is a folder");
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe cannot be replaced: write straight into it.
+    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) return Fail("cannot write " + path + ": " + std::strerror(errno));
+    ownsFd_ = true;
+    return true;
+  }
+  // A link is followed, so the file it names is replaced rather than the link.
+  char resolved[PATH_MAX];
+  target_ = exists && realpath(path.c_str(), resolved) ? resolved : path;
+  mode_ = exists ? (st.st_mode & 07777) : NewFileMode();
+  if (exists && access(target_.c_str(), W_OK) != 0)
+    return Fail("cannot write " + path + ": " + std::strerror(errno));
+  std::string pattern = FolderOf(target_) + "/." + BaseOf(target_) + ".XXXXXX";
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) return Fail("cannot write " + path + ": " + std::strerror(errno));
+  ownsFd_ = true;
+  temporary_ = pattern;
+  return true;
+}
+
+bool OutputFile::Write(const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail("cannot write " + shown_ + ": " + std::strerror(n < 0 ? errno : EIO));
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool OutputFile::Rewrite(const void* data, size_t size) {
+  return lseek(fd_, 0, SEEK_SET) == 0 && Write(data, size);
+}
+
+bool OutputFile::Commit() {
+  if (!ownsFd_) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  ownsFd_ = false;
+  if (temporary_.empty()) {
+    if (close(fd) != 0) return Fail("cannot write " + shown_ + ": " + std::strerror(errno));
+    return true;
+  }
+  // The data reaches the disk before the name does, so a crash cannot leave an
+  // empty file where the old one was.
+  const bool ok = fchmod(fd, mode_) == 0 && fsync(fd) == 0;
+  const int error = errno;
+  if (close(fd) != 0 || !ok) {
+    Abandon();
+    return Fail("cannot write " + shown_ + ": " + std::strerror(ok ? errno : error));
+  }
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int renameError = errno;
+    Abandon();
+    return Fail("cannot write " + shown_ + ": " + std::strerror(renameError));
+  }
+  temporary_.clear();
+  return true;
+}
+
+void OutputFile::Abandon() {
+  if (ownsFd_ && fd_ >= 0) close(fd_);
+  ownsFd_ = false;
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}

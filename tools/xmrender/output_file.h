@@ -1,0 +1,50 @@
+#pragma once
+
+// Where xmrender writes: standard output for "-", straight into an existing
+// device or pipe, and otherwise a temporary file beside the target that is
+// renamed over it only once everything is written. A failed or interrupted
+// render so leaves no partial file and an existing one as it was.
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Prepares path ("-": standard output) for writing. Refuses (printing why on
+  // standard error) the file the song is read from, a folder, standard output on a
+  // terminal, and a folder where no file can be created.
+  bool Open(const char* program, const std::string& path, const struct stat* input);
+
+  // Writes everything or fails, printing why.
+  bool Write(const void* data, size_t size);
+
+  // Rewrites the start of the output where it can be sought; false otherwise
+  // (nothing printed: the caller decides).
+  bool Rewrite(const void* data, size_t size);
+
+  // Puts the file in place; false (printed) when that fails.
+  bool Commit();
+
+  // Drops the temporary file, if any.
+  void Abandon();
+
+  const std::string& name() const { return shown_; }
+
+ private:
+  bool Fail(const std::string& what);
+
+  const char* program_ = "";
+  std::string shown_;   // the name in messages
+  std::string target_;  // the file renamed into place
+  std::string temporary_;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  mode_t mode_ = 0;
+};
