@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# xmrender and xmplay as command-line tools: one table of invocations with the status,
+# standard output and standard error each must give, then the checks on what xmrender
+# writes (never the song itself, nothing partial, exact lengths) and the song's ending
+# against the reference player.
+set -u
+. "$(dirname "$0")/lib.sh"
+enter_temp_dir
+
+RENDER="$VZ_BIN_DIR/tools/xmrender/xmrender"
+PLAY="$VZ_BIN_DIR/tools/xmplay/xmplay"
+SONGS="$VZ_SOURCE_DIR/resources/songs"
+version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$VZ_SOURCE_DIR/CMakeLists.txt")
+export SDL_AUDIODRIVER=dummy
+
+cp "$SONGS/about.xm" song.xm
+mkdir folder
+printf 'just some text\n' >text.txt
+# with_bytes OUT OFFSET BYTE...: a copy of song.xm with bytes changed at OFFSET.
+with_bytes() {
+  local out="$1" offset="$2"; shift 2
+  cp song.xm "$out"
+  printf "$(printf '\\x%02x' "$@")" | dd of="$out" bs=1 seek="$offset" conv=notrunc status=none
+}
+with_bytes channels.xm 68 65 0   # 65 channels: the loader refuses it
+with_bytes old103.xm 58 3 1      # layout version 1.03
+with_bytes old101.xm 58 1 1      # layout version 1.01
+
+# Each row: status | what standard output holds (grep -E; "-" for empty) |
+# what standard error holds (likewise) | the command, words split on spaces.
+cases=(
+  "0|^Usage: xmrender \[OPTION\]\.\.\. IN\.xm OUT\.wav|-|xmrender --help"
+  "0|^Usage: xmplay \[OPTION\]\.\.\. FILE|-|xmplay -h"
+  "0|^xmrender $version\$|-|xmrender --version"
+  "0|^xmplay $version\$|-|xmplay -V"
+  "2|-|unknown option --bogus|xmrender --bogus song.xm out.wav"
+  "2|-|unknown option -Z|xmplay -Z song.xm"
+  "2|-|option --seconds needs a value|xmrender song.xm out.wav --seconds"
+  "2|-|--seconds needs a number|xmplay --seconds=-1 song.xm"
+  "2|-|--loop and --repeat cannot be used together|xmrender --loop --repeat 1 song.xm out.wav"
+  "2|-|needs IN.xm OUT.wav|xmrender song.xm"
+  "2|-|unexpected argument 'two.xm'|xmplay song.xm two.xm"
+  "1|-|^xmrender: cannot read missing.xm: No such file or directory\$|xmrender missing.xm out.wav"
+  "1|-|^xmplay: folder is a folder, not an XM file\$|xmplay folder"
+  "1|-|^xmrender: text.txt is not an XM file|xmrender text.txt out.wav"
+  "1|-|^xmplay: channels.xm rejected: .*channel|xmplay channels.xm"
+  "1|-|old101.xm uses the old XM 1.01 layout|xmrender old101.xm out.wav"
+  "1|-|old103.xm uses the old XM 1.03 layout, which is read only without --strict|xmplay --strict old103.xm"
+  "1|-|^xmrender: cannot write folder: it is a folder\$|xmrender song.xm folder"
+  "1|-|^xmrender: song.xm is the song being read|xmrender song.xm song.xm"
+  "0|^format: XM 1\.04\$|-|xmrender --info song.xm"
+  "0|^duration: 3:27\$|-|xmplay --info song.xm"
+  "0|-|^duration: 3:27\$|xmrender -s 0.1 song.xm out.wav"
+  "0|-|-|xmrender --quiet song.xm out.wav"
+  "0|-|-|xmplay -q -s 0.3 song.xm"
+  "0|^0:00 / 3:27  00:00  vizmora about|^title: vizmora about\$|xmplay -s 0.3 song.xm"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r want_status want_out want_err command <<<"$row"
+  read -ra words <<<"$command"
+  tool="$RENDER"; [ "${words[0]}" = xmplay ] && tool="$PLAY"
+  "$tool" "${words[@]:1}" >out.txt 2>err.txt </dev/null
+  status=$?
+  [ "$status" = "$want_status" ] || fail "$command: status $status, not $want_status: $(cat err.txt)"
+  for stream in out err; do
+    want="want_$stream"; want="${!want}"
+    if [ "$want" = "-" ]; then
+      [ ! -s $stream.txt ] || fail "$command: standard $stream not empty: $(head -c 300 $stream.txt)"
+    else
+      grep -qE -- "$want" $stream.txt || fail "$command: standard $stream lacks /$want/: $(cat $stream.txt)"
+    fi
+  done
+  if [ "$want_status" = 2 ]; then
+    grep -q '^Usage: ' err.txt || fail "$command: a usage error without the usage line"
+  fi
+  echo "ok: $command -> $status"
+done
+
+SDL_AUDIODRIVER=no-such-driver "$PLAY" -q song.xm 2>err.txt
+status=$?
+[ "$status" = 1 ] && grep -q '^xmplay: cannot open the sound device: .' err.txt ||
+  fail "without a sound device: status $status, $(cat err.txt)"
+echo "ok: a sound device that does not open: $(cat err.txt)"
+
+cmp -s song.xm "$SONGS/about.xm" || fail "the song was changed"
+ln -s song.xm link.xm
+"$RENDER" -q song.xm link.xm 2>err.txt && fail "a link to the song was accepted as output"
+cmp -s song.xm "$SONGS/about.xm" || fail "writing to a link to the song changed it"
+echo "ok: the song stays as it was, named directly or through a link"
+
+printf 'keep' >out.wav
+"$RENDER" -q channels.xm out.wav 2>/dev/null
+[ "$(cat out.wav)" = keep ] || fail "a rejected song changed the existing output"
+"$RENDER" -q channels.xm new.wav 2>/dev/null
+[ ! -e new.wav ] || fail "a rejected song left an output file"
+env --default-signal=INT "$RENDER" -q --loop --seconds 3000 song.xm out.wav &
+render=$!
+sleep 0.5
+kill -INT "$render"
+wait_exit "$render" 20
+[ "$EXIT_STATUS" = 130 ] || fail "an interrupted render ended with status $EXIT_STATUS"
+[ "$(cat out.wav)" = keep ] || fail "an interrupted render changed the existing output"
+leftovers=$(ls -A | grep -c '^\.') 
+[ "$leftovers" = 0 ] || fail "temporary files were left: $(ls -A)"
+echo "ok: a rejected or interrupted render leaves no file and the old one intact"
+
+frames=$("$RENDER" -q --seconds 1.5 song.xm - | soxi -s -)
+[ "$frames" = 72000 ] || fail "--seconds 1.5 to standard output gave $frames frames"
+frames=$("$RENDER" -q --loop --seconds 1.5 - - <song.xm | soxi -s -)
+[ "$frames" = 72000 ] || fail "standard input to standard output gave $frames frames"
+"$RENDER" -q --seconds 1.5 song.xm out.wav && [ "$(soxi -s out.wav)" = 72000 ] ||
+  fail "--seconds 1.5 to a file gave $(soxi -s out.wav) frames"
+echo "ok: --seconds 1.5 gives exactly 72000 frames, to a file and through standard input and output"
+
+"$RENDER" -q --repeat 1 song.xm twice.wav && "$RENDER" -q song.xm once.wav &&
+  [ "$(soxi -s twice.wav)" = $((2 * $(soxi -s once.wav))) ] ||
+  fail "--repeat 1 gave $(soxi -s twice.wav) frames for a song of $(soxi -s once.wav)"
+echo "ok: --repeat 1 plays the song twice"
+
+if command -v strace >/dev/null; then
+  strace -f -e trace=write -o trace.txt "$RENDER" -q song.xm out.wav
+  writes=$(grep -c 'write(3' trace.txt)
+  bytes=$(stat -c %s out.wav)
+  [ "$writes" -le $((bytes / (1 << 20) + 2)) ] || fail "$writes writes for $bytes bytes"
+  echo "ok: $bytes bytes written in $writes pieces"
+fi
+
+# The reference player's length of a song played once (its --render adds 100 ms of
+# silence after the end, so its own reckoning of the duration is the measure).
+if command -v openmpt123 >/dev/null; then
+  for name in about donate; do
+    "$RENDER" -q "$SONGS/$name.xm" "$name.wav" || fail "rendering $name failed"
+    ours=$(soxi -s "$name.wav")
+    theirs=$(openmpt123 --info "$SONGS/$name.xm" 2>&1 |
+      sed -n 's/^Duration\.*: *\([0-9]*\):\([0-9.]*\)$/\1 \2/p' |
+      awk '{ printf "%d", ($1 * 60 + $2) * 48000 + 0.5 }')
+    bpm=$(od -An -tu2 -j78 -N2 "$SONGS/$name.xm" | tr -d ' ')
+    tick=$((120000 / bpm))
+    difference=$((ours > theirs ? ours - theirs : theirs - ours))
+    [ "$difference" -le "$tick" ] ||
+      fail "$name: $ours frames, openmpt123 $theirs: more than a tick ($tick) apart"
+    echo "ok: $name lasts $ours frames, openmpt123 $theirs (a tick is $tick)"
+  done
+else
+  echo "skip: openmpt123 is not installed"
+fi
+echo "song tools: all passed"
