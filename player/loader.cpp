@@ -1,5 +1,6 @@
 // Reads an XM song front to back into the song's arena, decoding all sample
 // data to 16-bit values at once so that the mixer needs no tests per sample.
+// The field offsets live in xm_headers.h.
 
 #include <algorithm>
 #include <cstring>
@@ -7,18 +8,14 @@
 #include <vector>
 
 #include "player/song.h"
+#include "player/xm_headers.h"
 
 namespace vz::player {
 namespace {
 
 constexpr uint32_t kMaxSampleLength = 4194304;
-
-uint16_t U16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(U16(p)) | (static_cast<uint32_t>(U16(p + 2)) << 16);
-}
+// The panel's own songs never have more; other trackers write up to 32.
+constexpr uint32_t kPanelMaxSamples = 16;
 
 bool Fail(std::string* reason, const std::string& why) {
   if (reason) *reason = why;
@@ -29,70 +26,59 @@ bool OutOfMemory(std::string* reason) {
   return Fail(reason, "not enough memory for the song (limit 256 MiB)");
 }
 
-void ReadEnvelopePoints(const uint8_t* p, EnvelopeShape& shape) {
-  for (int i = 0; i < EnvelopeShape::kMaxPoints; ++i) {
-    shape.points[i].x = U16(p + 4 * i);
-    shape.points[i].y = U16(p + 4 * i + 2);
+// The layout the song is read in. The panel reads every song in the current
+// layout whatever its version field says; the tracker-compatible mode follows
+// the field and refuses versions older than any it knows.
+bool ChooseLayout(const Engine::State& s, uint16_t version, uint16_t* layout,
+                  std::string* reason) {
+  *layout = s.compatible ? version : xm::kLayout104;
+  if (*layout < xm::kLayout102)
+    return Fail(reason, "XM version " + xm::LayoutName(version) +
+                            " is older than the oldest layout this player reads (1.02)");
+  return true;
+}
+
+void UnpackCells(Engine::State& s, SongSource& src, Pattern& pat, uint32_t cellCount) {
+  for (uint32_t i = 0; i < cellCount; ++i) {
+    uint8_t fields[5] = {};
+    uint8_t b = 0;
+    src.Read(&b, 1);
+    if (b & 0x80) {
+      // Bits 0..4 say which of note, instrument, volume, effect, parameter follow.
+      for (int f = 0; f < 5; ++f)
+        if (b & (1 << f)) src.Read(&fields[f], 1);
+    } else {
+      fields[0] = b;
+      src.Read(fields + 1, 4);
+    }
+    if (fields[1] > s.instrumentCount) fields[1] = 0;
+    pat.cells[i] = Cell{fields[0], fields[1], fields[2], fields[3], fields[4]};
   }
 }
 
-// The 208 bytes from the sample map to the fadeout.
-void ReadExtendedHeader(const uint8_t* p, Instrument& ins) {
-  std::memcpy(ins.sampleForNote, p, 96);
-  ReadEnvelopePoints(p + 96, ins.volume);
-  ReadEnvelopePoints(p + 144, ins.panning);
-  // Only twelve points exist in the file; a larger count would make the
-  // envelope walk through memory that is not its own.
-  ins.volume.count = std::min<uint8_t>(p[192], EnvelopeShape::kMaxPoints);
-  ins.panning.count = std::min<uint8_t>(p[193], EnvelopeShape::kMaxPoints);
-  ins.volume.sustain = p[194];
-  ins.volume.loopStart = p[195];
-  ins.volume.loopEnd = p[196];
-  ins.panning.sustain = p[197];
-  ins.panning.loopStart = p[198];
-  ins.panning.loopEnd = p[199];
-  ins.volume.type = p[200];
-  ins.panning.type = p[201];
-  ins.vibratoType = p[202];
-  ins.vibratoSweep = p[203];
-  ins.vibratoDepth = p[204];
-  ins.vibratoRate = p[205];
-  ins.fadeout = U16(p + 206);
-}
-
-bool LoadPatterns(Engine::State& s, SongSource& src, int32_t headerPatterns, std::string* reason) {
-  const int32_t channels = s.channelCount;
+bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t headerPatterns,
+                  std::string* reason) {
+  const uint32_t channels = static_cast<uint32_t>(s.channelCount);
   for (int32_t p = 0; p < headerPatterns; ++p) {
-    uint8_t header[9] = {};
-    src.Read(header, 9);
+    uint8_t bytes[xm::PatternHeader::kSize] = {};
+    src.Read(bytes, xm::PatternHeaderSize(layout));
+    const xm::PatternHeader header = xm::ReadPatternHeader(bytes, layout);
     Pattern& pat = s.patterns[p];
-    pat.rows = U16(header + 5);
-    pat.packedSize = U16(header + 7);
+    pat.rows = static_cast<uint16_t>(header.rows);
+    pat.packedSize = header.packedSize;
     if (pat.packedSize == 0) continue;
-    if (pat.rows == 0 || pat.rows > 256)
+    if (header.rows == 0 || header.rows > 256)
       return Fail(reason,
-                  "pattern " + std::to_string(p) + " has " + std::to_string(pat.rows) + " rows");
-    const uint32_t cellCount = static_cast<uint32_t>(pat.rows) * static_cast<uint32_t>(channels);
+                  "pattern " + std::to_string(p) + " has " + std::to_string(header.rows) + " rows");
+    const uint32_t cellCount = header.rows * channels;
     pat.cells = s.arena.AllocateArray<Cell>(cellCount);
     if (!pat.cells) return OutOfMemory(reason);
-    for (uint32_t i = 0; i < cellCount; ++i) {
-      uint8_t fields[5] = {};
-      uint8_t b = 0;
-      src.Read(&b, 1);
-      if (b & 0x80) {
-        for (int f = 0; f < 5; ++f)
-          if (b & (1 << f)) src.Read(&fields[f], 1);
-      } else {
-        fields[0] = b;
-        src.Read(fields + 1, 4);
-      }
-      if (fields[1] > s.instrumentCount) fields[1] = 0;
-      pat.cells[i] = Cell{fields[0], fields[1], fields[2], fields[3], fields[4]};
-    }
+    UnpackCells(s, src, pat, cellCount);
   }
+  // Patterns named by the order list only: 64 empty rows.
   for (int32_t p = headerPatterns; p < s.patternCount; ++p) {
     s.patterns[p].rows = 64;
-    s.patterns[p].cells = s.arena.AllocateArray<Cell>(64u * static_cast<uint32_t>(channels));
+    s.patterns[p].cells = s.arena.AllocateArray<Cell>(64u * channels);
     if (!s.patterns[p].cells) return OutOfMemory(reason);
   }
   return true;
@@ -102,7 +88,7 @@ bool LoadPatterns(Engine::State& s, SongSource& src, int32_t headerPatterns, std
 void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
   const uint32_t length = smp.length;
   int16_t* out = smp.data;
-  if (smp.reserved == 0xAD) {
+  if (smp.reserved == xm::kPackedSampleMark) {
     // 4-bit deltas through a table of 16 signed steps.
     uint8_t table[16] = {};
     src.Read(table, 16);
@@ -120,7 +106,7 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
     if (smp.sixteenBit) {
       raw.assign(static_cast<size_t>(length) * 2, 0);
       src.Read(raw.data(), length * 2);
-      for (uint32_t i = 0; i < length; ++i) out[i] = static_cast<int16_t>(U16(&raw[2 * i]));
+      for (uint32_t i = 0; i < length; ++i) out[i] = static_cast<int16_t>(xm::U16(&raw[2 * i]));
     } else {
       raw.assign(length, 0);
       src.Read(raw.data(), length);
@@ -134,111 +120,123 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
     }
   }
   if (length != 0) {
+    // The mixer interpolates past the loop's last value into this one.
     const uint32_t end = smp.loopStart + smp.loopLength;
     if (smp.loopType == kLoopForward) out[end] = out[smp.loopStart];
     if (smp.loopType == kLoopPingPong) out[end] = out[end - 1];
   }
 }
 
-bool LoadInstrument(Engine::State& s, SongSource& src, Instrument& ins, int index,
-                    std::vector<uint8_t>& raw, std::string* reason) {
-  uint8_t header[33] = {};
-  src.Read(header, 33);
-  const uint32_t headerSize = U32(header);
-  const uint32_t sampleCount = header[27];
-  const uint32_t sampleHeaderSize = U32(header + 29);
-  const std::string name = "instrument " + std::to_string(index + 1);
-  if (sampleCount != 0) {
-    if (sampleHeaderSize >= 41)
-      return Fail(reason,
-                  name + " has a sample header of " + std::to_string(sampleHeaderSize) + " bytes");
-    if (sampleCount > 16)
-      return Fail(reason, name + " has " + std::to_string(sampleCount) + " samples");
-    uint8_t extended[208] = {};
-    src.Read(extended, 208);
-    ReadExtendedHeader(extended, ins);
-    src.Seek(static_cast<int32_t>(headerSize - 33u - 208u), true);
+// A sample record from its header, with the loop made to fit the data; its data
+// block is allocated (zero-filled) but not yet read.
+Sample* NewSample(Engine::State& s, const xm::SampleHeader& h) {
+  uint32_t length = h.lengthBytes;
+  uint32_t loopStart = h.loopStartBytes;
+  uint32_t loopLength = h.loopLengthBytes;
+  if (h.sixteenBit()) {
+    length >>= 1;
+    loopStart >>= 1;
+    loopLength >>= 1;
+  }
+  loopStart = std::min(loopStart, length);
+  // Compared in 64 bits: a 32-bit sum could wrap and let the loop run past the data.
+  if (static_cast<uint64_t>(loopStart) + loopLength > length) loopLength = length - loopStart;
+  uint8_t loopType = h.loopKind();
+  if (loopType == kLoopNone || loopLength == 0) {
+    loopStart = 0;
+    loopLength = length;
+    loopType = kLoopNone;
+  }
+  Sample* smp = s.arena.AllocateArray<Sample>(1);
+  int16_t* data = smp ? s.arena.AllocateArray<int16_t>(static_cast<uint64_t>(length) + 3) : nullptr;
+  if (!data) return nullptr;
+  smp->length = length;
+  smp->loopStart = loopStart;
+  smp->loopLength = loopLength;
+  smp->volume = h.volume;
+  smp->finetune = h.finetune;
+  smp->sixteenBit = h.sixteenBit() ? 1 : 0;
+  smp->panning = h.panning;
+  smp->relativeNote = h.relativeNote;
+  smp->reserved = h.reserved;
+  smp->loopType = loopType;
+  smp->data = data;
+  return smp;
+}
+
+std::string InstrumentName(int index) {
+  return "instrument " + std::to_string(index + 1);
+}
+
+// The instrument's header and its sample headers, up to where its sample data begin.
+bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, int index,
+                           std::string* reason) {
+  uint8_t bytes[xm::InstrumentHeader::kSizeWithSamples] = {};
+  src.Read(bytes, xm::InstrumentHeader::kSize);
+  const xm::InstrumentHeader header = xm::ReadInstrumentHeader(bytes);
+  const uint32_t maxSamples = s.compatible ? Instrument::kMaxSamples : kPanelMaxSamples;
+  if (header.sampleCount != 0) {
+    if (header.sampleHeaderSize > xm::SampleHeader::kMaxSize)
+      return Fail(reason, InstrumentName(index) + " has a sample header of " +
+                              std::to_string(header.sampleHeaderSize) + " bytes");
+    if (header.sampleCount > maxSamples)
+      return Fail(reason, InstrumentName(index) + " has " + std::to_string(header.sampleCount) +
+                              " samples");
+    src.Read(bytes + xm::InstrumentHeader::kSize,
+             xm::InstrumentHeader::kSizeWithSamples - xm::InstrumentHeader::kSize);
+    xm::ReadInstrumentBody(bytes, ins);
+    src.Seek(static_cast<int32_t>(header.headerSize - xm::InstrumentHeader::kSizeWithSamples),
+             true);
   } else {
-    src.Seek(static_cast<int32_t>(headerSize - 33u), true);
+    // May move back: a 29-byte header of an instrument without samples ends
+    // before the sample header size field that was read with it.
+    src.Seek(static_cast<int32_t>(header.headerSize - xm::InstrumentHeader::kSize), true);
   }
   ins.fadeout *= 2;
   if (ins.volume.count < 2) ins.volume.type = 0;
   if (ins.panning.count < 2) ins.panning.type = 0;
 
-  for (uint32_t i = 0; i < sampleCount; ++i) {
-    uint8_t sh[40] = {};
-    src.Read(sh, sampleHeaderSize);
-    uint32_t length = U32(sh);
-    uint32_t loopStart = U32(sh + 4);
-    uint32_t loopLength = U32(sh + 8);
-    const uint8_t type = sh[14];
-    const bool sixteenBit = (type & 0x10) != 0;
-    if (sixteenBit) {
-      length >>= 1;
-      loopStart >>= 1;
-      loopLength >>= 1;
-    }
-    loopStart = std::min(loopStart, length);
-    // Compared in 64 bits: a 32-bit sum could wrap and let the loop run past the data.
-    if (static_cast<uint64_t>(loopStart) + loopLength > length) loopLength = length - loopStart;
-    uint8_t loopType = type & 3;
-    if (loopType == 0 || loopLength == 0) {
-      loopStart = 0;
-      loopLength = length;
-      loopType = 0;
-    }
-    Sample* smp = s.arena.AllocateArray<Sample>(1);
-    int16_t* data =
-        smp ? s.arena.AllocateArray<int16_t>(static_cast<uint64_t>(length) + 3) : nullptr;
-    if (!data) return OutOfMemory(reason);
-    smp->length = length;
-    smp->loopStart = loopStart;
-    smp->loopLength = loopLength;
-    smp->volume = sh[12];
-    smp->finetune = static_cast<int8_t>(sh[13]);
-    smp->sixteenBit = sixteenBit ? 1 : 0;
-    smp->panning = sh[15];
-    smp->relativeNote = static_cast<int8_t>(sh[16]);
-    smp->reserved = sh[17];
-    smp->loopType = loopType;
-    smp->data = data;
-    ins.samples[i] = smp;
-  }
-  for (uint32_t i = 0; i < sampleCount; ++i) {
-    Sample& smp = *ins.samples[i];
-    if (smp.length >= kMaxSampleLength)
-      return Fail(reason, name + " has a sample of " + std::to_string(smp.length) + " samples");
-    LoadSampleData(src, smp, raw);
+  for (uint32_t i = 0; i < header.sampleCount; ++i) {
+    uint8_t sampleBytes[xm::SampleHeader::kMaxSize] = {};
+    src.Read(sampleBytes, header.sampleHeaderSize);
+    ins.samples[i] = NewSample(s, xm::ReadSampleHeader(sampleBytes));
+    if (!ins.samples[i]) return OutOfMemory(reason);
   }
   return true;
 }
 
-}  // namespace
+// The data of every sample of the instrument, in order.
+bool LoadInstrumentSamples(SongSource& src, Instrument& ins, int index,
+                           std::vector<uint8_t>& raw, std::string* reason) {
+  for (Sample* smp : ins.samples) {
+    if (!smp) break;
+    if (smp->length >= kMaxSampleLength)
+      return Fail(reason, InstrumentName(index) + " has a sample of " +
+                              std::to_string(smp->length) + " samples");
+    LoadSampleData(src, *smp, raw);
+  }
+  return true;
+}
 
-bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
-  uint8_t header[336] = {};
-  src.Read(header, 336);
-  src.Seek(static_cast<int64_t>(static_cast<uint32_t>(60u + U32(header + 60))), false);
+// Everything the song header gives, and the zero-filled records it sizes.
+bool TakeSongHeader(Engine::State& s, const xm::SongHeader& h, std::string* reason) {
+  if (h.songLength < 1 || h.songLength > 256)
+    return Fail(reason, "song length " + std::to_string(h.songLength) + " is not 1..256");
+  if (h.patternCount < 1) return Fail(reason, "the song has no patterns");
 
-  const uint32_t songLength = U16(header + 64);
-  const uint32_t headerPatterns = U16(header + 70);
-  if (songLength < 1 || songLength > 256)
-    return Fail(reason, "song length " + std::to_string(songLength) + " is not 1..256");
-  if (headerPatterns < 1) return Fail(reason, "the song has no patterns");
-
-  std::memcpy(s.title, header + 17, sizeof(s.title));
-  s.formatVersion = U16(header + 58);
-  s.songLength = static_cast<int32_t>(songLength);
-  s.restartPosition = U16(header + 66);
-  s.instrumentCount = header[72];
-  s.flags = U16(header + 74);
-  std::memcpy(s.orderList, header + 80, 256);
+  std::memcpy(s.title, h.title, sizeof(s.title));
+  s.formatVersion = h.version;
+  s.songLength = h.songLength;
+  s.restartPosition = h.restartPosition;
+  s.instrumentCount = h.instrumentCount;
+  s.flags = h.flags;
+  std::memcpy(s.orderList, h.orderList, sizeof(s.orderList));
 
   int32_t highest = 0;
-  for (uint32_t i = 0; i < songLength; ++i) highest = std::max<int32_t>(highest, s.orderList[i]);
-  s.patternCount = std::max<int32_t>(highest + 1, static_cast<int32_t>(headerPatterns));
+  for (int32_t i = 0; i < s.songLength; ++i) highest = std::max<int32_t>(highest, s.orderList[i]);
+  s.patternCount = std::max<int32_t>(highest + 1, h.patternCount);
 
-  s.channelCount = header[68];
+  s.channelCount = h.channelCount;
   if (s.channelCount == 0 || s.channelCount > 64)
     return Fail(reason, "channel count " + std::to_string(s.channelCount) + " is not 1..64");
 
@@ -252,12 +250,23 @@ bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
     s.voices[2 * c].step = 1ull << 32;
   }
 
-  const uint16_t bpm = U16(header + 78);
-  s.samplesPerTick = bpm == 0 ? 120000u : 120000u / bpm;
-  s.speed = U16(header + 76);
+  s.samplesPerTick = h.bpm == 0 ? 120000u : 120000u / h.bpm;
+  s.speed = h.speed;
   s.globalVolume = 64;
+  return true;
+}
 
-  if (!LoadPatterns(s, src, static_cast<int32_t>(headerPatterns), reason)) return false;
+}  // namespace
+
+bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
+  uint8_t bytes[xm::SongHeader::kSize] = {};
+  src.Read(bytes, xm::SongHeader::kSize);
+  const xm::SongHeader header = xm::ReadSongHeader(bytes);
+  src.Seek(static_cast<int64_t>(static_cast<uint32_t>(60u + header.headerSize)), false);
+
+  uint16_t layout = 0;
+  if (!ChooseLayout(s, header.version, &layout, reason)) return false;
+  if (!TakeSongHeader(s, header, reason)) return false;
 
   s.tick = 0;
   s.framesLeftInTick = 0;
@@ -266,8 +275,21 @@ bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
   s.nextRow = 0;
 
   std::vector<uint8_t> raw;
-  for (int32_t i = 0; i < s.instrumentCount; ++i)
-    if (!LoadInstrument(s, src, s.instruments[i], i, raw, reason)) return false;
+  if (layout < xm::kLayout104) {
+    // Instruments with their sample headers, the patterns, then all sample data.
+    for (int32_t i = 0; i < s.instrumentCount; ++i)
+      if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, reason)) return false;
+    if (!LoadPatterns(s, src, layout, header.patternCount, reason)) return false;
+    for (int32_t i = 0; i < s.instrumentCount; ++i)
+      if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, reason)) return false;
+    return true;
+  }
+  if (!LoadPatterns(s, src, layout, header.patternCount, reason)) return false;
+  for (int32_t i = 0; i < s.instrumentCount; ++i) {
+    if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, reason) ||
+        !LoadInstrumentSamples(src, s.instruments[i], i, raw, reason))
+      return false;
+  }
   return true;
 }
 

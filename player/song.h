@@ -58,7 +58,11 @@ struct EnvelopeShape {
 };
 
 struct Instrument {
-  Sample* samples[16] = {};
+  // The panel's songs have at most 16 samples per instrument; the tracker-compatible
+  // mode reads up to 32. References past the instrument's own samples stay null,
+  // so a note mapped beyond them gets no sample.
+  static constexpr uint32_t kMaxSamples = 32;
+  Sample* samples[kMaxSamples] = {};
   uint8_t sampleForNote[96] = {};
   EnvelopeShape volume;
   EnvelopeShape panning;
