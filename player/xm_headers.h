@@ -115,10 +115,14 @@ inline InstrumentHeader ReadInstrumentHeader(const uint8_t* b) {
   return h;
 }
 
+// Envelope point values (y) above 64 would push a note's volume or panning
+// beyond full scale and overflow the mix, so they are limited when read.
+constexpr uint16_t kMaxEnvelopeValue = 64;
+
 inline void ReadEnvelopePoints(const uint8_t* b, EnvelopeShape& shape) {
   for (int i = 0; i < EnvelopeShape::kMaxPoints; ++i) {
     shape.points[i].x = U16(b + 4 * i);
-    shape.points[i].y = U16(b + 4 * i + 2);
+    shape.points[i].y = std::min(U16(b + 4 * i + 2), kMaxEnvelopeValue);
   }
 }
 

@@ -196,6 +196,23 @@ TEST(LoaderTest, KeepsInstrumentHeaderFields) {
   EXPECT_EQ(last->data[2], 3);
 }
 
+TEST(LoaderTest, LimitsEnvelopeValuesToFullScale) {
+  xmw::Song song = BasicSong();
+  auto& ins = song.instruments[0];
+  ins.volumeEnvelope.points = {{0, 65}, {5, 0xFFFF}, {10, 64}, {300, 0}};
+  ins.volumeEnvelope.on = true;
+  ins.panningEnvelope.points = {{0, 200}, {4, 32}};
+  ins.panningEnvelope.on = true;
+  auto loaded = Load(song);
+  ASSERT_TRUE(loaded.ok) << loaded.reason;
+  const auto& i0 = loaded.state->instruments[0];
+  const uint16_t wantVolume[] = {64, 64, 64, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(i0.volume.points[i].y, wantVolume[i]) << i;
+  EXPECT_EQ(i0.volume.points[3].x, 300);  // positions are not values: kept as stored
+  EXPECT_EQ(i0.panning.points[0].y, 64);
+  EXPECT_EQ(i0.panning.points[1].y, 32);
+}
+
 }  // namespace
 }  // namespace vz::player
 
