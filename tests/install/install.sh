@@ -33,6 +33,8 @@ echo "--- installed programs, run from another folder"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 for program in vizmora-panel xmrender xmplay; do
+  ! readelf -d "$prefix/bin/$program" | grep -Eq 'R(UN)?PATH' ||
+    fail "$program looks for libraries in a folder of the build"
   out=$(env -u DISPLAY "$prefix/bin/$program" --version) || fail "$program --version failed"
   grep -qF "$version" <<<"$out" || fail "$program --version says '$out', not $version"
   echo "$program --version: $out"
