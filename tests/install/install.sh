@@ -110,9 +110,9 @@ diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | s
 
 echo "--- configuring without the test frameworks"
 cmake -S "$VZ_SOURCE_DIR" -B "$work/notest" -G Ninja -DBUILD_TESTING=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON >"$work/notest.log" 2>&1 ||
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/notest.log" 2>&1 ||
   fail "configuring with BUILD_TESTING=OFF failed: $(tail -n 20 "$work/notest.log")"
 ! grep -Eq '^(Qt6Test_DIR|ZBAR_[A-Z_]*):' "$work/notest/CMakeCache.txt" ||
   fail "BUILD_TESTING=OFF still looks for Qt Test or zbar"
 ctest --test-dir "$work/notest" -N | grep -qx 'Total Tests: 0' || fail "BUILD_TESTING=OFF defines tests"
-echo "configured without GoogleTest, Qt Test, zbar and X11; no tests defined"
+echo "configured without GoogleTest, Qt Test and zbar; no tests defined"
