@@ -111,6 +111,14 @@ bool ReadSong(const char* program, const std::string& path, const PlayRequest& r
   return true;
 }
 
+int ReadSongOrInfo(const char* program, const std::string& path, const PlayRequest& request,
+                   Song* song) {
+  if (!ReadSong(program, path, request, song)) return 1;
+  if (!request.info) return kPlaySong;
+  PrintSongInfo(stdout, *song);
+  return 0;
+}
+
 bool LoadSong(const char* program, const Song& song, Engine& engine) {
   vz::player::MemorySongSource source(song.bytes.data(), static_cast<uint32_t>(song.bytes.size()));
   std::string reason;

@@ -30,6 +30,12 @@ struct Song {
 // cannot be played.
 bool ReadSong(const char* program, const std::string& path, const PlayRequest& request, Song* song);
 
+// What the tools do first: reads the song and, for --info, prints its information on
+// standard output. Returns kPlaySong when the tool goes on, otherwise its exit status.
+inline constexpr int kPlaySong = -1;
+int ReadSongOrInfo(const char* program, const std::string& path, const PlayRequest& request,
+                   Song* song);
+
 // Loads the song into the engine with its options; false (with the reason
 // printed) if the loader refuses it.
 bool LoadSong(const char* program, const Song& song, vz::player::Engine& engine);

@@ -176,11 +176,8 @@ int main(int argc, char** argv) {
   st::CatchStopSignals();
 
   st::Song song;
-  if (!st::ReadSong(kProgram, parsed.operands[0], request, &song)) return 1;
-  if (request.info) {
-    st::PrintSongInfo(stdout, song);
-    return 0;
-  }
+  const int early = st::ReadSongOrInfo(kProgram, parsed.operands[0], request, &song);
+  if (early != st::kPlaySong) return early;
   if (!request.quiet) st::PrintSongInfo(stderr, song);
 
   // Played once, the song ends by itself, also after a jump back with the keys;

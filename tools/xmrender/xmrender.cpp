@@ -164,11 +164,8 @@ int main(int argc, char** argv) {
   st::CatchStopSignals();
 
   st::Song song;
-  if (!st::ReadSong(kProgram, parsed.operands[0], request, &song)) return 1;
-  if (request.info) {
-    st::PrintSongInfo(stdout, song);
-    return 0;
-  }
+  const int early = st::ReadSongOrInfo(kProgram, parsed.operands[0], request, &song);
+  if (early != st::kPlaySong) return early;
   const int64_t frames = st::PlannedFrames(song, request, kLoopFrames);
   if (static_cast<uint64_t>(frames) * 4 > kLargestWavData) {
     std::fprintf(stderr, "%s: %s of sound would make a WAV file over 4 GiB, the format's limit\n",
