@@ -11,7 +11,9 @@ const Sample* RowSample(Engine::State& s, const ChannelState& c, const Instrumen
   inst = c.instrument < s.instrumentCount ? &s.instruments[c.instrument] : nullptr;
   if (!inst) return &s.emptySample;
   const uint8_t number = inst->sampleForNote[c.note];
-  if (number < 16 && inst->samples[number]) return inst->samples[number];
+  // References past the instrument's own samples are null: in the panel's songs,
+  // which have at most 16, a number of 16 or more gives no sample.
+  if (number < Instrument::kMaxSamples && inst->samples[number]) return inst->samples[number];
   return &s.emptySample;
 }
 
