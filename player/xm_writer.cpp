@@ -154,13 +154,14 @@ Instrument& Song::AddInstrument(const std::string& name) {
   return instruments.back();
 }
 
-std::vector<uint8_t> WriteXm(const Song& song) {
-  Bytes b;
+namespace {
+
+void WriteSongHeader(Bytes& b, const Song& song) {
   b.Text("Extended Module: ", 17);
   b.Text(song.name, 20);
   b.U8(0x1A);
   b.Text(song.tracker, 20);
-  b.U16(0x0104);
+  b.U16(song.version);
   const uint32_t headerSize = song.headerSizeField.value_or(276);
   b.U32(headerSize);
   b.U16(song.songLengthField.value_or(static_cast<uint16_t>(song.orders.size())));
@@ -174,69 +175,101 @@ std::vector<uint8_t> WriteXm(const Song& song) {
   for (size_t i = 0; i < 256; ++i) b.U8(i < song.orders.size() ? song.orders[i] : 0);
   // A header larger than the standard one is padded so the patterns follow it.
   if (60 + static_cast<size_t>(headerSize) > b.size()) b.Zeros(60 + headerSize - b.size());
+}
 
+void WritePatterns(Bytes& b, const Song& song) {
   for (const Pattern& p : song.patterns) {
     const std::vector<uint8_t> packed =
         p.withoutData ? std::vector<uint8_t>{} : PackPattern(p, song.channels);
-    b.U32(9);
-    b.U8(0);
-    b.U16(p.rowsField.value_or(static_cast<uint16_t>(p.rows)));
+    const uint16_t rows = p.rowsField.value_or(static_cast<uint16_t>(p.rows));
+    if (song.version <= kLayout102) {
+      // The oldest layout stores rows - 1 in one byte.
+      b.U32(8);
+      b.U8(0);
+      b.U8(static_cast<uint8_t>(rows - 1));
+    } else {
+      b.U32(9);
+      b.U8(0);
+      b.U16(rows);
+    }
     b.U16(static_cast<uint32_t>(packed.size()));
     b.Append(packed);
   }
+}
 
-  for (const Instrument& ins : song.instruments) {
-    const bool hasSamples = !ins.samples.empty() || (ins.sampleCountField && *ins.sampleCountField);
-    const uint32_t size = ins.headerSizeField.value_or(hasSamples ? 263 : 29);
-    const size_t start = b.size();
-    b.U32(size);
-    b.Text(ins.name, 22);
-    b.U8(0);
-    b.U16(ins.sampleCountField.value_or(static_cast<uint16_t>(ins.samples.size())));
-    if (!hasSamples) {
-      // The loader reads the sample header size field even when there are no
-      // samples and then seeks back, so nothing more is written.
-      continue;
-    }
-    b.U32(ins.sampleHeaderSizeField.value_or(40));
-    for (uint8_t s : ins.sampleForNote) b.U8(s);
-    WriteEnvelopePoints(b, ins.volumeEnvelope);
-    WriteEnvelopePoints(b, ins.panningEnvelope);
-    b.U8(EnvelopeCount(ins.volumeEnvelope));
-    b.U8(EnvelopeCount(ins.panningEnvelope));
-    b.U8(ins.volumeEnvelope.sustainPoint);
-    b.U8(ins.volumeEnvelope.loopStart);
-    b.U8(ins.volumeEnvelope.loopEnd);
-    b.U8(ins.panningEnvelope.sustainPoint);
-    b.U8(ins.panningEnvelope.loopStart);
-    b.U8(ins.panningEnvelope.loopEnd);
-    b.U8(EnvelopeType(ins.volumeEnvelope));
-    b.U8(EnvelopeType(ins.panningEnvelope));
-    b.U8(ins.vibratoType);
-    b.U8(ins.vibratoSweep);
-    b.U8(ins.vibratoDepth);
-    b.U8(ins.vibratoRate);
-    b.U16(ins.fadeout);
-    const size_t written = b.size() - start;
-    if (size > written) b.Zeros(size - written);
+// The instrument's header and sample headers; returns the sample data, which
+// follow at once in the current layout and after the patterns in the older ones.
+std::vector<uint8_t> WriteInstrumentHeaders(Bytes& b, const Instrument& ins) {
+  const bool hasSamples = !ins.samples.empty() || (ins.sampleCountField && *ins.sampleCountField);
+  const uint32_t size = ins.headerSizeField.value_or(hasSamples ? 263 : 29);
+  const size_t start = b.size();
+  b.U32(size);
+  b.Text(ins.name, 22);
+  b.U8(0);
+  b.U16(ins.sampleCountField.value_or(static_cast<uint16_t>(ins.samples.size())));
+  if (!hasSamples) {
+    // The loader reads the sample header size field even when there are no
+    // samples and then seeks back, so nothing more is written.
+    return {};
+  }
+  b.U32(ins.sampleHeaderSizeField.value_or(40));
+  for (uint8_t s : ins.sampleForNote) b.U8(s);
+  WriteEnvelopePoints(b, ins.volumeEnvelope);
+  WriteEnvelopePoints(b, ins.panningEnvelope);
+  b.U8(EnvelopeCount(ins.volumeEnvelope));
+  b.U8(EnvelopeCount(ins.panningEnvelope));
+  b.U8(ins.volumeEnvelope.sustainPoint);
+  b.U8(ins.volumeEnvelope.loopStart);
+  b.U8(ins.volumeEnvelope.loopEnd);
+  b.U8(ins.panningEnvelope.sustainPoint);
+  b.U8(ins.panningEnvelope.loopStart);
+  b.U8(ins.panningEnvelope.loopEnd);
+  b.U8(EnvelopeType(ins.volumeEnvelope));
+  b.U8(EnvelopeType(ins.panningEnvelope));
+  b.U8(ins.vibratoType);
+  b.U8(ins.vibratoSweep);
+  b.U8(ins.vibratoDepth);
+  b.U8(ins.vibratoRate);
+  b.U16(ins.fadeout);
+  const size_t written = b.size() - start;
+  if (size > written) b.Zeros(size - written);
 
-    std::vector<std::vector<uint8_t>> data;
-    for (const Sample& s : ins.samples) {
-      data.push_back(EncodeSample(s));
-      const uint32_t unit = (!s.rawData && s.sixteenBit) ? 2 : 1;
-      b.U32(s.lengthField.value_or(static_cast<uint32_t>(data.back().size())));
-      b.U32(s.loopStartField.value_or(s.loopStart * unit));
-      b.U32(s.loopLengthField.value_or(s.loopLength * unit));
-      b.U8(s.volume);
-      b.U8(static_cast<uint8_t>(s.finetune));
-      b.U8(s.typeField.value_or(
-          static_cast<uint8_t>(static_cast<uint8_t>(s.loop) | (s.sixteenBit ? 0x10 : 0))));
-      b.U8(s.panning);
-      b.U8(static_cast<uint8_t>(s.relativeNote));
-      b.U8(s.reserved);
-      b.Text(s.name, 22);
+  std::vector<uint8_t> data;
+  for (const Sample& s : ins.samples) {
+    const std::vector<uint8_t> encoded = EncodeSample(s);
+    const uint32_t unit = (!s.rawData && s.sixteenBit) ? 2 : 1;
+    b.U32(s.lengthField.value_or(static_cast<uint32_t>(encoded.size())));
+    b.U32(s.loopStartField.value_or(s.loopStart * unit));
+    b.U32(s.loopLengthField.value_or(s.loopLength * unit));
+    b.U8(s.volume);
+    b.U8(static_cast<uint8_t>(s.finetune));
+    b.U8(s.typeField.value_or(
+        static_cast<uint8_t>(static_cast<uint8_t>(s.loop) | (s.sixteenBit ? 0x10 : 0))));
+    b.U8(s.panning);
+    b.U8(static_cast<uint8_t>(s.relativeNote));
+    b.U8(s.reserved);
+    b.Text(s.name, 22);
+    data.insert(data.end(), encoded.begin(), encoded.end());
+  }
+  return data;
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteXm(const Song& song) {
+  Bytes b;
+  WriteSongHeader(b, song);
+  if (song.version < kLayout104) {
+    std::vector<uint8_t> data;
+    for (const Instrument& ins : song.instruments) {
+      const std::vector<uint8_t> own = WriteInstrumentHeaders(b, ins);
+      data.insert(data.end(), own.begin(), own.end());
     }
-    for (const auto& d : data) b.Append(d);
+    WritePatterns(b, song);
+    b.Append(data);
+  } else {
+    WritePatterns(b, song);
+    for (const Instrument& ins : song.instruments) b.Append(WriteInstrumentHeaders(b, ins));
   }
   return b.Take();
 }

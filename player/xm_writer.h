@@ -114,8 +114,17 @@ struct Instrument {
   std::optional<uint16_t> sampleCountField;       // stored instead of samples.size()
 };
 
+// Layout versions: from 1.04 on, each pattern and each instrument with its
+// samples follow in file order; 1.03 writes every instrument header first, then
+// the patterns, then all sample data; 1.02 also shortens the pattern header to 8
+// bytes with rows - 1 in one byte.
+constexpr uint16_t kLayout102 = 0x0102;
+constexpr uint16_t kLayout103 = 0x0103;
+constexpr uint16_t kLayout104 = 0x0104;
+
 struct Song {
   std::string name = "untitled";
+  uint16_t version = kLayout104;  // the header's version field; picks the layout
   std::string tracker = "vz xm writer";
   int channels = 4;
   std::vector<uint8_t> orders = {0};

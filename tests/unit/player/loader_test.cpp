@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/unit/player/fixture.h"
 
@@ -211,6 +215,152 @@ TEST(LoaderTest, LimitsEnvelopeValuesToFullScale) {
   EXPECT_EQ(i0.volume.points[3].x, 300);  // positions are not values: kept as stored
   EXPECT_EQ(i0.panning.points[0].y, 64);
   EXPECT_EQ(i0.panning.points[1].y, 32);
+}
+
+// The older layouts and the instruments of up to 32 samples that other trackers
+// write are read in the tracker-compatible mode only.
+
+std::vector<int16_t> Render(const std::vector<uint8_t>& bytes, bool compatible, int blocks) {
+  PlayOptions options;
+  options.trackerCompatible = compatible;
+  Engine engine;
+  MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  std::string reason;
+  EXPECT_TRUE(engine.LoadFrom(src, options, &reason)) << reason;
+  std::vector<int16_t> out;
+  int16_t block[Engine::kBlockValues];
+  for (int i = 0; i < blocks && engine.RenderBlock(block); ++i)
+    out.insert(out.end(), block, block + Engine::kBlockValues);
+  return out;
+}
+
+int32_t Loudest(const std::vector<int16_t>& values) {
+  int32_t loud = 0;
+  for (int16_t v : values) loud = std::max<int32_t>(loud, std::abs(v));
+  return loud;
+}
+
+// Two patterns (the second of 256 rows, the most one byte of rows - 1 holds),
+// an 8-bit ping-pong sample, an instrument without samples (its short header
+// moves the reading back) and one with two samples picked by note.
+xmw::Song LayoutSong() {
+  xmw::Song song = BasicSong(2, 7);
+  song.speed = 2;
+  song.AddPattern(256);
+  song.orders = {0, 1, 0};
+  auto& pingPong = song.AddInstrument("pingpong");
+  std::vector<int16_t> tri(50);
+  for (int i = 0; i < 50; ++i) tri[i] = static_cast<int16_t>((i < 25 ? i : 50 - i) * 1000);
+  pingPong.samples.push_back(Sample::Looped(tri, 5, 40, xmw::LoopType::kPingPong, false));
+  song.AddInstrument("empty");
+  auto& pair = song.AddInstrument("pair");
+  pair.samples.push_back(Sample::OneShot(std::vector<int16_t>(3000, 9000)));
+  pair.samples.push_back(Sample::Looped(std::vector<int16_t>(32, -7000), 0, 32));
+  std::fill(pair.sampleForNote.begin() + 48, pair.sampleForNote.end(), 1);
+  auto& p0 = song.patterns[0];
+  p0.At(0, 0) = {xmw::Note("C-4"), 1, 0, 0, 0};
+  p0.At(2, 1) = {xmw::Note("E-3"), 2, 0x30, 0, 0};
+  p0.At(5, 0) = {xmw::Note("G-4"), 3, 0, 0, 0};
+  auto& p1 = song.patterns[1];
+  p1.At(0, 0) = {xmw::Note("C-3"), 4, 0, 0, 0};   // sample 0 of "pair"
+  p1.At(40, 1) = {xmw::Note("C-5"), 4, 0, 0, 0};  // sample 1 of "pair"
+  p1.At(255, 0) = {xmw::Note("A-4"), 2, 0, 0, 0};
+  return song;
+}
+
+TEST(LoaderTest, OlderLayoutsRenderLikeTheCurrentOne) {
+  xmw::Song song = LayoutSong();
+  const std::vector<uint8_t> current = xmw::WriteXm(song);
+  const std::vector<int16_t> want = Render(current, true, 400);
+  ASSERT_GT(Loudest(want), 5000);
+  for (const uint16_t version : {xmw::kLayout102, xmw::kLayout103}) {
+    song.version = version;
+    const std::vector<uint8_t> older = xmw::WriteXm(song);
+    ASSERT_NE(older, current);
+    EXPECT_TRUE(Render(older, true, 400) == want) << std::hex << version;
+    const auto loaded = test::LoadBytes(older, true, true);
+    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    EXPECT_EQ(loaded.state->formatVersion, version);
+    EXPECT_EQ(loaded.state->patterns[1].rows, 256);
+  }
+}
+
+xmw::Song ManySamplesSong(int samples, int mappedTo) {
+  xmw::Song song = BasicSong();
+  auto& ins = song.instruments[0];
+  ins.samples.clear();
+  for (int i = 0; i < samples; ++i)
+    ins.samples.push_back(Sample::Looped(std::vector<int16_t>(64, i == 20 ? 12000 : 0), 0, 64));
+  ins.sampleForNote.fill(static_cast<uint8_t>(mappedTo));
+  song.patterns[0].At(0, 0) = {xmw::Note("C-4"), 1, 0, 0, 0};
+  return song;
+}
+
+TEST(LoaderTest, ANoteMappedToAnyOfThirtyTwoSamplesPlaysIt) {
+  // Only sample 20 makes a sound.
+  EXPECT_GT(Loudest(Render(xmw::WriteXm(ManySamplesSong(24, 20)), true, 8)), 1000);
+  EXPECT_EQ(Loudest(Render(xmw::WriteXm(ManySamplesSong(24, 19)), true, 8)), 0);
+  EXPECT_EQ(Loudest(Render(xmw::WriteXm(ManySamplesSong(24, 24)), true, 8)), 0);  // beyond its samples
+
+  const auto loaded = Load(ManySamplesSong(32, 20), true, true);
+  ASSERT_TRUE(loaded.ok) << loaded.reason;
+  EXPECT_NE(loaded.state->instruments[0].samples[31], nullptr);
+}
+
+struct ReasonCase {
+  const char* name;
+  bool compatible;
+  std::function<void(xmw::Song&)> edit;  // on LayoutSong()
+  const char* reason;
+};
+
+TEST(LoaderTest, EachModeRefusesWhatItCannotRead) {
+  const ReasonCase cases[] = {
+      // The panel reads every song in the current layout, so an older one fails
+      // where its instrument header is read as a pattern header ("square": rows
+      // from the name's bytes 'q', 'u').
+      {"1.02 in the panel's mode", false, [](xmw::Song& s) { s.version = xmw::kLayout102; },
+       "pattern 0 has 30065 rows"},
+      {"1.03 in the panel's mode", false, [](xmw::Song& s) { s.version = xmw::kLayout103; },
+       "pattern 0 has 30065 rows"},
+      {"17 samples in the panel's mode", false,
+       [](xmw::Song& s) { s.instruments[0] = ManySamplesSong(17, 0).instruments[0]; },
+       "instrument 1 has 17 samples"},
+      {"1.01", true, [](xmw::Song& s) { s.version = 0x0101; },
+       "XM version 1.01 is older than the oldest layout this player reads (1.02)"},
+      {"33 samples", true,
+       [](xmw::Song& s) { s.instruments[0] = ManySamplesSong(33, 0).instruments[0]; },
+       "instrument 1 has 33 samples"},
+      {"1.03 pattern of 257 rows", true,
+       [](xmw::Song& s) {
+         s.version = xmw::kLayout103;
+         s.patterns[1].rowsField = 257;
+       },
+       "pattern 1 has 257 rows"},
+      {"1.03 sample header of 41 bytes", true,
+       [](xmw::Song& s) {
+         s.version = xmw::kLayout103;
+         s.instruments[3].sampleHeaderSizeField = 41;
+       },
+       "instrument 4 has a sample header of 41 bytes"},
+      {"1.02 sample of 4194304 samples", true,
+       [](xmw::Song& s) {
+         s.version = xmw::kLayout102;
+         s.instruments[1].samples[0].lengthField = 4194304;
+       },
+       "instrument 2 has a sample of 4194304 samples"},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = LayoutSong();
+    c.edit(song);
+    const auto loaded = Load(song, true, c.compatible);
+    EXPECT_FALSE(loaded.ok) << c.name;
+    EXPECT_EQ(loaded.reason, c.reason) << c.name;
+  }
+  // The panel does not look at the version field itself.
+  std::vector<uint8_t> bytes = xmw::WriteXm(LayoutSong());
+  bytes[58] = 0x01;  // 1.01, minor byte first
+  EXPECT_TRUE(test::LoadBytes(bytes).ok);
 }
 
 }  // namespace
