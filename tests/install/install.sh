@@ -33,8 +33,8 @@ echo "--- installed programs, run from another folder"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 for program in vizmora-panel xmrender xmplay; do
-  ! readelf -d "$prefix/bin/$program" | grep -Eq 'R(UN)?PATH' ||
-    fail "$program looks for libraries in a folder of the build"
+  dynamic=$(readelf -d "$prefix/bin/$program")
+  ! grep -Eq 'R(UN)?PATH' <<<"$dynamic" || fail "$program looks for libraries in a folder of the build"
   out=$(env -u DISPLAY "$prefix/bin/$program" --version) || fail "$program --version failed"
   grep -qF "$version" <<<"$out" || fail "$program --version says '$out', not $version"
   echo "$program --version: $out"
@@ -46,8 +46,8 @@ SDL_AUDIODRIVER=dummy "$prefix/bin/vizmora-panel" /h &
 pid=$!
 window=$(wait_window "Watch my YouTube tutorials for help!") || fail "no tutorials window"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$id.desktop")
-xprop -id "$window" WM_CLASS | grep -qF "\"$wm_class\"" ||
-  fail "window class $(xprop -id "$window" WM_CLASS) is not StartupWMClass=$wm_class"
+class=$(xprop -id "$window" WM_CLASS)
+grep -qF "\"$wm_class\"" <<<"$class" || fail "window $class, not StartupWMClass=$wm_class"
 icons=$(xprop -len 99999999 -id "$window" -notype _NET_WM_ICON | grep -ao 'Icon ([0-9]* x [0-9]*)')
 for size in 48 256; do
   grep -qF "Icon ($size x $size)" <<<"$icons" || fail "the window's icon lacks $size px: $icons"
