@@ -42,6 +42,12 @@ bool FileExists(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
+  // unlink asks only the folder; the file's own write permission decides here, as the
+  // visualizer's users expect of a read-only file, whoever runs the panel (root included).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 &&
+      ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0))
+    return false;
   return ::unlink(path.c_str()) == 0;
 }
 

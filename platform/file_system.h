@@ -15,7 +15,8 @@ class FileError : public std::runtime_error {
 // True for an existing regular file (or a link to one); folders do not count.
 bool FileExists(const std::string& path);
 
-// Deletes a file; returns whether it was deleted.
+// Deletes a file; returns whether it was deleted. A file the user may not write (read-only)
+// is kept, as on systems where the file's own permission guards its deletion.
 bool DeleteFile(const std::string& path);
 
 // The whole content of a file; throws FileError when it cannot be read.

@@ -120,14 +120,16 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 }
 
 bool IniDocument::Remove(std::string_view section, std::string_view key) {
-  Section* s = FindSection(section);
-  if (s == nullptr) return false;
-  auto it = std::find_if(s->lines.begin(), s->lines.end(), [&](const Line& line) {
-    return line.kind == Line::Kind::kKey && EqualsIgnoreCase(line.name, key);
-  });
-  if (it == s->lines.end()) return false;
-  s->lines.erase(it);
-  return true;
+  // A hand-edited file can hold a key twice, or a section twice. Reads and writes use the
+  // first copy; a removal takes every copy, or a later one would come back at the next read.
+  bool removed = false;
+  for (auto& s : sections_) {
+    if (!EqualsIgnoreCase(s.name, section)) continue;
+    removed |= std::erase_if(s.lines, [&](const Line& line) {
+                 return line.kind == Line::Kind::kKey && EqualsIgnoreCase(line.name, key);
+               }) > 0;
+  }
+  return removed;
 }
 
 IniDocument::Entries IniDocument::ListEntries() const {

@@ -30,7 +30,8 @@ class IniDocument {
   // its section, a new section to the end of the document.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
 
-  // Removes a key; returns whether it was there.
+  // Removes every copy of a key from every section of that name; returns whether there was
+  // one.
   bool Remove(std::string_view section, std::string_view key);
 
   Entries ListEntries() const;

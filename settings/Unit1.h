@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,11 +139,16 @@ class TForm1 : public vz::platform::Form {
   void BuildPresetsTab();
   void BuildTransitionsTab();
   void ConnectReactions();
-  // The save's steps after the file is open; false when a check stopped the save.
-  bool SaveLaunchFile(vz::settings::SettingsFile& file);
-  bool SaveAll(vz::settings::SettingsFile& file);
-  // Shows `message`, marks `field` red (when given) and opens the tab `page`.
-  void RejectField(const std::string& message, QWidget* field, int page);
+  // A check that stopped the save: the message to show, the field to mark red (or none)
+  // and the tab to open once the changes before the stop are written.
+  struct Rejection {
+    std::string message;
+    QWidget* field;
+    int page;
+  };
+  // The save's steps after the file is open; a rejection when a check stopped the save.
+  std::optional<Rejection> SaveLaunchFile(vz::settings::SettingsFile& file);
+  std::optional<Rejection> SaveAll(vz::settings::SettingsFile& file);
 
   std::vector<std::string> arguments_;
 };

@@ -1,6 +1,6 @@
 // "Save": writes the controls into settings.ini key by key, checking paths and numbers on
-// the way. Each write reaches the disk at once, so a check that stops the save leaves the
-// keys before it written; nothing is undone.
+// the way. The changes reach the disk together when the save ends or a check stops it, so
+// a stopped save leaves the keys before the stop written; nothing is undone.
 #include <stdexcept>
 
 #include "platform/file_system.h"
@@ -50,9 +50,18 @@ std::string InvalidCharacters(const char* what) {
 
 void TForm1::Button1Click() {
   LabelSaved->setVisible(false);
+  std::optional<Rejection> rejection;
   try {
     SettingsFile file(vz::settings::kSettingsFileName);
-    if (!SaveAll(file)) return;
+    try {
+      rejection = SaveAll(file);
+    } catch (const std::runtime_error&) {
+      // What was written before the failure stays written, as after a stopping check. When
+      // the file cannot take it, that is the failure the user hears about.
+      file.Commit();
+      throw;
+    }
+    file.Commit();
   } catch (const vz::platform::FileError& error) {
     ShowMessage(error.what());
     return;
@@ -60,32 +69,31 @@ void TForm1::Button1Click() {
     ShowMessage(error.what());
     return;
   }
+  if (rejection) {
+    ShowMessage(rejection->message);
+    if (rejection->field != nullptr) vz::settings::SetTextRed(rejection->field, true);
+    PageControl1->setCurrentIndex(rejection->page);
+    return;
+  }
   LabelSaved->setVisible(true);
 }
 
-void TForm1::RejectField(const std::string& message, QWidget* field, int page) {
-  ShowMessage(message);
-  if (field != nullptr) vz::settings::SetTextRed(field, true);
-  PageControl1->setCurrentIndex(page);
-}
-
-bool TForm1::SaveLaunchFile(SettingsFile& file) {
+std::optional<TForm1::Rejection> TForm1::SaveLaunchFile(SettingsFile& file) {
   if (EditFile1->text().isEmpty()) {
     for (const char* key :
          {"LaunchFilePath", "LaunchFileParam", "LaunchFileStart", "LaunchFileKey"})
       file.RemoveKey(kSettings, key);
-    return true;
+    return std::nullopt;
   }
   const std::string path = TrimControl(Text(EditFile1));
   if (!vz::platform::FileExists(path)) {
-    RejectField("File not exists: " + path, EditFile1, kCommonTab);
-    return false;
+    return Rejection{"File not exists: " + path, EditFile1, kCommonTab};
   }
   if (!RadioLaunch1->isChecked() && !RadioLaunch2->isChecked()) {
     // The choice sits on the first tab; show it, though no field is wrong.
-    RejectField("Please select if you want the file to be launched at startup or by pressing T",
-                nullptr, kCommonTab);
-    return false;
+    return Rejection{
+        "Please select if you want the file to be launched at startup or by pressing T", nullptr,
+        kCommonTab};
   }
   file.WriteText(kSettings, "LaunchFilePath", path);
   if (!EditFile2->text().isEmpty()) {
@@ -95,20 +103,17 @@ bool TForm1::SaveLaunchFile(SettingsFile& file) {
   }
   WriteOrRemove(file, "LaunchFileStart", RadioLaunch1->isChecked());
   WriteOrRemove(file, "LaunchFileKey", RadioLaunch2->isChecked());
-  return true;
+  return std::nullopt;
 }
 
-bool TForm1::SaveAll(SettingsFile& file) {
-  if (!SaveLaunchFile(file)) return false;
+std::optional<TForm1::Rejection> TForm1::SaveAll(SettingsFile& file) {
+  if (auto rejection = SaveLaunchFile(file)) return rejection;
 
   if (!EditFile3->text().isEmpty()) {
     const std::string preset = TrimControl(Text(EditFile3));
     if (!vz::platform::FileExists(preset)) {
-      ShowMessage("Startup preset does not exists: " + preset);
       file.WriteText(kSettings, "StartPreset", "0");
-      vz::settings::SetTextRed(EditFile3, true);
-      PageControl1->setCurrentIndex(kPresetsTab);
-      return false;
+      return Rejection{"Startup preset does not exists: " + preset, EditFile3, kPresetsTab};
     }
     file.WriteText(kSettings, "StartPreset", preset);
   } else {
@@ -174,23 +179,25 @@ bool TForm1::SaveAll(SettingsFile& file) {
   if (filter == ".vorn only") file.WriteInt(kSettings, "FilterVornFiles", 3);
 
   // A time is written exactly as typed once it holds only digits and points.
-  auto save_time = [&](QLineEdit* field, const char* key, const char* what, int page) {
-    if (!IsDecimalText(Text(field))) {
-      RejectField(InvalidCharacters(what), field, page);
-      return false;
-    }
+  auto save_time = [&](QLineEdit* field, const char* key, const char* what,
+                       int page) -> std::optional<Rejection> {
+    if (!IsDecimalText(Text(field))) return Rejection{InvalidCharacters(what), field, page};
     file.WriteText(kSettings, key, Text(field));
-    return true;
+    return std::nullopt;
   };
-  if (!save_time(EditTimeBetweenPresets, "TimeBetweenPresets", "Time between auto preset changes",
-                 kPresetsTab) ||
-      !save_time(EditTimeBetweenPresetsRand, "TimeBetweenPresetsRand", "Addditional random time",
-                 kPresetsTab))
-    return false;
+  if (auto r = save_time(EditTimeBetweenPresets, "TimeBetweenPresets",
+                         "Time between auto preset changes", kPresetsTab))
+    return r;
+  if (auto r = save_time(EditTimeBetweenPresetsRand, "TimeBetweenPresetsRand",
+                         "Addditional random time", kPresetsTab))
+    return r;
   WriteOrRemove(file, "NoRepeatPreset", CheckBoxNOREPEAT->isChecked());
-  if (!save_time(EditBlendTimeAuto, "BlendTimeAuto", "Auto preset blend time", kTransitionsTab) ||
-      !save_time(EditBlendTimeUser, "BlendTimeUser", "User preset blend time", kTransitionsTab))
-    return false;
+  if (auto r = save_time(EditBlendTimeAuto, "BlendTimeAuto", "Auto preset blend time",
+                         kTransitionsTab))
+    return r;
+  if (auto r = save_time(EditBlendTimeUser, "BlendTimeUser", "User preset blend time",
+                         kTransitionsTab))
+    return r;
   if (CheckBoxDisableBOX->isChecked()) {
     file.RemoveKey(kSettings, "DisableBox");
   } else {
@@ -204,8 +211,7 @@ bool TForm1::SaveAll(SettingsFile& file) {
 
   const std::string mesh_size = ListText(ComboBoxMeshSize);
   if (!IsDigitText(mesh_size)) {
-    RejectField(InvalidCharacters("Mesh Size"), ComboBoxMeshSize, kGraphicsTab);
-    return false;
+    return Rejection{InvalidCharacters("Mesh Size"), ComboBoxMeshSize, kGraphicsTab};
   }
   file.WriteInt(kSettings, "MeshSize", StrToInt(mesh_size));
 
@@ -215,8 +221,7 @@ bool TForm1::SaveAll(SettingsFile& file) {
   } else if (IsDigitText(fps)) {
     file.WriteInt(kSettings, "MaxFPS", StrToInt(fps));
   } else {
-    RejectField(InvalidCharacters("FPS"), ComboBoxFPS, kGraphicsTab);
-    return false;
+    return Rejection{InvalidCharacters("FPS"), ComboBoxFPS, kGraphicsTab};
   }
-  return true;
+  return std::nullopt;
 }

@@ -48,15 +48,17 @@ void SettingsFile::WriteText(const std::string& section, const std::string& key,
   if (value.find_first_of("\r\n") != std::string::npos)
     throw FileError("Cannot write \"" + key + "\" to \"" + path_ +
                     "\": the value holds a line break");
-  if (doc_.Set(section, key, value)) Rewrite();
+  changed_ |= doc_.Set(section, key, value);
 }
 
 void SettingsFile::RemoveKey(const std::string& section, const std::string& key) {
-  if (doc_.Remove(section, key)) Rewrite();
+  changed_ |= doc_.Remove(section, key);
 }
 
-void SettingsFile::Rewrite() {
+void SettingsFile::Commit() {
+  if (!changed_) return;
   platform::WriteFileAtomically(path_, doc_.Serialize());
+  changed_ = false;
 }
 
 }  // namespace vz::settings

@@ -1,7 +1,8 @@
 // Access to the visualizer's settings.ini. One object is opened for each load and each
-// save. Reads come from what was parsed at open; every write or removal that changes
-// something rewrites the whole file before it returns, so a save that stops half-way
-// leaves every change made before the stop on disk.
+// save. Reads come from what was parsed at open. Writes and removals are collected and
+// reach the disk together at Commit, as one replacement of the whole file: a save that
+// stops half-way commits what it changed before the stop, and the file is written once
+// however many keys a save touches.
 #pragma once
 
 #include <string>
@@ -22,20 +23,23 @@ class SettingsFile {
   std::string ReadText(const std::string& section, const std::string& key,
                        const std::string& default_value) const;
 
-  // Throw platform::FileError when the file cannot be written (the old file stays intact).
   void WriteInt(const std::string& section, const std::string& key, int value);
   // A value holding a line break would spill into lines of its own, so it is refused
   // with platform::FileError before anything is written.
   void WriteText(const std::string& section, const std::string& key, const std::string& value);
   void RemoveKey(const std::string& section, const std::string& key);
 
+  // Replaces the file with the collected changes, when there are any (an unchanged file is
+  // left as it is, byte for byte). Throws platform::FileError when the file cannot be
+  // written; the old file then stays intact. Release without Commit writes nothing.
+  void Commit();
+
   const std::string& path() const { return path_; }
 
  private:
-  void Rewrite();
-
   std::string path_;
   platform::IniDocument doc_;
+  bool changed_ = false;
 };
 
 // Decimal integer as the settings file stores it ("-" allowed in front); false when the

@@ -189,5 +189,14 @@ TEST_F(ResetTest, ItemOneDeletesTheSettingsFileAndAsksForARestart) {
   EXPECT_EQ(messages_, (std::vector<std::string>{message, message}));
 }
 
+TEST_F(ResetTest, AReadOnlyFileStaysAndTheUserHearsTheSame) {
+  std::ofstream("settings.ini") << "[settings]\nConfigured=2\n";
+  fs::permissions("settings.ini", fs::perms::owner_read | fs::perms::group_read);
+  Click(Link("LabelH0"));
+  EXPECT_TRUE(fs::exists("settings.ini"));
+  EXPECT_EQ(messages_, std::vector<std::string>{
+                           "Settings were reset to default.\r\nPlease restart the VizmoraPanel."});
+}
+
 }  // namespace
 }  // namespace vz::help::testing

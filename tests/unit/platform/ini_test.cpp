@@ -69,7 +69,11 @@ TEST_F(SettingsFileTest, MissingFileIsEmptyAndNeverCreatedByOpeningOrRemoving) {
   file.RemoveKey("settings", "ShowFPS");
   EXPECT_FALSE(fs::exists(path_));
 
+  file.Commit();
+  EXPECT_FALSE(fs::exists(path_));
+
   file.WriteInt("settings", "Configured", 2);
+  file.Commit();
   EXPECT_EQ(ReadWholeFile(path_), "[settings]\r\nConfigured=2\r\n");
 }
 
@@ -112,6 +116,14 @@ TEST_F(SettingsFileTest, RewritesKeepEverythingElseInPlace) {
        "\xEF\xBB\xBFwritten by hand\r\nstray=1\r\n[settings]\r\nx=1\r\n",
        [](SettingsFile& f) { f.WriteInt("settings", "x", 2); },
        "\xEF\xBB\xBFwritten by hand\r\nstray=1\r\n\r\n[settings]\r\nx=2\r\n"},
+      {"a removal takes every copy of the key in every section of that name",
+       "[settings]\r\nShowMouse=0\r\nx=1\r\nshowmouse=1\r\n\r\n[transitions]\r\nShowMouse=1\r\n"
+       "\r\n[Settings]\r\nSHOWMOUSE=1\r\ny=2\r\n",
+       [](SettingsFile& f) { f.RemoveKey("settings", "ShowMouse"); },
+       "[settings]\r\nx=1\r\n\r\n[transitions]\r\nShowMouse=1\r\n\r\n[Settings]\r\ny=2\r\n"},
+      {"a write updates the first copy only", "[settings]\r\nShowMouse=0\r\nShowMouse=1\r\n",
+       [](SettingsFile& f) { f.WriteInt("settings", "ShowMouse", 1); },
+       "[settings]\r\nShowMouse=1\r\nShowMouse=1\r\n"},
       {"UTF-8 values byte for byte", "[settings]\r\nLaunchFilePath=C:\\Musik\\Spèl 音楽.exe\r\n",
        [](SettingsFile& f) { f.WriteText("settings", "LaunchFileParam", "–ü"); },
        "[settings]\r\nLaunchFilePath=C:\\Musik\\Spèl 音楽.exe\r\nLaunchFileParam=–ü\r\n"},
@@ -120,6 +132,7 @@ TEST_F(SettingsFileTest, RewritesKeepEverythingElseInPlace) {
     Store(c.stored);
     SettingsFile file(path_);
     c.edit(file);
+    file.Commit();
     EXPECT_EQ(ReadWholeFile(path_), c.expected) << c.name;
   }
 }
@@ -131,22 +144,30 @@ TEST_F(SettingsFileTest, WritesThatChangeNothingLeaveTheFileAlone) {
   file.WriteInt("settings", "ShowFPS", 1);
   file.RemoveKey("settings", "NotThere");
   file.RemoveKey("nosection", "ShowFPS");
+  file.Commit();
   EXPECT_EQ(ReadWholeFile(path_), stored);
 }
 
-TEST_F(SettingsFileTest, EveryWriteReachesTheDiskAtOnceAndReadsComeFromOpen) {
+TEST_F(SettingsFileTest, WritesReachTheDiskTogetherAtCommitAndReadsComeFromOpen) {
   Store("[settings]\r\nShowFPS=0\r\n");
   SettingsFile file(path_);
   file.WriteInt("settings", "ShowFPS", 1);
-  EXPECT_EQ(ReadWholeFile(path_), "[settings]\r\nShowFPS=1\r\n");
+  file.WriteInt("settings", "ShowMouse", 1);
+  EXPECT_EQ(ReadWholeFile(path_), "[settings]\r\nShowFPS=0\r\n");
+  file.Commit();
+  EXPECT_EQ(ReadWholeFile(path_), "[settings]\r\nShowFPS=1\r\nShowMouse=1\r\n");
   Store("[settings]\r\nShowFPS=5\r\n");  // changed by the visualizer meanwhile
   EXPECT_EQ(file.ReadInt("settings", "ShowFPS", 0), 1);
+  file.Commit();  // nothing changed since the last commit
+  EXPECT_EQ(ReadWholeFile(path_), "[settings]\r\nShowFPS=5\r\n");
 }
 
 TEST_F(SettingsFileTest, RewriteKeepsPermissions) {
   Store("[settings]\r\nx=1\r\n");
   fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  SettingsFile(path_).WriteInt("settings", "x", 2);
+  SettingsFile file(path_);
+  file.WriteInt("settings", "x", 2);
+  file.Commit();
   EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -166,6 +187,7 @@ TEST_F(SettingsFileTest, FailedWritesReportAndLeaveTheOldFile) {
   SettingsFile blocked(folder);
   try {
     blocked.WriteInt("settings", "x", 1);
+    blocked.Commit();
     FAIL() << "write into a folder succeeded";
   } catch (const FileError& e) {
     EXPECT_NE(std::string(e.what()).find(folder), std::string::npos) << e.what();

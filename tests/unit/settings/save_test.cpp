@@ -35,8 +35,10 @@ TEST_F(SaveTest, WritesEveryKeyAndKeepsWhatItDoesNotKnowInPlace) {
   w.EditFontSizeDefault->setText("24");
   w.CheckBoxTranslucent->setChecked(true);
   w.EditTimeBetweenPresets->setText("1.2.3");
+  ReplacementCounter replacements(folder);
   w.Button1Click();
 
+  EXPECT_EQ(replacements.Count(), 1);
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(w.LabelSaved->isVisibleTo(&w));
   EXPECT_EQ(ReadSettings(),
@@ -113,6 +115,8 @@ TEST_F(SaveTest, LoadThenSaveMapsEachKeyBack) {
       {"NoRepeatPreset=1\r\nHideMenusBackground=0",
        {{"NoRepeatPreset", "1"}, {"HideMenusBackground", nullptr}}},
       {"StartPreset=0", {{"StartPreset", "0"}}},
+      // A hand-edited file: the first copy wins the load, and the removal takes both.
+      {"ShowMouse=0\r\nShowMouse=1", {{"ShowMouse", nullptr}}},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -242,7 +246,9 @@ TEST_F(SaveTest, EveryCheckStopsWithItsMessageMarkAndTab) {
     w.LabelSaved->setVisible(true);  // as after an earlier save
     c.arrange(w, *this);
     messages.clear();
+    ReplacementCounter replacements(folder);
     w.Button1Click();
+    EXPECT_EQ(replacements.Count(), *c.last_written == '\0' ? 0 : 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], c.message);
     EXPECT_EQ(w.PageControl1->currentIndex(), c.tab);

@@ -1,5 +1,6 @@
 #include "settings_fixture.h"
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -75,6 +76,30 @@ std::string SettingsWindowTest::MakeFile(const std::string& name) {
   const std::filesystem::path path = folder / name;
   std::ofstream(path) << "x";
   return path.string();
+}
+
+ReplacementCounter::ReplacementCounter(const std::filesystem::path& folder)
+    : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  EXPECT_GE(fd_, 0);
+  EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO), 0);
+}
+
+ReplacementCounter::~ReplacementCounter() {
+  ::close(fd_);
+}
+
+int ReplacementCounter::Count() {
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && std::string(event->name) == "settings.ini") ++count_;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return count_;
 }
 
 std::optional<std::string> StoredValue(const std::string& section, const std::string& key) {

@@ -42,5 +42,20 @@ class SettingsWindowTest : public ::testing::Test {
   std::unique_ptr<TForm1> window_;
 };
 
+// Counts how often settings.ini in `folder` is replaced by a rename (the only way the panel
+// writes it), from construction until Count().
+class ReplacementCounter {
+ public:
+  explicit ReplacementCounter(const std::filesystem::path& folder);
+  ~ReplacementCounter();
+  ReplacementCounter(const ReplacementCounter&) = delete;
+  ReplacementCounter& operator=(const ReplacementCounter&) = delete;
+  int Count();
+
+ private:
+  int fd_;
+  int count_ = 0;
+};
+
 // The stored value of a key of settings.ini, or nothing when it is missing.
 std::optional<std::string> StoredValue(const std::string& section, const std::string& key);
