@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program loads a settings.ini full of keys, sections and comments it does not
-# know; pressing "Save" writes the panel's keys and leaves everything else in place.
+# know; pressing "Save" writes the panel's keys and leaves everything else in place, with one
+# replacement of the file (one fsync, one rename) for the whole save.
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir
@@ -66,7 +67,7 @@ printf '%s\r\n' \
   'vertical=0' 'horizontal=0' 'linesvertical=0' 'lineshorizontal=0' 'cross=0' 'cross2=0' \
   > expected.ini
 
-"$PANEL" &
+strace -f -o trace.log -e trace=rename,renameat,renameat2,fsync "$PANEL" &
 pid=$!
 id=$(wait_window "Vizmora 3.26+ Start Settings") || fail "the settings window did not appear"
 sleep 0.5
@@ -89,6 +90,11 @@ if ! cmp -s settings.ini expected.ini; then
   fail "settings.ini after Save differs from the expected bytes"
 fi
 echo "ok: Save wrote the expected bytes"
+renames=$(grep -c 'rename.*"settings.ini"' trace.log)
+fsyncs=$(grep -c 'fsync(' trace.log)
+[ "$renames" = 1 ] && [ "$fsyncs" = 1 ] ||
+  fail "Save replaced settings.ini $renames times with $fsyncs fsyncs, not once"
+echo "ok: one rename and one fsync for the save"
 
 "$WM_CLOSE" "$id"
 wait_exit $pid; pid=
