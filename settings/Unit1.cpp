@@ -6,6 +6,7 @@
 #include "platform/command_line.h"
 #include "platform/design_units.h"
 #include "platform/file_system.h"
+#include "settings/options.h"
 
 using vz::platform::Dp;
 
@@ -94,6 +95,7 @@ TForm1::TForm1(std::vector<std::string> arguments)
 void TForm1::FormCreate() {
   for (QLabel* label : {LabelH, LabelHH, LabelHHH, LabelHHHH, LabelHHHHH}) label->setText("");
   FillAdapterList();
+  vz::settings::LoadOptions(*this, vz::settings::SettingsFile::Empty());
 }
 
 void TForm1::FormShow() {

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,8 @@ class TForm1 : public vz::platform::Form {
   // `arguments` are the command-line arguments after the program name.
   explicit TForm1(std::vector<std::string> arguments);
 
-  // Runs once, when the window is created: empties the help labels, fills the adapter list.
+  // Runs once, when the window is created: empties the help labels, fills the adapter list
+  // and gives every option its designed state.
   void FormCreate();
   // Runs when the application shows its main window: decides which window the user sees.
   void FormShow();
@@ -35,7 +35,7 @@ class TForm1 : public vz::platform::Form {
   // Sets the controls from settings.ini; a missing file gives every control its default.
   void LoadSettings();
 
-  // "Save": checks the fields and writes them into settings.ini key by key.
+  // "Save": checks the fields and writes them into settings.ini.
   void Button1Click();
   // The two "Select" buttons.
   void Button2Click();
@@ -139,16 +139,6 @@ class TForm1 : public vz::platform::Form {
   void BuildPresetsTab();
   void BuildTransitionsTab();
   void ConnectReactions();
-  // A check that stopped the save: the message to show, the field to mark red (or none)
-  // and the tab to open once the changes before the stop are written.
-  struct Rejection {
-    std::string message;
-    QWidget* field;
-    int page;
-  };
-  // The save's steps after the file is open; a rejection when a check stopped the save.
-  std::optional<Rejection> SaveLaunchFile(vz::settings::SettingsFile& file);
-  std::optional<Rejection> SaveAll(vz::settings::SettingsFile& file);
 
   std::vector<std::string> arguments_;
 };

@@ -1,7 +1,8 @@
 #include "settings/list_text.h"
 
 #include <QEvent>
-#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <algorithm>
 
 namespace vz::settings {
 namespace {
@@ -47,17 +48,27 @@ void SetListText(QComboBox* list, const std::string& text) {
   const int index = list->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
   const QString shown = index >= 0 || list->isEditable() ? wanted : QString();
   if (list->currentIndex() == index && list->currentText() == shown) return;
-  if (index >= 0) {
-    list->setCurrentIndex(index);
-    if (list->isEditable()) list->setEditText(shown);  // a typed text may differ from the item
-    return;
-  }
-  list->setCurrentIndex(-1);
-  if (list->isEditable()) list->setEditText(shown);
+  list->setCurrentIndex(index);
+  // A typed text may differ from the item, and a pick list shows a name that is no item.
+  if (list->isEditable()) SetFieldText(list->lineEdit(), shown);
 }
 
 std::string ListText(const QComboBox* list) {
   return list->currentText().toStdString();
+}
+
+void SetFieldText(QLineEdit* field, const QString& text) {
+  if (text.size() > field->maxLength()) field->setMaxLength(static_cast<int>(text.size()));
+  field->setText(text);
+}
+
+void AcceptDigitsOnly(QLineEdit* field, int max_length) {
+  field->setMaxLength(max_length);
+  field->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), field));
+  // Once the user shortens a longer stored value, typing may not lengthen it again.
+  QObject::connect(field, &QLineEdit::textChanged, field, [field, max_length](const QString& text) {
+    field->setMaxLength(std::max(max_length, static_cast<int>(text.size())));
+  });
 }
 
 void SetTextRed(QWidget* field, bool red) {

@@ -1,8 +1,9 @@
-// How the settings window's drop-down lists take a text, and how a field is marked as
-// rejected. Loading, saving and the reactions all go through here.
+// How the settings window's fields and drop-down lists take a text, and how a field is
+// marked as rejected. Loading, saving and the reactions all go through here.
 #pragma once
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <string>
 
 namespace vz::settings {
@@ -22,6 +23,14 @@ void SetUpList(QComboBox* list, ListKind kind);
 void SetListText(QComboBox* list, const std::string& text);
 
 std::string ListText(const QComboBox* list);
+
+// Puts a value into a field whole: a field's length limit is for what the user types, so
+// the limit grows to hold a longer value the program puts in.
+void SetFieldText(QLineEdit* field, const QString& text);
+
+// Digits only, and at most `max_length` of them typed; a longer value put in by the program
+// stays whole and can be shortened but not lengthened.
+void AcceptDigitsOnly(QLineEdit* field, int max_length);
 
 // Red marks a value that a save rejected; black clears the mark.
 void SetTextRed(QWidget* field, bool red);

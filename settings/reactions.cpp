@@ -26,11 +26,13 @@ void TForm1::ConnectReactions() {
 // A cancelled dialog leaves the field as it was: copying the dialog's stale or empty name
 // would throw away what the user had.
 void TForm1::Button2Click() {
-  if (OpenDialog1.Execute(this)) EditFile1->setText(QString::fromStdString(OpenDialog1.file_name));
+  if (OpenDialog1.Execute(this))
+    vz::settings::SetFieldText(EditFile1, QString::fromStdString(OpenDialog1.file_name));
 }
 
 void TForm1::Button3Click() {
-  if (OpenDialog2.Execute(this)) EditFile3->setText(QString::fromStdString(OpenDialog2.file_name));
+  if (OpenDialog2.Execute(this))
+    vz::settings::SetFieldText(EditFile3, QString::fromStdString(OpenDialog2.file_name));
 }
 
 void TForm1::EditFile1Change() {

@@ -13,6 +13,11 @@ SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
     doc_ = platform::IniDocument::Parse(platform::ReadWholeFile(path_));
 }
 
+const SettingsFile& SettingsFile::Empty() {
+  static const SettingsFile empty{std::string()};
+  return empty;
+}
+
 bool ParseStoredInt(const std::string& text, int* value) {
   const char* first = text.data();
   const char* last = first + text.size();

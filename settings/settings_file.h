@@ -19,6 +19,9 @@ class SettingsFile {
   // creates the file. Throws platform::FileError when the file exists but cannot be read.
   explicit SettingsFile(std::string path = kSettingsFileName);
 
+  // A file of no keys, where every read gives its default; nothing can be committed to it.
+  static const SettingsFile& Empty();
+
   int ReadInt(const std::string& section, const std::string& key, int default_value) const;
   std::string ReadText(const std::string& section, const std::string& key,
                        const std::string& default_value) const;

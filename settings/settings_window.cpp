@@ -1,7 +1,6 @@
-// The controls of the four option tabs: names, captions, items, initial states and places.
-// Places are design units; Dp turns them into the toolkit's pixels.
-#include <QRegularExpressionValidator>
-
+// The controls of the four option tabs: names, captions, items and places. Their designed
+// states are the defaults of the table of options. Places are design units; Dp turns them
+// into the toolkit's pixels.
 #include "platform/design_units.h"
 #include "settings/Unit1.h"
 #include "settings/list_text.h"
@@ -25,28 +24,25 @@ QLabel* AddLabel(QWidget* tab, const char* name, const char* text, int x, int y)
   return label;
 }
 
-QCheckBox* AddCheckBox(QWidget* parent, const char* name, const char* text, int x, int y,
-                       bool checked) {
+QCheckBox* AddCheckBox(QWidget* parent, const char* name, const char* text, int x, int y) {
   auto* box = new QCheckBox(QString::fromUtf8(text), parent);
   box->setObjectName(name);
-  box->setChecked(checked);
   box->setGeometry(Dp(x), Dp(y), box->sizeHint().width(), box->sizeHint().height());
   return box;
 }
 
-QComboBox* AddList(QWidget* tab, const char* name, ListKind kind, const QStringList& items,
-                   const char* initial, int x, int y, int width) {
+QComboBox* AddList(QWidget* tab, const char* name, ListKind kind, const QStringList& items, int x,
+                   int y, int width) {
   auto* list = new QComboBox(tab);
   list->setObjectName(name);
   vz::settings::SetUpList(list, kind);
   list->addItems(items);
-  vz::settings::SetListText(list, initial);
   list->setGeometry(Dp(x), Dp(y), Dp(width), RowHeight());
   return list;
 }
 
-QLineEdit* AddEdit(QWidget* tab, const char* name, const char* text, int x, int y, int width) {
-  auto* edit = new QLineEdit(QString::fromUtf8(text), tab);
+QLineEdit* AddEdit(QWidget* tab, const char* name, int x, int y, int width) {
+  auto* edit = new QLineEdit(tab);
   edit->setObjectName(name);
   edit->setGeometry(Dp(x), Dp(y), Dp(width), RowHeight());
   return edit;
@@ -59,40 +55,35 @@ QPushButton* AddButton(QWidget* tab, const char* name, const char* text, int x, 
   return button;
 }
 
-void AcceptDigitsOnly(QLineEdit* edit, int max_length) {
-  edit->setMaxLength(max_length);
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-}
-
 }  // namespace
 
 void TForm1::BuildCommonTab() {
   QWidget* tab = TabSheet1;
   Label1 = AddLabel(tab, "Label1", "Start in...", 24, 24);
   ComboBoxWindowMode = AddList(tab, "ComboBoxWindowMode", ListKind::kChooseOnly,
-                               {"Window Mode", "Fullscreen Mode"}, "Window Mode", 200, 24, 260);
+                               {"Window Mode", "Fullscreen Mode"}, 200, 24, 260);
   Label2 = AddLabel(tab, "Label2", "AlwaysOnTop:", 24, 72);
   ComboBoxAlwaysOnTop = AddList(tab, "ComboBoxAlwaysOnTop", ListKind::kChooseOnly,
-                                {"Auto", "Always ON", "Always OFF"}, "Auto", 200, 72, 260);
+                                {"Auto", "Always ON", "Always OFF"}, 200, 72, 260);
   Label3 = AddLabel(tab, "Label3", "Hard Cut Mode:", 24, 120);
   ComboBoxHardCutMode = AddList(tab, "ComboBoxHardCutMode", ListKind::kChooseOnly,
-                                {"0", "1", "2", "3", "4", "5", "6"}, "0", 200, 120, 260);
+                                {"0", "1", "2", "3", "4", "5", "6"}, 200, 120, 260);
 
-  CheckBoxESCtoexitfullscreen = AddCheckBox(tab, "CheckBoxESCtoexitfullscreen",
-                                            "Press 'ESC' to exit fullscreen", 24, 186, true);
+  CheckBoxESCtoexitfullscreen =
+      AddCheckBox(tab, "CheckBoxESCtoexitfullscreen", "Press 'ESC' to exit fullscreen", 24, 186);
   CheckBoxPROTECTfullscreen =
-      AddCheckBox(tab, "CheckBoxPROTECTfullscreen", "Protect fullscreen mode", 360, 186, false);
-  CheckBoxForcePS3 = AddCheckBox(tab, "CheckBoxForcePS3", "Force PS3 Shaders", 24, 228, true);
-  CheckBoxShowMouse = AddCheckBox(tab, "CheckBoxShowMouse",
-                                  "Show mouse pointer and menus in fullscreen", 360, 228, false);
+      AddCheckBox(tab, "CheckBoxPROTECTfullscreen", "Protect fullscreen mode", 360, 186);
+  CheckBoxForcePS3 = AddCheckBox(tab, "CheckBoxForcePS3", "Force PS3 Shaders", 24, 228);
+  CheckBoxShowMouse =
+      AddCheckBox(tab, "CheckBoxShowMouse", "Show mouse pointer and menus in fullscreen", 360, 228);
 
   Label13 = AddLabel(
       tab, "Label13",
       "Launch another file (like WinAmp, Spotify, foobar2000, a game... anything): ", 24, 294);
-  EditFile1 = AddEdit(tab, "EditFile1", "", 24, 336, 592);
+  EditFile1 = AddEdit(tab, "EditFile1", 24, 336, 592);
   Button2 = AddButton(tab, "Button2", "Select", 632, 336);
   Label14 = AddLabel(tab, "Label14", "Optional command line parameters: ", 24, 384);
-  EditFile2 = AddEdit(tab, "EditFile2", "", 24, 426, 592);
+  EditFile2 = AddEdit(tab, "EditFile2", 24, 426, 592);
   auto radio = [tab](const char* name, const char* text, int x) {
     auto* button = new QRadioButton(QString::fromUtf8(text), tab);
     button->setObjectName(name);
@@ -106,23 +97,23 @@ void TForm1::BuildCommonTab() {
 void TForm1::BuildGraphicsTab() {
   QWidget* tab = TabSheet2;
   Label15 = AddLabel(tab, "Label15", "Display Adapter:", 24, 24);
-  ComboBoxGraphics = AddList(tab, "ComboBoxGraphics", ListKind::kPick, {}, "", 360, 24, 358);
+  ComboBoxGraphics = AddList(tab, "ComboBoxGraphics", ListKind::kPick, {}, 360, 24, 358);
   Label6 = AddLabel(tab, "Label6", "Mesh Size:", 24, 72);
-  ComboBoxMeshSize = AddList(tab, "ComboBoxMeshSize", ListKind::kEditable,
-                             {"32", "48", "64", "80", "96", "128", "160", "192", "256", "512"},
-                             "64", 360, 72, 160);
+  ComboBoxMeshSize =
+      AddList(tab, "ComboBoxMeshSize", ListKind::kEditable,
+              {"32", "48", "64", "80", "96", "128", "160", "192", "256", "512"}, 360, 72, 160);
   Label4 = AddLabel(tab, "Label4", "Max FPS:", 24, 120);
-  ComboBoxFPS =
-      AddList(tab, "ComboBoxFPS", ListKind::kEditable,
-              {"30", "60", "90", "120", "144", "240", "360", "unlimited"}, "60", 360, 120, 160);
-  CheckBoxShowFPS = AddCheckBox(tab, "CheckBoxShowFPS", "Show FPS (F5) ", 24, 186, false);
+  ComboBoxFPS = AddList(tab, "ComboBoxFPS", ListKind::kEditable,
+                        {"30", "60", "90", "120", "144", "240", "360", "unlimited"}, 360, 120, 160);
+  CheckBoxShowFPS = AddCheckBox(tab, "CheckBoxShowFPS", "Show FPS (F5) ", 24, 186);
   CheckBoxTranslucent =
-      AddCheckBox(tab, "CheckBoxTranslucent", "Deactivate menus background ", 360, 186, false);
+      AddCheckBox(tab, "CheckBoxTranslucent", "Deactivate menus background ", 360, 186);
   Label11 = AddLabel(tab, "Label11", "Default font size:", 24, 252);
-  EditFontSizeDefault = AddEdit(tab, "EditFontSizeDefault", "24", 360, 252, 100);
+  EditFontSizeDefault = AddEdit(tab, "EditFontSizeDefault", 360, 252, 100);
   Label12 = AddLabel(tab, "Label12", "Information screen (n) font size:", 24, 300);
-  EditFontSizeInfo = AddEdit(tab, "EditFontSizeInfo", "48", 360, 300, 100);
-  for (QLineEdit* size : {EditFontSizeDefault, EditFontSizeInfo}) AcceptDigitsOnly(size, 4);
+  EditFontSizeInfo = AddEdit(tab, "EditFontSizeInfo", 360, 300, 100);
+  for (QLineEdit* size : {EditFontSizeDefault, EditFontSizeInfo})
+    vz::settings::AcceptDigitsOnly(size, 4);
 }
 
 void TForm1::BuildPresetsTab() {
@@ -144,33 +135,33 @@ void TForm1::BuildPresetsTab() {
   };
   int y = 24;
   for (const auto& entry : left) {
-    *entry.box = AddCheckBox(tab, entry.name, entry.caption, 29, y, false);
+    *entry.box = AddCheckBox(tab, entry.name, entry.caption, 29, y);
     y += 40;
   }
   Label5 = AddLabel(tab, "Label5", "Filter Vorn Files:", 29, 318);
   ComboBoxFilterVornFiles = AddList(tab, "ComboBoxFilterVornFiles", ListKind::kChooseOnly,
-                                    {"ALL", ".vorn2 only", ".vorn only"}, "ALL", 200, 318, 200);
+                                    {"ALL", ".vorn2 only", ".vorn only"}, 200, 318, 200);
   CheckBoxStartPreset =
-      AddCheckBox(tab, "CheckBoxStartPreset", "Launch this preset on startup: ", 29, 384, false);
-  EditFile3 = AddEdit(tab, "EditFile3", "", 29, 426, 576);
+      AddCheckBox(tab, "CheckBoxStartPreset", "Launch this preset on startup: ", 29, 384);
+  EditFile3 = AddEdit(tab, "EditFile3", 29, 426, 576);
   Button3 = AddButton(tab, "Button3", "Select", 621, 426);
 
   Label9 = AddLabel(tab, "Label9", "Time between auto preset changes:", 400, 24);
-  EditTimeBetweenPresets = AddEdit(tab, "EditTimeBetweenPresets", "16.0", 400, 64, 150);
+  EditTimeBetweenPresets = AddEdit(tab, "EditTimeBetweenPresets", 400, 64, 150);
   Label10 = AddLabel(tab, "Label10", "Addditional random time:", 400, 112);
-  EditTimeBetweenPresetsRand = AddEdit(tab, "EditTimeBetweenPresetsRand", "10.0", 400, 152, 150);
+  EditTimeBetweenPresetsRand = AddEdit(tab, "EditTimeBetweenPresetsRand", 400, 152, 150);
   CheckBoxNOREPEAT =
-      AddCheckBox(tab, "CheckBoxNOREPEAT", "Do not show the same preset twice ", 400, 204, false);
+      AddCheckBox(tab, "CheckBoxNOREPEAT", "Do not show the same preset twice ", 400, 204);
 }
 
 void TForm1::BuildTransitionsTab() {
   QWidget* tab = TabSheet5;
   Label7 = AddLabel(tab, "Label7", "Auto preset blend time:", 24, 24);
-  EditBlendTimeAuto = AddEdit(tab, "EditBlendTimeAuto", "2.7", 24, 64, 150);
+  EditBlendTimeAuto = AddEdit(tab, "EditBlendTimeAuto", 24, 64, 150);
   Label8 = AddLabel(tab, "Label8", "User preset blend time: (spacebar) ", 24, 112);
-  EditBlendTimeUser = AddEdit(tab, "EditBlendTimeUser", "1.7", 24, 152, 150);
+  EditBlendTimeUser = AddEdit(tab, "EditBlendTimeUser", 24, 152, 150);
   CheckBoxDisableBOX =
-      AddCheckBox(tab, "CheckBoxDisableBOX", "Disable box effect during blending ", 24, 210, true);
+      AddCheckBox(tab, "CheckBoxDisableBOX", "Disable box effect during blending ", 24, 210);
 
   GroupBox1 = new QGroupBox("Enable Auto and User transitions:", tab);
   GroupBox1->setObjectName("GroupBox1");
@@ -181,7 +172,7 @@ void TForm1::BuildTransitionsTab() {
     const std::string name = std::string("CheckBoxTR") + transition.key;
     const int column = static_cast<int>(i) / kPerColumn;
     const int row = static_cast<int>(i) % kPerColumn;
-    TransitionBoxes[i] = AddCheckBox(GroupBox1, name.c_str(), transition.key, 24 + column * 200,
-                                     40 + row * 30, transition.enabled_by_default);
+    TransitionBoxes[i] =
+        AddCheckBox(GroupBox1, name.c_str(), transition.key, 24 + column * 200, 40 + row * 30);
   }
 }

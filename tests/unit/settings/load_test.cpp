@@ -1,4 +1,5 @@
 // Loading: fixture files and the control states they give.
+#include <QTest>
 #include <functional>
 
 #include "settings/list_text.h"
@@ -156,6 +157,21 @@ TEST_F(LoadTest, StoredValuesSetTheControls) {
     c.check(LoadWindow());
   }
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LoadTest, ALongerStoredSizeStaysWholeAndTypingCannotLengthenIt) {
+  WriteSettings("[settings]\r\nFontSizeDefault=123456\r\n");
+  QLineEdit* size = LoadWindow().EditFontSizeDefault;
+  EXPECT_EQ(Text(size), "123456");
+  size->end(false);
+  QTest::keyClick(size, Qt::Key_7);
+  EXPECT_EQ(Text(size), "123456");
+  QTest::keyClick(size, Qt::Key_Backspace);
+  QTest::keyClick(size, Qt::Key_7);
+  EXPECT_EQ(Text(size), "12345");
+  size->clear();
+  QTest::keyClicks(size, "987654");
+  EXPECT_EQ(Text(size), "9876");
 }
 
 TEST_F(LoadTest, TransitionsOnlyOneChecks) {

@@ -91,6 +91,8 @@ struct RoundTrip {
   std::vector<std::pair<const char*, const char*>> after;  // value nullptr: key removed
 };
 
+const std::string kLongTime = "TimeBetweenPresets=" + std::string(40000, '7') + ".5";
+
 TEST_F(SaveTest, LoadThenSaveMapsEachKeyBack) {
   const std::vector<RoundTrip> cases = {
       {"Fullscreen=2\r\nShowMenu=1", {{"Fullscreen", nullptr}, {"ShowMenu", nullptr}}},
@@ -117,6 +119,9 @@ TEST_F(SaveTest, LoadThenSaveMapsEachKeyBack) {
       {"StartPreset=0", {{"StartPreset", "0"}}},
       // A hand-edited file: the first copy wins the load, and the removal takes both.
       {"ShowMouse=0\r\nShowMouse=1", {{"ShowMouse", nullptr}}},
+      // Stored values pass whole through the fields, whatever their typing limits.
+      {"FontSizeDefault=123456", {{"FontSizeDefault", "123456"}}},
+      {kLongTime.c_str(), {{"TimeBetweenPresets", kLongTime.c_str() + kLongTime.find('=') + 1}}},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -1,0 +1,97 @@
+// The options of the settings window as one table: the place to look when adding or
+// changing an option. A row ties a key of settings.ini to its control; its kind is the rule
+// in both directions, its default is what a missing key reads as and what the control shows
+// at start. Loading and saving walk the rows by their step numbers, which fix the order in
+// which keys are read and in which they are written. Keys with a rule of their own (window
+// mode, always on top, the launch file, the start preset, the adapter, the frame rate, the
+// transitions) have a row that points at that code.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "settings/Unit1.h"
+#include "settings/settings_file.h"
+
+namespace vz::settings {
+
+inline constexpr const char* kSettingsSection = "settings";
+
+// The tabs, by their page index.
+enum Tab { kCommonTab = 0, kGraphicsTab = 1, kPresetsTab = 2, kTransitionsTab = 3, kHelpTab = 4 };
+
+enum class OptionKind {
+  kFlag,            // 1 checked, 0 unchecked; checked when read as 1
+  kFlagOrRemove,    // 1 checked, removed unchecked; checked when read as 1
+  kFlagUnlessZero,  // 1 checked, 0 unchecked; unchecked only when read as 0
+  kInvertedFlag,    // removed checked, `off_value` unchecked; unchecked only when read as it
+  kRadio,           // selected when read as 1 (written by the launch-file rule)
+  kText,            // a field's text, shown as stored
+  kNumber,          // a field or list shown as stored, written back as an integer
+  kDigitsNumber,    // as kNumber, once the text holds only digits (else rejected)
+  kDecimal,         // a time: written as typed once it holds only digits and points
+  kListPosition,    // a choose-only list: stored 1, 2, 3... select its items in turn
+  kCustom,          // code of its own: `load` and `save`
+};
+
+// A check that stopped the save: the message to show, the field to mark red (or none) and
+// the tab to open once the changes before the stop are written.
+struct Rejection {
+  std::string message;
+  QWidget* field;
+  int page;
+};
+using SaveResult = std::optional<Rejection>;
+
+using Control = std::variant<std::monostate, QCheckBox * TForm1::*, QLineEdit * TForm1::*,
+                             QComboBox * TForm1::*, QRadioButton * TForm1::*>;
+
+struct Option {
+  int load_step;  // the read's place in the load; 0: never read
+  int save_step;  // the write's place in the save; 0: written by the rule of another row
+  const char* key;
+  OptionKind kind;
+  Control control;
+  const char* default_value;
+  int off_value = 0;           // kInvertedFlag
+  const char* what = nullptr;  // kDigitsNumber, kDecimal: the field in the rejection
+  int tab = kCommonTab;        // kDigitsNumber, kDecimal: the tab opened by a rejection
+  void (*load)(TForm1&, const SettingsFile&) = nullptr;  // kCustom
+  SaveResult (*save)(TForm1&, SettingsFile&) = nullptr;  // kCustom, and LaunchFilePath
+};
+
+// The rows of the section "settings", with the transitions as one row.
+const std::vector<Option>& Options();
+
+// Sets the controls from `file` in the load's order. With SettingsFile::Empty() every key
+// reads as its default, which gives every control its designed state.
+void LoadOptions(TForm1& form, const SettingsFile& file);
+
+// Writes the controls into `file` in the save's order; stops at the first rejection.
+SaveResult SaveOptions(TForm1& form, SettingsFile& file);
+
+// The widget of a row's control; nullptr for a row without one.
+QWidget* ControlOf(const TForm1& form, const Control& control);
+
+// The rows whose rule is code of its own (special_options.cpp).
+void LoadWindowMode(TForm1& form, const SettingsFile& file);
+SaveResult SaveWindowMode(TForm1& form, SettingsFile& file);
+void LoadAlwaysOnTop(TForm1& form, const SettingsFile& file);
+SaveResult SaveAlwaysOnTop(TForm1& form, SettingsFile& file);
+SaveResult SaveLaunchFile(TForm1& form, SettingsFile& file);
+void LoadStartPreset(TForm1& form, const SettingsFile& file);
+SaveResult SaveStartPreset(TForm1& form, SettingsFile& file);
+SaveResult SaveConfigured(TForm1& form, SettingsFile& file);
+void LoadAdapter(TForm1& form, const SettingsFile& file);
+SaveResult SaveAdapter(TForm1& form, SettingsFile& file);
+void LoadTransitions(TForm1& form, const SettingsFile& file);
+SaveResult SaveTransitions(TForm1& form, SettingsFile& file);
+void LoadFrameRate(TForm1& form, const SettingsFile& file);
+SaveResult SaveFrameRate(TForm1& form, SettingsFile& file);
+
+// "<what> contains invalid characters", the message of a rejected number or time.
+std::string InvalidCharacters(const char* what);
+
+}  // namespace vz::settings
