@@ -16,7 +16,9 @@
 #include "platform/line_breaks.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
+#include "platform/text_color.h"
 #include "settings/Unit1.h"
+#include "settings/options.h"
 #include "settings/settings_file.h"
 
 namespace vz::help {
@@ -31,27 +33,31 @@ constexpr int kFirstLinkTop = 80;
 constexpr int kLinkSpacing = 40;
 constexpr int kNoteTop = 480;
 
+// The smallest font a help text shrinks to when the tab's free area is too small for it.
+constexpr qreal kSmallestPointSize = 6;
+
+// A help label keeps its place. It takes the width of its tab, margins alike on both sides,
+// and the tab's free area below it; a text that needs more room than that is shown in a
+// smaller font, so that it is always read whole.
 void ShowHelp(QLabel* help_label, std::string_view text) {
   help_label->setText(QString::fromUtf8(platform::LabelLineBreaks(text)));
-  // The label grows with its text; one that wraps long lines keeps the width it was given.
-  if (help_label->wordWrap()) {
-    const int height = help_label->heightForWidth(help_label->width());
-    if (height > help_label->height()) help_label->resize(help_label->width(), height);
-  } else {
-    help_label->adjustSize();
+  const QWidget* tab = help_label->parentWidget();
+  const int width = tab->width() - 2 * help_label->x();
+  const int room = tab->height() - help_label->y();
+  QFont font = tab->font();
+  font.setBold(true);
+  help_label->setFont(font);
+  while (help_label->heightForWidth(width) > room && font.pointSizeF() > kSmallestPointSize) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    help_label->setFont(font);
   }
+  help_label->resize(width, room);
 }
 
 void SetUnderline(QLabel* label, bool underline) {
   QFont font = label->font();
   font.setUnderline(underline);
   label->setFont(font);
-}
-
-void SetTextColor(QLabel* label, const QColor& color) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
 }
 
 QLabel* MakeTabLabel(QWidget* tab, const char* name, const char* caption, int top) {
@@ -75,24 +81,24 @@ class HelpController : public QObject {
     BuildHelpTab();
     std::vector<std::string> missing;
     for (const HoverTab& tab : HoverTabs()) {
-      auto* help_label = form_.findChild<QLabel*>(tab.help_label);
-      if (help_label == nullptr) {
-        missing.push_back(tab.help_label);
-        continue;
-      }
+      QLabel* help_label = form_.*tab.help_label;
       // Part of a help text can be typed by the user (Label10); it is shown, never rendered.
       help_label->setTextFormat(Qt::PlainText);
       for (const HoverRow& row : tab.rows) {
-        for (const char* name : row.controls) {
-          auto* control = form_.findChild<QWidget*>(name);
+        for (QWidget* control : row.controls(form_)) {
           if (control == nullptr) {
-            missing.push_back(name);
+            missing.push_back(row.enter_handler);
             continue;
           }
           bindings_[control] = Binding{help_label, &row, -1};
           control->installEventFilter(this);
         }
       }
+    }
+    // Every option explains itself: an option without a text is a slip of the table.
+    for (const settings::Option& option : settings::Options()) {
+      QWidget* control = settings::ControlOf(form_, option.control);
+      if (control != nullptr && !bindings_.contains(control)) missing.push_back(option.key);
     }
     // A control holding other watched controls (GroupBox1 and its transition boxes) is told
     // about moves over its free area, where the pointer can arrive without a new enter.
@@ -155,13 +161,13 @@ class HelpController : public QObject {
       QLabel* link = MakeTabLabel(tab, links[i].label, links[i].caption,
                                   kFirstLinkTop + kLinkSpacing * static_cast<int>(i));
       link->setCursor(Qt::PointingHandCursor);
-      SetTextColor(link, Qt::blue);
+      platform::SetTextColor(link, Qt::blue);
       links_.push_back(link);
       bindings_[link] = Binding{help_label_, nullptr, static_cast<int>(i)};
       link->installEventFilter(this);
     }
-    QLabel* note = MakeTabLabel(tab, kNoteName, kNote, kNoteTop);
-    SetTextColor(note, Qt::red);
+    QLabel* note = form_.Label16 = MakeTabLabel(tab, kNoteName, kNote, kNoteTop);
+    platform::SetTextColor(note, Qt::red);
     QFont bold = note->font();
     bold.setBold(true);
     note->setFont(bold);
@@ -173,8 +179,8 @@ class HelpController : public QObject {
       ShowHelp(binding.help_label, binding.row->text);
       return;
     }
-    ShowHelp(binding.help_label,
-             Label10Text(EditText(kRandomTimeEdit), EditText(kTimeBetweenEdit)));
+    ShowHelp(binding.help_label, Label10Text(form_.EditTimeBetweenPresetsRand->text().toStdString(),
+                                             form_.EditTimeBetweenPresets->text().toStdString()));
   }
 
   void OptionLeave(const Binding& binding) {
@@ -208,11 +214,6 @@ class HelpController : public QObject {
     // next start. Whether there was a file to delete makes no difference to the user.
     platform::DeleteFile(settings::kSettingsFileName);
     platform::ShowMessage(kResetMessage);
-  }
-
-  std::string EditText(const char* name) const {
-    const auto* edit = form_.findChild<QLineEdit*>(name);
-    return edit != nullptr ? edit->text().toStdString() : std::string();
   }
 
   TForm1& form_;

@@ -1,23 +1,27 @@
 // The hover help of the settings window as data: for each tab, its help label, the leave
 // handler that empties it, and the enter handlers with the controls they serve and their
-// texts. Texts keep their "\n\r" line breaks; the label converts them when showing.
+// texts. Controls are the window's own fields, so a misspelt one does not compile. Texts keep their
+// "\n\r" line breaks; the label converts them when showing.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/Unit1.h"
+
 namespace vz::help {
 
 struct HoverRow {
   const char* enter_handler;
-  std::vector<const char*> controls;
+  // The controls that show the text: the option's caption and its inputs.
+  std::vector<QWidget*> (*controls)(const TForm1& form);
   // nullptr for Label10MouseEnter, whose text is composed at each entry (Label10Text).
   const char* text;
 };
 
 struct HoverTab {
-  const char* help_label;
+  QLabel* TForm1::*help_label;
   const char* leave_handler;
   std::vector<HoverRow> rows;
 };
@@ -29,7 +33,5 @@ const std::vector<HoverTab>& HoverTabs();
 std::string Label10Text(std::string_view random_time, std::string_view time_between);
 
 inline constexpr const char* kLabel10Handler = "Label10MouseEnter";
-inline constexpr const char* kRandomTimeEdit = "EditTimeBetweenPresetsRand";
-inline constexpr const char* kTimeBetweenEdit = "EditTimeBetweenPresets";
 
 }  // namespace vz::help

@@ -6,6 +6,7 @@
 #include "platform/command_line.h"
 #include "platform/design_units.h"
 #include "platform/file_system.h"
+#include "platform/text_color.h"
 #include "settings/options.h"
 
 using vz::platform::Dp;
@@ -17,22 +18,29 @@ vz::platform::Form* Form4 = nullptr;
 
 namespace {
 
-// Help texts can run over several lines; the label takes the width of the tab and the
-// height down to its bottom.
+void MakeBold(QLabel* label, const QColor& color) {
+  vz::platform::SetTextColor(label, color);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+}
+
+// Help texts can run over several lines: the label wraps them at the width of the tab and
+// grows down to the tab's bottom when it shows one (help/).
 QLabel* MakeHelpLabel(QWidget* tab, const char* name) {
   auto* label = new QLabel(name, tab);
   label->setObjectName(name);
-  label->setStyleSheet("color: blue; font-weight: bold;");
+  MakeBold(label, Qt::blue);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
   label->setGeometry(Dp(23), Dp(528), Dp(876 - 20 - 46), Dp(100));
   return label;
 }
 
-QLabel* MakeNotice(QWidget* parent, const char* name, const char* text, const char* color) {
+QLabel* MakeNotice(QWidget* parent, const char* name, const char* text, const QColor& color) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   label->setObjectName(name);
-  label->setStyleSheet(QString("color: %1; font-weight: bold;").arg(color));
+  MakeBold(label, color);
   label->setVisible(false);
   return label;
 }
@@ -77,9 +85,9 @@ TForm1::TForm1(std::vector<std::string> arguments)
   Button1->setObjectName("Button1");
   Button1->setGeometry(Dp(10), Dp(747 - 10 - 41), Dp(113), Dp(41));
   LabelNotFound =
-      MakeNotice(this, "LabelNotFound", "settings.ini not found! Please restart Vizmora3", "red");
-  LabelSaved =
-      MakeNotice(this, "LabelSaved", "Saved! Please restart Vizmora3 to see the changes", "green");
+      MakeNotice(this, "LabelNotFound", "settings.ini not found! Please restart Vizmora3", Qt::red);
+  LabelSaved = MakeNotice(this, "LabelSaved", "Saved! Please restart Vizmora3 to see the changes",
+                          Qt::darkGreen);
   for (QLabel* notice : {LabelNotFound, LabelSaved}) {
     notice->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41), Dp(876 - 160), Dp(41));
   }

@@ -127,6 +127,9 @@ class TForm1 : public vz::platform::Form {
   // CheckBoxTRzoom ... CheckBoxTRcross2, in the order of vz::settings::kTransitions.
   std::array<QCheckBox*, vz::settings::kTransitionCount> TransitionBoxes;
 
+  // "Help": the red note, made with the tab's links by the help (null until then).
+  QLabel* Label16 = nullptr;
+
   vz::platform::OpenDialog OpenDialog1;
   vz::platform::OpenDialog OpenDialog2;
 

@@ -4,6 +4,8 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
+#include "platform/text_color.h"
+
 namespace vz::settings {
 namespace {
 
@@ -72,13 +74,11 @@ void AcceptDigitsOnly(QLineEdit* field, int max_length) {
 }
 
 void SetTextRed(QWidget* field, bool red) {
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, red ? Qt::red : Qt::black);
-  field->setPalette(palette);
+  platform::SetTextColor(field, red ? Qt::red : Qt::black);
 }
 
 bool IsTextRed(const QWidget* field) {
-  return field->palette().color(QPalette::Text) == Qt::red;
+  return platform::TextColor(field) == Qt::red;
 }
 
 }  // namespace vz::settings

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "help/hover_texts.h"
+#include "help/troubleshooting.h"
 #include "help_fixture.h"
 #include "platform/line_breaks.h"
 
@@ -151,6 +152,27 @@ TEST_F(HoverHelpTest, TextsKeepTheirLineBreaksAndTheLongestHas335Characters) {
   // Shown, each pair is one line break: the Label1 text has four lines.
   Enter(Find("Label1"));
   EXPECT_EQ(form_->LabelH->text().count('\n'), 3);
+}
+
+// Every text, the composed one and the links' included, is read whole: its label lies inside
+// its tab and is tall enough for the wrapped text. ctest runs this again with fonts at 144
+// dots per inch and at scale factor 2.
+TEST_F(HoverHelpTest, EveryTextShowsWholeInsideItsTab) {
+  auto check = [](QWidget* control, QLabel* label) {
+    Enter(control);
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_FALSE(label->text().isEmpty());
+    EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    Leave(control);
+  };
+  for (const HoverTab& tab : HoverTabs()) {
+    QLabel* label = form_.get()->*tab.help_label;
+    ShowPage(label->parentWidget());
+    for (const HoverRow& row : tab.rows) check(row.controls(*form_).front(), label);
+  }
+  for (const TroubleshootingLink& link : TroubleshootingLinks())
+    check(Find(link.label), form_->LabelHHHHH);
 }
 
 TEST_F(HoverHelpTest, Label10TextIsComposedFromBothEditsAsTyped) {
