@@ -55,6 +55,11 @@ cases=(
   "0|-|-|xmplay -q -s 0.3 song.xm"
   "0|^0:00 / 3:27  00:00  vizmora about|^title: vizmora about\$|xmplay -s 0.3 song.xm"
 )
+# Reading needs a permission that root always has.
+if [ "$(id -u)" != 0 ]; then
+  cp song.xm locked.xm && chmod 000 locked.xm
+  cases+=("1|-|^xmrender: cannot read locked.xm: Permission denied\$|xmrender locked.xm out.wav")
+fi
 for row in "${cases[@]}"; do
   IFS='|' read -r want_status want_out want_err command <<<"$row"
   read -ra words <<<"$command"

@@ -104,7 +104,6 @@ std::string OptionAsTyped(char** argv, bool missingValue) {
 int UsageError(const ToolText& text, const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", text.program, reason.c_str());
   PrintUsageLine(stderr, text);
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", text.program);
   return 2;
 }
 
