@@ -1,11 +1,21 @@
 // Rendering speed of the player's engine against libxmp and libopenmpt, on
 // the same songs: the program's own songs when they exist, small generated
 // ones, and any XM files named on the command line. Each library renders
-// 48 kHz stereo 16-bit with linear interpolation. Prints each one's multiple
-// of real time, our ratio to each, and the geometric means of the ratios.
+// 48 kHz stereo 16-bit with linear interpolation.
 //
-//   player_bench [--seconds N] [--engine-only] [FILE.xm ...]
+// Two comparisons:
+// - the engine alone, once per mixing path the processor runs (scalar, SSE2,
+//   AVX2), against the two libraries in the same process: each one's multiple
+//   of real time (best of three, taken in turns) and the geometric means of
+//   each path's ratios to the libraries;
+// - whole processes on the song files: xmrender on each path (VZ_MIX) against
+//   openmpt123 and xmp writing WAV files at comparable settings, by the CPU
+//   time each process is charged; the ratios are medians of paired runs. A
+//   program that is not installed is skipped.
+//
+//   player_bench [--seconds N] [--runs N] [--engine-only | --process-only] [FILE.xm ...]
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,11 +23,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/process_timing.h"
 #include "player/engine.h"
+#include "player/mix_path.h"
 #include "player/xm_writer.h"
 
 #if VZ_HAVE_LIBXMP
@@ -102,7 +115,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   return true;
 }
 
-// Seconds of CPU-side wall time to render `seconds` of audio; < 0 on failure.
+// Seconds of CPU time to render `seconds` of audio; < 0 on failure.
 double TimeEngine(const Song& s, double seconds) {
   vz::player::Engine engine;
   vz::player::MemorySongSource src(s.bytes.data(), static_cast<uint32_t>(s.bytes.size()));
@@ -154,41 +167,194 @@ double TimeOpenmpt(const Song& s, double seconds) {
 }
 #endif
 
-// Best of three runs, as a multiple of real time.
-template <typename F>
-double Speed(F&& timer, const Song& s, double seconds) {
-  double best = -1;
-  for (int i = 0; i < 3; ++i) {
-    const double t = timer(s, seconds);
-    if (t < 0) return -1;
-    if (best < 0 || t < best) best = t;
+using Timer = std::function<double(const Song&, double)>;
+
+struct Contender {
+  std::string name;
+  Timer time;
+};
+
+// The engine on one mixing path.
+Timer EngineOn(vz::player::MixPath path) {
+  return [path](const Song& s, double seconds) {
+    vz::player::SetMixPath(path);
+    return TimeEngine(s, seconds);
+  };
+}
+
+double GeometricMean(const std::vector<double>& ratios) {
+  if (ratios.empty()) return -1;
+  double sum = 0;
+  for (double r : ratios) sum += std::log(r);
+  return std::exp(sum / static_cast<double>(ratios.size()));
+}
+
+void CompareEngines(const std::vector<Song>& songs, double seconds, bool enginesOnly) {
+  std::vector<Contender> engines, libraries;
+  for (vz::player::MixPath path : vz::player::kMixPaths)
+    if (vz::player::MixPathSupported(path))
+      engines.push_back({vz::player::MixPathName(path), EngineOn(path)});
+#if VZ_HAVE_LIBXMP
+  if (!enginesOnly) libraries.push_back({"libxmp", TimeXmp});
+#else
+  std::printf("libxmp not found: its column is skipped\n");
+#endif
+#if VZ_HAVE_LIBOPENMPT
+  if (!enginesOnly) libraries.push_back({"libopenmpt", TimeOpenmpt});
+#else
+  std::printf("libopenmpt not found: its column is skipped\n");
+#endif
+  std::vector<Contender> all = engines;
+  all.insert(all.end(), libraries.begin(), libraries.end());
+
+  std::printf("engine alone, x real time (best of 3)\n%-28s", "song");
+  for (const Contender& c : all) std::printf(" %10s", c.name.c_str());
+  std::printf("\n");
+  // ratios[engine][library]: one per song
+  std::vector<std::vector<std::vector<double>>> ratios(
+      engines.size(), std::vector<std::vector<double>>(libraries.size()));
+  for (const Song& s : songs) {
+    std::vector<double> best(all.size(), -1);
+    // Each contender in turn, three times, so that a busy moment of the
+    // machine does not fall on one of them only.
+    for (int round = 0; round < 3; ++round)
+      for (size_t c = 0; c < all.size(); ++c) {
+        const double t = all[c].time(s, seconds);
+        if (t > 0 && (best[c] < 0 || t < best[c])) best[c] = t;
+      }
+    std::printf("%-28s", s.name.c_str());
+    for (double t : best) std::printf(" %10.1f", t > 0 ? seconds / t : -1.0);
+    std::printf("\n");
+    for (size_t e = 0; e < engines.size(); ++e)
+      for (size_t l = 0; l < libraries.size(); ++l) {
+        const double engine = best[e], library = best[engines.size() + l];
+        if (engine > 0 && library > 0) ratios[e][l].push_back(library / engine);
+      }
   }
-  return seconds / best;
+  if (libraries.empty()) return;
+  std::printf("\npath: geometric mean of its ratios to");
+  for (const Contender& l : libraries) std::printf(" %10s", l.name.c_str());
+  std::printf("\n");
+  for (size_t e = 0; e < engines.size(); ++e) {
+    std::printf("%-37s", engines[e].name.c_str());
+    for (size_t l = 0; l < libraries.size(); ++l)
+      std::printf(" %10.2f", GeometricMean(ratios[e][l]));
+    std::printf("\n");
+  }
+  std::printf("targets: 1.5 x libxmp and 3.0 x libopenmpt; 1.2 x libxmp without AVX2\n");
+}
+
+// The song files, copied into one temporary folder (openmpt123 writes its WAV
+// beside the song).
+void CompareProcesses(const std::vector<std::string>& files, int runs) {
+  namespace vb = vz::bench;
+  std::vector<vb::Renderer> ours, theirs;
+#ifdef VZ_XMRENDER
+  for (vz::player::MixPath path : vz::player::kMixPaths)
+    if (vz::player::MixPathSupported(path))
+      ours.push_back({std::string("xmrender ") + vz::player::MixPathName(path),
+                      {VZ_XMRENDER, "{in}", "{out}"},
+                      false,
+                      {std::string("VZ_MIX=") + vz::player::MixPathName(path)}});
+#endif
+  const std::string openmpt = vb::FindProgram("openmpt123");
+  if (!openmpt.empty())
+    theirs.push_back({"openmpt123",
+                      {openmpt, "--render", "--no-float", "--filter", "2", "--dither", "0",
+                       "--samplerate", "48000", "--force", "-q", "{in}"},
+                      true,
+                      {}});
+  const std::string xmp = vb::FindProgram("xmp");
+  if (!xmp.empty())
+    theirs.push_back(
+        {"xmp",
+         {xmp, "-q", "--nocmd", "--norc", "-f", "48000", "-i", "linear", "-o", "{out}", "{in}"},
+         false,
+         {}});
+  std::printf("\nwhole process, x real time by CPU time (median of %d paired runs)\n", runs);
+  if (ours.empty() || theirs.empty() || files.empty()) {
+    std::printf("skipped: %s\n", ours.empty()     ? "xmrender was not built"
+                                 : theirs.empty() ? "neither openmpt123 nor xmp is installed"
+                                                  : "no song files");
+    return;
+  }
+  char pattern[] = "/tmp/vz_player_bench_XXXXXX";
+  const char* folder = mkdtemp(pattern);
+  if (!folder) {
+    std::printf("skipped: no temporary folder\n");
+    return;
+  }
+  std::vector<vb::Renderer> all = ours;
+  all.insert(all.end(), theirs.begin(), theirs.end());
+  std::printf("%-20s %-16s %9s", "song", "program", "speed");
+  for (const vb::Renderer& t : theirs) std::printf(" %14s", ("vs " + t.name).c_str());
+  std::printf("\n");
+  for (const std::string& file : files) {
+    const std::string song = (std::filesystem::path(folder) / "song.xm").string();
+    std::error_code ec;
+    std::filesystem::copy_file(file, song, std::filesystem::copy_options::overwrite_existing, ec);
+    std::vector<std::vector<double>> speeds(all.size());
+    for (int run = 0; run < runs; ++run)
+      for (size_t k = 0; k < all.size(); ++k) {
+        // Turns start with a different program each run.
+        const size_t r = (k + static_cast<size_t>(run)) % all.size();
+        speeds[r].push_back(vb::RunRenderer(all[r], song, folder).speed());
+      }
+    const std::string name = std::filesystem::path(file).filename().string();
+    for (size_t r = 0; r < all.size(); ++r) {
+      std::printf("%-20s %-16s %9.1f", name.c_str(), all[r].name.c_str(), vb::Median(speeds[r]));
+      if (r < ours.size()) {
+        for (size_t t = 0; t < theirs.size(); ++t) {
+          std::vector<double> paired;
+          for (int run = 0; run < runs; ++run) {
+            const double a = speeds[r][run], b = speeds[ours.size() + t][run];
+            if (a > 0 && b > 0) paired.push_back(a / b);
+          }
+          std::printf(" %14.2f", vb::Median(paired));
+        }
+      }
+      std::printf("\n");
+    }
+  }
+  std::filesystem::remove_all(folder);
+  std::printf("targets: xmrender (fastest path) 3.0 x openmpt123 and 2.0 x xmp\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 60;
-  bool engineOnly = false;  // for profiling the engine alone
+  int runs = 5;
+  bool engineOnly = false;   // for profiling the engine alone
+  bool processOnly = false;  // the whole-process comparison alone
   std::vector<Song> songs;
+  std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--engine-only") {
       engineOnly = true;
-      continue;
-    }
-    if (a == "--seconds" && i + 1 < argc) {
+    } else if (a == "--process-only") {
+      processOnly = true;
+    } else if (a == "--seconds" && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
-      continue;
+    } else if (a == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--help" || a.rfind("--", 0) == 0) {
+      std::FILE* to = a == "--help" ? stdout : stderr;
+      std::fprintf(to,
+                   "usage: player_bench [--seconds N] [--runs N] [--engine-only | --process-only] "
+                   "[FILE.xm ...]\n");
+      return a == "--help" ? 0 : 2;
+    } else {
+      Song s;
+      s.name = a;
+      if (!ReadFile(a, s.bytes)) {
+        std::fprintf(stderr, "player_bench: cannot read %s\n", a.c_str());
+        return 1;
+      }
+      songs.push_back(std::move(s));
+      files.push_back(a);
     }
-    Song s;
-    s.name = a;
-    if (!ReadFile(a, s.bytes)) {
-      std::fprintf(stderr, "player_bench: cannot read %s\n", a.c_str());
-      return 1;
-    }
-    songs.push_back(std::move(s));
   }
   const std::filesystem::path own = std::filesystem::path(VZ_SOURCE_DIR) / "resources" / "songs";
   std::error_code ec;
@@ -196,51 +362,15 @@ int main(int argc, char** argv) {
     if (entry.path().extension() != ".xm") continue;
     Song s;
     s.name = entry.path().filename().string();
-    if (ReadFile(entry.path().string(), s.bytes)) songs.push_back(std::move(s));
+    if (!ReadFile(entry.path().string(), s.bytes)) continue;
+    songs.push_back(std::move(s));
+    files.push_back(entry.path().string());
   }
   songs.push_back(Generated(8, true));
   songs.push_back(Generated(16, false));
   songs.push_back(Generated(32, true));
 
-#if !VZ_HAVE_LIBXMP
-  std::printf("libxmp not found: its column is skipped\n");
-#endif
-#if !VZ_HAVE_LIBOPENMPT
-  std::printf("libopenmpt not found: its column is skipped\n");
-#endif
-  std::printf("%-36s %10s %10s %10s %9s %9s\n", "song (x real time)", "engine", "libxmp", "openmpt",
-              "vs xmp", "vs mpt");
-  double logXmp = 0, logMpt = 0;
-  int nXmp = 0, nMpt = 0;
-  for (const Song& s : songs) {
-    const double ours = Speed(TimeEngine, s, seconds);
-    double xmp = -1, mpt = -1;
-#if VZ_HAVE_LIBXMP
-    if (!engineOnly) xmp = Speed(TimeXmp, s, seconds);
-#endif
-#if VZ_HAVE_LIBOPENMPT
-    if (!engineOnly) mpt = Speed(TimeOpenmpt, s, seconds);
-#endif
-    std::printf("%-36s %10.1f %10.1f %10.1f", s.name.c_str(), ours, xmp, mpt);
-    if (ours > 0 && xmp > 0) {
-      std::printf(" %9.2f", ours / xmp);
-      logXmp += std::log(ours / xmp);
-      ++nXmp;
-    } else {
-      std::printf(" %9s", "-");
-    }
-    if (ours > 0 && mpt > 0) {
-      std::printf(" %9.2f", ours / mpt);
-      logMpt += std::log(ours / mpt);
-      ++nMpt;
-    } else {
-      std::printf(" %9s", "-");
-    }
-    std::printf("\n");
-  }
-  if (nXmp)
-    std::printf("geometric mean vs libxmp:     %.2f (target 1.5)\n", std::exp(logXmp / nXmp));
-  if (nMpt)
-    std::printf("geometric mean vs libopenmpt: %.2f (target 3.0)\n", std::exp(logMpt / nMpt));
+  if (!processOnly) CompareEngines(songs, seconds, engineOnly);
+  if (!engineOnly) CompareProcesses(files, runs);
   return 0;
 }

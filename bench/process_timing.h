@@ -1,0 +1,39 @@
+#pragma once
+
+// Whole-process rendering speed: a renderer is run as a child process on a
+// song file and timed by the CPU time (user + system) the kernel charges it,
+// so the cost of writing its output counts and other processes' load does not.
+
+#include <string>
+#include <vector>
+
+namespace vz::bench {
+
+// A command that renders one song to a WAV file.
+struct Renderer {
+  std::string name;
+  // argv with "{in}" and "{out}" standing for the song and the WAV file.
+  std::vector<std::string> args;
+  // The program writes IN.wav beside the song instead of a file it is given.
+  bool writesBesideSong = false;
+  // Extra environment entries (NAME=VALUE).
+  std::vector<std::string> environment;
+};
+
+// What one run gave; seconds < 0 when the program failed or wrote nothing.
+struct Run {
+  double cpuSeconds = -1;
+  double audioSeconds = 0;  // from the size of the 48 kHz 16-bit stereo WAV
+  double speed() const { return cpuSeconds > 0 ? audioSeconds / cpuSeconds : -1; }
+};
+
+// Runs the renderer once on `song`, a file in `folder`, where it writes its
+// WAV (removed afterwards).
+Run RunRenderer(const Renderer& renderer, const std::string& song, const std::string& folder);
+
+// The full path of a program found on PATH, or empty.
+std::string FindProgram(const std::string& name);
+
+double Median(std::vector<double> values);
+
+}  // namespace vz::bench
