@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -229,6 +230,22 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
     }
   }
   SetMixPath(before);
+}
+
+// A linear period an octave (768) lower doubles the frequency. Octaves from
+// -7 to +5 around the middle note cross both ends of the range whose
+// frequencies are kept once computed; each is asked for three times, so that a
+// kept value that differs from a computed one shows. (Octave -1 is left out:
+// its 4181.5 Hz falls just below the half in the table's rounded constant.)
+TEST(MixerTest, LinearPeriodsDoubleTheStepEachOctave) {
+  for (int pass = 0; pass < 3; ++pass)
+    for (int octave = -7; octave <= 5; ++octave) {
+      const int k = pass == 1 ? -2 - octave : octave;  // the middle pass goes down
+      if (k == -1) continue;
+      const uint64_t hz = static_cast<uint64_t>(std::llround(std::ldexp(8363.0, k)));
+      const uint64_t want = ((hz / 48000) << 32) | (((hz % 48000) << 32) / 48000);
+      EXPECT_EQ(PeriodToStep(true, 4608 - 768 * k, 0), want) << k << " pass " << pass;
+    }
 }
 
 // VZ_MIX is read when the mixer is first used, so each case runs in a new
