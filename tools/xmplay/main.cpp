@@ -95,8 +95,12 @@ class Playback {
       SDL_QueueAudio(device_, block, 4 * n);
       played_ += n;
       songTime_ += n;
+      const uint32_t position = engine_.BlockPosition();
+      // Looping or repeating, the song goes back to an earlier entry: its clock with it.
+      if (!blocks_.empty() && (position >> 16) < (blocks_.back().position >> 16))
+        songTime_ = OrderTime(static_cast<int>(position >> 16));
       queuedBytes_ += 4ull * n;
-      blocks_.push_back({queuedBytes_, songTime_, engine_.BlockPosition()});
+      blocks_.push_back({queuedBytes_, songTime_, position});
     }
     return !drained_ || SDL_GetQueuedAudioSize(device_) > 0;
   }
@@ -112,8 +116,7 @@ class Playback {
     engine_.JumpToOrder(order);
     // What is queued belongs to the old place: drop it so the jump is heard now.
     SDL_ClearQueuedAudio(device_);
-    const uint64_t start = song_.timing.orderStart[order];
-    songTime_ = start == vz::player::SongTiming::kNever ? songTime_ : start;
+    songTime_ = OrderTime(order);
     heardBase_ = queuedBytes_;
     blocks_.clear();
     blocks_.push_back({queuedBytes_, songTime_, static_cast<uint32_t>(order) << 16});
@@ -138,6 +141,13 @@ class Playback {
   bool DeviceFailed() {
     std::fprintf(stderr, "%s: cannot open the sound device: %s\n", kProgram, SDL_GetError());
     return false;
+  }
+
+  // The song's time at the start of an order entry (as played once through); entries
+  // never reached that way keep the clock where it is.
+  uint64_t OrderTime(int order) const {
+    const uint64_t start = song_.timing.orderStart[order & 0xFF];
+    return start == vz::player::SongTiming::kNever ? songTime_ : start;
   }
 
   // The block being heard now, with the song's time at the device's position.

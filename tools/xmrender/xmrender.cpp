@@ -161,6 +161,8 @@ int main(int argc, char** argv) {
   if (!parsed.proceed) return parsed.status;
   const st::PlayRequest& request = parsed.request;
   if (!request.info && parsed.operands.size() != 2) return st::UsageError(kText, "needs IN.xm OUT.wav");
+  if (!timelinePath.empty() && parsed.operands.size() == 2 && timelinePath == parsed.operands[1])
+    return st::UsageError(kText, "the timeline and the WAV cannot be the same file");
   st::CatchStopSignals();
 
   st::Song song;
