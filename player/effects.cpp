@@ -67,6 +67,22 @@ void TremorStep(ChannelState& c) {
   c.tremorCounter = static_cast<int8_t>(c.tremorCounter + 1);
 }
 
+// The tracker's tremor, on the later ticks of a row only: the counter holds
+// the ticks left in the phase, bit 7 set in the phase that sounds; from 0 it
+// enters that phase. The silence is kept by KeepTremorSilence.
+void TrackerTremorStep(ChannelState& c) {
+  const uint8_t counter = static_cast<uint8_t>(c.tremorCounter);
+  bool sounding = (counter & 0x80) != 0;
+  int32_t left = (counter & 0x7F) - 1;
+  if (left < 0) {
+    sounding = !sounding;
+    left = sounding ? c.tremorOn : c.tremorOff;
+  }
+  c.tremorCounter = static_cast<int8_t>((sounding ? 0x80 : 0) | left);
+  c.tremorSilent = sounding ? 0 : 1;
+  c.flags |= kFlagVolume;
+}
+
 void StopTonePortaTrigger(ChannelState& c) {
   c.flags &= static_cast<uint8_t>(~(kFlagFrequency | kFlagTrigger));
 }
@@ -151,7 +167,11 @@ void PatternLoop(ChannelRow& r) {
     --c.patternLoopCounter;
     jump = c.patternLoopCounter != 0;
   }
-  if (jump) r.s.nextRow = c.patternLoopRow;
+  if (!jump) return;
+  r.s.nextRow = c.patternLoopRow;
+  // The tracker keeps the loop's row as the start of the next pattern, and
+  // songs written in it rely on that.
+  if (r.s.compatible) r.s.nextPatternRow = c.patternLoopRow;
 }
 
 void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
@@ -186,6 +206,12 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
       if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(y);
       SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
+    case kNoteCut:
+      if (y == 0 && r.s.compatible) {  // the tracker cuts at once
+        SetVolume(c, 0);
+        c.flags |= kFlagVolume;
+      }
+      break;
     case kNoteDelay:
       if (y == 0) break;  // no delay: the note has started like any other
       c.period = copies.period;
@@ -216,7 +242,7 @@ void NoteDelayTick(ChannelRow& r) {
     return;
   }
   ResetInstrumentState(c, true);
-  ResetWavePositions(c);
+  ResetWavePositions(r.s, c);
   c.period = c.basePeriod;
   c.flags = kFlagFrequency | kFlagVolume | kFlagTrigger;
   if (r.cell.instrument) {
@@ -273,9 +299,25 @@ void MultiRetrig(ChannelRow& r) {
 
 }  // namespace
 
-void ResetWavePositions(ChannelState& c) {
+void ResetWavePositions(const Engine::State& s, ChannelState& c) {
   if ((c.waveformControl & 0x0F) < 4) c.vibratoPosition = 0;
   if ((c.waveformControl >> 4) < 4) c.tremoloPosition = 0;
+  if (s.compatible) {
+    c.tremorCounter = 0;
+    c.tremorSilent = 0;
+  }
+}
+
+void KeepTremorSilence(const Engine::State& s, ChannelState& c) {
+  if (!s.compatible || !c.tremorSilent) return;
+  c.volumeOffset = Sub32(0, c.volume);
+  c.flags |= kFlagVolume;
+}
+
+bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell) {
+  if (cell.effect != kKeyOff) return false;
+  // The tracker releases at the tick K names; the engine's own rule whatever it names.
+  return !s.compatible || cell.param == 0;
 }
 
 void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick) {
@@ -378,6 +420,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
     case kPositionJump:
       s.nextOrder = param >= s.songLength ? 0 : param;
       s.nextRow = 0;
+      s.nextPatternRow = 0;
       jumped = true;
       break;
     case kSetVolume:
@@ -385,6 +428,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       break;
     case kPatternBreak:
       s.nextRow = 10 * r.x() + r.y();
+      s.nextPatternRow = 0;
       if (!jumped) s.nextOrder = s.order + 1 >= s.songLength ? 0 : s.order + 1;
       break;
     case kExtended:
@@ -418,7 +462,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
         c.tremorOn = r.x();
         c.tremorOff = r.y();
       }
-      TremorStep(c);
+      if (!s.compatible) TremorStep(c);  // the tracker does not step on the first tick
       break;
     case kExtraFinePorta:
       if (r.x() == 1) c.period = Sub32(c.period, Remember(c.extraFineUpMemory, r.y()));
@@ -478,7 +522,13 @@ void LaterTickEffect(ChannelRow& r) {
       MultiRetrig(r);
       break;
     case kTremor:
-      TremorStep(c);
+      if (r.s.compatible)
+        TrackerTremorStep(c);
+      else
+        TremorStep(c);
+      break;
+    case kKeyOff:
+      if (r.s.compatible && r.s.tick == r.cell.param) ReleaseNote(c, r.inst);
       break;
     default:  // the rest act on the first tick only
       break;

@@ -114,13 +114,19 @@ struct RowCopies {
 };
 
 void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped);
+// Effect K: on the row's first tick, or at the tick its parameter names in
+// the tracker-compatible mode.
+bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell);
 void LaterTickEffect(ChannelRow& r);
 void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick);
 // Key-off: the envelopes go on past their sustain and the fadeout starts;
 // without a volume envelope the note falls silent at once.
 void ReleaseNote(ChannelState& c, const Instrument* inst);
 // Vibrato and tremolo restart with a new instrument unless their waveform
-// says to keep going (waveform 4 and above).
-void ResetWavePositions(ChannelState& c);
+// says to keep going (waveform 4 and above); in the tracker-compatible mode
+// the tremor starts over too.
+void ResetWavePositions(const Engine::State& s, ChannelState& c);
+// Tracker-compatible mode: a tremor silent when its effect ended stays so.
+void KeepTremorSilence(const Engine::State& s, ChannelState& c);
 
 }  // namespace vz::player

@@ -5,6 +5,8 @@
 // what is left, or all of it on the scalar path.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "player/mix_kernels.h"
@@ -15,6 +17,27 @@ namespace {
 
 constexpr uint64_t kStepOf40Hz = 3579136;
 constexpr int32_t kMaxLevel = 64 * 64 * 255;
+
+// The side levels of a voice from its total volume and panning. The engine's
+// own law moves the level linearly from side to side (a centred voice is 6 dB
+// down on each side). The tracker-compatible mode follows the tracker's equal
+// power law, sqrt(p / 256) right and sqrt((256 - p) / 256) left: a centred
+// voice is 3 dB down on each side, and its full right keeps a trace on the left.
+void SetSideTargets(Voice& v, bool equalPower) {
+  if (!equalPower) {
+    v.rightTarget = static_cast<int32_t>(v.totalVolume * v.panning / 255u);
+    v.leftTarget = static_cast<int32_t>(v.totalVolume * (255u - v.panning) / 255u);
+    return;
+  }
+  static const std::array<uint32_t, 257> kRoot = [] {
+    std::array<uint32_t, 257> t{};
+    for (size_t i = 0; i < t.size(); ++i)
+      t[i] = static_cast<uint32_t>(std::lround(65536.0 * std::sqrt(static_cast<double>(i) / 256)));
+    return t;
+  }();
+  v.rightTarget = static_cast<int32_t>((v.totalVolume * kRoot[v.panning]) >> 16);
+  v.leftTarget = static_cast<int32_t>((v.totalVolume * kRoot[256 - v.panning]) >> 16);
+}
 
 inline void AddTo(int32_t& slot, int32_t v) {
   slot = static_cast<int32_t>(static_cast<uint32_t>(slot) + static_cast<uint32_t>(v));
@@ -227,8 +250,7 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int64_t product =
         static_cast<int64_t>(t) * c.volumeEnvelope.output * static_cast<int64_t>(c.fadeout);
     v.totalVolume = static_cast<uint32_t>(product >> 35);
-    v.rightTarget = static_cast<int32_t>(v.totalVolume * v.panning / 255u);
-    v.leftTarget = static_cast<int32_t>(v.totalVolume * (255u - v.panning) / 255u);
+    SetSideTargets(v, s.compatible);
   }
   if (c.flags & kFlagPanning) {
     const int32_t fromCentre = Sub32(c.panning, 128);
@@ -238,8 +260,7 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int32_t p =
         std::clamp(Add32(c.panning, Mul32(Sub32(c.panningEnvelope.output, 32), room)), 0, 255);
     v.panning = static_cast<uint32_t>(p);
-    v.rightTarget = static_cast<int32_t>(v.totalVolume * v.panning / 255u);
-    v.leftTarget = static_cast<int32_t>(v.totalVolume * (255u - v.panning) / 255u);
+    SetSideTargets(v, s.compatible);
   }
   if (c.flags & kFlagFrequency) v.step = PeriodToStep(s.linear(), c.period, c.periodOffset);
 }

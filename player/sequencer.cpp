@@ -75,7 +75,7 @@ void TakeInstrument(ChannelRow& r) {
   SetVolume(c, r.sample->volume);
   c.panning = r.sample->panning;
   ResetInstrumentState(c, false);
-  ResetWavePositions(c);
+  ResetWavePositions(r.s, c);
   c.flags |= kFlagVolume | kFlagPanning;
 }
 
@@ -99,9 +99,11 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   if (cell.instrument) TakeInstrument(r);
   VolumeColumn(c, cell.volume, true);
   // A delayed key-off waits for its tick.
-  if ((IsKeyOffNote(cell) && !IsNoteDelay(cell)) || cell.effect == kKeyOff) ReleaseNote(c, inst);
+  if ((IsKeyOffNote(cell) && !IsNoteDelay(cell)) || KeysOffAtFirstTick(s, cell))
+    ReleaseNote(c, inst);
   EnvelopeSteps(c, inst);
   if (cell.effect >= 1 && cell.effect <= kLastFirstTickEffect) FirstTickEffect(r, copies, jumped);
+  KeepTremorSilence(s, c);
   UpdateVoice(s, c, inst, r.sample);
 }
 
@@ -128,8 +130,16 @@ void ProcessTickEffects(Engine::State& s) {
     EnvelopeSteps(c, inst);
     VolumeColumn(c, cell.volume, false);
     if (cell.effect <= kLastLaterTickEffect) LaterTickEffect(r);
+    KeepTremorSilence(s, c);
     UpdateVoice(s, c, inst, r.sample);
   }
+}
+
+// The row a pattern starts at when the one before ended by itself.
+int32_t TakeNextPatternRow(Engine::State& s) {
+  const int32_t row = s.nextPatternRow;
+  s.nextPatternRow = 0;
+  return row;
 }
 
 }  // namespace
@@ -152,13 +162,13 @@ bool StartTick(Engine::State& s) {
         s.nextRow = s.row + 1;
       } else if (s.order + 1 < s.songLength) {
         s.nextOrder = s.order + 1;
-        s.nextRow = 0;
+        s.nextRow = TakeNextPatternRow(s);
       } else if (s.playOnce) {
         if (!s.fullEnding) return true;
         s.endAtNextRow = true;  // this last row is heard to its end
       } else {
         s.nextOrder = s.restartPosition < s.songLength ? s.restartPosition : 0;
-        s.nextRow = 0;
+        s.nextRow = TakeNextPatternRow(s);
       }
     }
   }

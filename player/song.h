@@ -154,6 +154,9 @@ struct ChannelState {
   int8_t tremorCounter = 0;
   uint8_t tremorOn = 0;
   uint8_t tremorOff = 0;
+  // Tracker-compatible mode: the tremor's silent phase outlasts the effect
+  // until an instrument number starts the tremor over.
+  uint8_t tremorSilent = 0;
   uint8_t waveformControl = 0;
 
   EnvelopeState volumeEnvelope;
@@ -204,6 +207,9 @@ struct Engine::State {
   int32_t extraTicks = 0;
   int32_t nextOrder = 0;
   int32_t nextRow = 0;
+  // Tracker-compatible mode: the row the next pattern starts at when this one
+  // ends by itself (a pattern loop that jumped sets it to its row).
+  int32_t nextPatternRow = 0;
   uint32_t samplesPerTick = 0;
   uint8_t globalVolumeSlideMemory = 0;
 

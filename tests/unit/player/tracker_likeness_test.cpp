@@ -1,0 +1,302 @@
+// Small modules that each show one rule of the tracker the songs were written
+// in, rendered by the engine in the tracker-compatible mode and by a reference
+// player (openmpt123), and compared by level and pitch window by window.
+// Skipped when openmpt123 is not installed. With VZ_LIKENESS_DIR set, the
+// modules and both renders are kept there for a closer listen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/unit/player/fixture.h"
+
+namespace vz::player {
+namespace {
+
+namespace fs = std::filesystem;
+using xmw::Cell;
+using xmw::Note;
+
+using Frames = std::vector<int16_t>;  // interleaved stereo
+
+Frames RenderOurs(const std::vector<uint8_t>& bytes, bool compatible) {
+  Engine engine;
+  MemorySongSource source(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  PlayOptions options;
+  options.playOnce = true;
+  options.fullEnding = true;
+  options.trackerCompatible = compatible;
+  EXPECT_TRUE(engine.LoadFrom(source, options));
+  Frames out;
+  int16_t block[Engine::kBlockValues];
+  while (const uint32_t frames = engine.RenderFrames(block))
+    out.insert(out.end(), block, block + 2 * frames);
+  return out;
+}
+
+// The samples of a 16-bit stereo WAV file; empty when it cannot be read.
+Frames ReadWav(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (size_t i = 12; i + 8 <= bytes.size();) {
+    uint32_t size = 0;
+    for (int k = 0; k < 4; ++k) size |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 4 + k])) << 8 * k;
+    if (std::string(&bytes[i], 4) == "data") {
+      const size_t n = std::min<size_t>(size, bytes.size() - i - 8) / 2;
+      Frames f(n);
+      for (size_t k = 0; k < n; ++k)
+        f[k] = static_cast<int16_t>(static_cast<uint8_t>(bytes[i + 8 + 2 * k]) |
+                                    static_cast<uint8_t>(bytes[i + 9 + 2 * k]) << 8);
+      return f;
+    }
+    i += 8 + size + (size & 1);
+  }
+  return {};
+}
+
+void WriteWav(const Frames& f, const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  auto put = [&](uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) out.put(static_cast<char>(v >> 8 * k));
+  };
+  const uint32_t data = static_cast<uint32_t>(f.size() * 2);
+  out.write("RIFF", 4);
+  put(36 + data, 4);
+  out.write("WAVEfmt ", 8);
+  put(16, 4), put(1, 2), put(2, 2), put(48000, 4), put(192000, 4), put(4, 2), put(16, 2);
+  out.write("data", 4);
+  put(data, 4);
+  for (int16_t v : f) put(static_cast<uint16_t>(v), 2);
+}
+
+struct Likeness {
+  double level;  // share of loud 20 ms side windows within 3 dB, after one gain offset
+  double pitch;  // share of loud 100 ms windows whose zero crossings agree within 3 %
+};
+
+Likeness Compare(const Frames& a, const Frames& b) {
+  const size_t frames = std::min(a.size(), b.size()) / 2;
+  auto level = [](const Frames& f, size_t from, size_t n, int side) {
+    double sum = 0;
+    for (size_t k = from; k < from + n; ++k) sum += std::pow(f[2 * k + side] / 32768.0, 2);
+    return 10 * std::log10(sum / n + 1e-12);
+  };
+  std::vector<double> diffs;
+  for (size_t w = 0; w + 960 <= frames; w += 960)
+    for (int side = 0; side < 2; ++side) {
+      const double la = level(a, w, 960, side), lb = level(b, w, 960, side);
+      if (std::max(la, lb) > -50) diffs.push_back(la - lb);
+    }
+  Likeness l{1, 1};
+  if (!diffs.empty()) {
+    std::vector<double> sorted = diffs;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double offset = std::clamp(sorted[sorted.size() / 2], -8.0, 12.0);
+    l.level = static_cast<double>(std::count_if(diffs.begin(), diffs.end(), [&](double d) {
+                return std::abs(d - offset) <= 3;
+              })) / diffs.size();
+  }
+  auto crossings = [](const Frames& f, size_t from, size_t n) {
+    int count = 0;
+    for (size_t k = from + 1; k < from + n; ++k)
+      count += (f[2 * k] + f[2 * k + 1] >= 0) != (f[2 * k - 2] + f[2 * k - 1] >= 0);
+    return count;
+  };
+  int loud = 0, alike = 0;
+  for (size_t w = 0; w + 4800 <= frames; w += 4800) {
+    const double la = std::max(level(a, w, 4800, 0), level(a, w, 4800, 1));
+    const double lb = std::max(level(b, w, 4800, 0), level(b, w, 4800, 1));
+    if (std::min(la, lb) < -40) continue;
+    ++loud;
+    const int ca = crossings(a, w, 4800), cb = crossings(b, w, 4800);
+    alike += std::abs(ca - cb) <= 0.03 * std::max(ca, cb) + 1;
+  }
+  if (loud) l.pitch = static_cast<double>(alike) / loud;
+  return l;
+}
+
+// A song of 2 patterns of 16 rows at speed 6, one instrument playing a looped
+// saw wave (richer than a square in zero crossings: one per period).
+xmw::Song Module(int channels = 2) {
+  xmw::Song song;
+  song.tracker = "FastTracker v2.00";
+  song.channels = channels;
+  song.orders = {0, 1};
+  song.AddPattern(16);
+  song.AddPattern(16);
+  std::vector<int16_t> saw(128);
+  for (size_t i = 0; i < saw.size(); ++i) saw[i] = static_cast<int16_t>(-12000 + 187 * int(i));
+  song.AddInstrument("saw").samples.push_back(xmw::Sample::Looped(saw, 0, 128));
+  return song;
+}
+
+void Put(xmw::Song& s, int pattern, int row, int channel, Cell cell) {
+  s.patterns[pattern].At(row, channel) = cell;
+}
+
+// The first value on rows 2, 6, 10 ..., the second on rows 0, 4, 8 ...
+uint8_t Either(int row, uint8_t odd, uint8_t even) { return row % 4 ? odd : even; }
+
+struct Point {
+  const char* name;
+  std::function<void(xmw::Song&)> build;
+  // The share of level windows that must agree. The reference player mixes
+  // with a linear panning law, not the tracker's: that point is measured and
+  // shown, not held to the reference (0). It also ramps the tremor's steps
+  // faster than the engine's 128 frames, so the windows where a phase changes
+  // differ.
+  double minLevel = 0.9;
+};
+
+const uint8_t C5 = Note("C-5"), G5 = Note("G-5"), E5 = Note("E-5");
+
+const Point kPoints[] = {
+    {"note-delay-0",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) Put(s, p, r, 0, {C5, 1, 0, 0xE, 0xD0});
+     }},
+    {"delayed-key-off",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 4, 0, {xmw::kKeyOff, 0, 0, 0xE, 0xD3});
+       }
+     }},
+    {"delayed-note-volume-panning",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) {
+           Put(s, p, r, 0, {C5, 1, 0, 0xE, 0xD2});
+           Put(s, p, r + 2, 1, {G5, 0, 0, 0xE, 0xD1});
+         }
+       Put(s, 0, 0, 1, {G5, 1, 0x10 + 24, 0x8, 0xE0});
+     }},
+    {"volume-slide-limits",
+     [](xmw::Song& s) {
+       Put(s, 0, 0, 0, {C5, 1, 0x10 + 16, 0xA, 0x0F});
+       for (int r = 2; r < 16; ++r) Put(s, 0, r, 0, {0, 0, 0, 0xA, 0x10});
+       Put(s, 1, 0, 0, {0, 0, 0, 0xC, 60});
+       for (int r = 1; r < 16; ++r) Put(s, 1, r, 0, {0, 0, 0, 0xA, uint8_t(r < 8 ? 0x40 : 0x02)});
+     }},
+    {"global-volume-limits",
+     [](xmw::Song& s) {
+       Put(s, 0, 0, 0, {C5, 1, 0, 0x10, 0x20});
+       Put(s, 0, 8, 0, {0, 0, 0, 0x11, 0xF0});
+       Put(s, 1, 0, 0, {0, 0, 0, 0x11, 0xF0});
+       Put(s, 1, 8, 0, {0, 0, 0, 0x10, 0x80});
+       Put(s, 1, 12, 0, {0, 0, 0, 0x11, 0x04});
+     }},
+    {"sample-offset-past-the-end",
+     [](xmw::Song& s) {
+       std::vector<int16_t> tone(40000);
+       for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(i % 100 < 50 ? 9000 : -9000);
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 4, 0, {C5, 1, 0, 0x9, 0xF0});
+         Put(s, p, 8, 0, {C5, 1, 0, 0x9, 0x40});
+         Put(s, p, 12, 0, {0, 0, 0, 0x9, 0xF0});
+       }
+     }},
+    {"set-finetune",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2)
+           Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, Either(r, 0, 0xE), Either(r, 0, 0x5F)});
+     }},
+    {"pattern-loop-row-carried",
+     [](xmw::Song& s) {
+       s.AddPattern(16);
+       s.orders = {0, 1, 2};
+       Put(s, 0, 0, 0, {C5, 1, 0, 0, 0});
+       Put(s, 0, 8, 0, {E5, 1, 0, 0xE, 0x60});
+       Put(s, 0, 12, 0, {G5, 1, 0, 0xE, 0x61});
+       Put(s, 1, 0, 0, {xmw::kKeyOff, 0, 0, 0, 0});
+       for (int r = 8; r < 16; r += 2) Put(s, 1, r, 0, {Either(r, G5, C5), 1, 0, 0, 0});
+       Put(s, 2, 0, 0, {E5, 1, 0, 0, 0});
+     }},
+    {"note-cut-0",
+     [](xmw::Song& s) {
+       s.speed = 16;
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {C5, 1, 0, 0xE, Either(r, 0xC0, 0xCA)});
+     }},
+    {"key-off-at-its-tick",
+     [](xmw::Song& s) {
+       s.speed = 16;
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {C5, 1, 0, 0x14, Either(r, 0, 10)});
+     }},
+    {"instrument-beyond-the-song",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 4, 0, {0, 5, 0, 0, 0});
+         Put(s, p, 8, 0, {G5, 1, 0, 0, 0});
+         Put(s, p, 12, 0, {E5, 6, 0, 0, 0});
+       }
+     }},
+    {"panning-law",
+     [](xmw::Song& s) {
+       const uint8_t pans[4] = {0x80, 0x00, 0xFF, 0x40};
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) Put(s, p, r, 0, {C5, 1, 0, 0x8, pans[r / 4]});
+     },
+     0},
+    {"tremor",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0x1D, 0x21});
+         for (int r = 1; r < 6; ++r) Put(s, p, r, 0, {0, 0, 0, 0x1D, 0});
+         Put(s, p, 10, 0, {0, 0, 0, 0xC, 48});
+       }
+     },
+     0.7},
+};
+
+bool HaveOpenmpt() { return std::system("command -v openmpt123 >/dev/null 2>&1") == 0; }
+
+TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
+  if (!HaveOpenmpt()) GTEST_SKIP() << "openmpt123 is not installed";
+  const char* keep = std::getenv("VZ_LIKENESS_DIR");
+  const fs::path dir = keep ? fs::path(keep) : fs::temp_directory_path() / "vz_likeness_test";
+  fs::create_directories(dir);
+  for (const Point& point : kPoints) {
+    xmw::Song song = Module();
+    point.build(song);
+    const fs::path xm = dir / (std::string(point.name) + ".xm");
+    ASSERT_TRUE(xmw::SaveXm(song, xm.string()));
+    const std::string command =
+        "openmpt123 --quiet --force --render --no-float --filter 2 --dither 0 --samplerate 48000 '" +
+        xm.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << point.name;
+    const Frames reference = ReadWav(xm.string() + ".wav");
+    ASSERT_FALSE(reference.empty()) << point.name;
+    const std::vector<uint8_t> bytes = xmw::WriteXm(song);
+    const Frames compatible = RenderOurs(bytes, true);
+    const Likeness l = Compare(compatible, reference);
+    std::printf("%-30s compatible: level %.3f pitch %.3f\n", point.name, l.level, l.pitch);
+    EXPECT_GE(l.level, point.minLevel) << point.name;
+    if (point.minLevel > 0) EXPECT_GE(l.pitch, 0.8) << point.name;
+    if (keep) {
+      WriteWav(compatible, dir / (std::string(point.name) + ".compatible.wav"));
+      WriteWav(RenderOurs(bytes, false), dir / (std::string(point.name) + ".engine.wav"));
+    } else {
+      fs::remove(xm);
+      fs::remove(xm.string() + ".wav");
+    }
+  }
+  if (!keep) fs::remove(dir);
+}
+
+}  // namespace
+}  // namespace vz::player
