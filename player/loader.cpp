@@ -51,7 +51,9 @@ void UnpackCells(Engine::State& s, SongSource& src, Pattern& pat, uint32_t cellC
       fields[0] = b;
       src.Read(fields + 1, 4);
     }
-    if (fields[1] > s.instrumentCount) fields[1] = 0;
+    // An instrument number beyond the song's reads as none; the tracker plays
+    // it as an empty instrument, which silences the channel.
+    if (fields[1] > s.instrumentCount && !s.compatible) fields[1] = 0;
     pat.cells[i] = Cell{fields[0], fields[1], fields[2], fields[3], fields[4]};
   }
 }

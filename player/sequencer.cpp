@@ -96,7 +96,10 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   c.periodOffset = 0;
   c.flags = kFlagFrequency | kFlagVolume;
   if (HasNote(cell)) TakeNote(r);
-  if (cell.instrument) TakeInstrument(r);
+  // The tracker lets an instrument number naming no instrument change nothing
+  // of the note playing; its next notes are silent.
+  const bool emptyInstrument = s.compatible && !inst && !HasNote(cell);
+  if (cell.instrument && !emptyInstrument) TakeInstrument(r);
   VolumeColumn(c, cell.volume, true);
   // A delayed key-off waits for its tick.
   if ((IsKeyOffNote(cell) && !IsNoteDelay(cell)) || KeysOffAtFirstTick(s, cell))

@@ -42,6 +42,9 @@ int64_t PlaysEmptySample(Engine::State& s) {
   return s.channels[0].voice->sample == &s.emptySample;
 }
 int64_t FirstVoicePosition(Engine::State& s) { return s.voices[0].position >> 32; }
+int64_t VolumeOffset(Engine::State& s) { return s.channels[0].volumeOffset; }
+// The row started last: order << 8 | row.
+int64_t OrderAndRow(Engine::State& s) { return s.order << 8 | s.row; }
 
 void Put(xmw::Song& song, int row, Cell cell) { song.patterns[0].At(row, 0) = cell; }
 
@@ -140,6 +143,51 @@ const ModeCase kCases[] = {
        Put(s, 1, {C4, 0, 0, 0, 0});
      },
      4 + 1, Period, kPeriodC4, kPeriodC4},
+
+    // Where the compatible mode follows the tracker.
+    {"a pattern loop's row starts the next pattern",
+     [](xmw::Song& s) {
+       Put(s, 1, {0, 0, 0, 0xE, 0x60});
+       Put(s, 2, {0, 0, 0, 0xE, 0x61});
+     },
+     6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 1},
+    {"... unless a jump names the row",
+     [](xmw::Song& s) {
+       Put(s, 1, {0, 0, 0, 0xE, 0x60});
+       Put(s, 2, {0, 0, 0, 0xE, 0x61});
+       Put(s, 3, {0, 0, 0, 0xB, 0x01});
+     },
+     6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 0},
+    {"EC0 cuts the note at once",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xE, 0xC0}); }, 1, Volume, 64, 0},
+    {"K with a tick waits for it",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0x14, 2}); }, 2, KeyOff, 1, 0},
+    {"... and releases there",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0x14, 2}); }, 3, KeyOff, 1, 1},
+    {"a note with an instrument beyond the song is silent",
+     [](xmw::Song& s) { Put(s, 0, {C4, 5, 0, 0, 0}); }, 1, PlaysEmptySample, 0, 1},
+    {"... and so are the notes after such a number",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 5, 0, 0, 0});
+       Put(s, 2, {D4, 0, 0, 0, 0});
+     },
+     4 + 4 + 1, PlaysEmptySample, 0, 1},
+    {"a centred voice is 3 dB down on each side, not 6",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0, 0}); }, 1,
+     [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 127 * 128 / 255,
+     (127 * 46341) >> 16},
+    {"tremor does not step on the row's first tick",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0x1D, 0x11}); }, 1,
+     [](Engine::State& s) { return int64_t{s.channels[0].tremorCounter}; }, 1, 0},
+    {"a tremor's silence outlasts the effect",
+     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0x1D, 0x11}); }, 4 + 1, VolumeOffset, 0, -64},
+    {"... until an instrument number starts it over",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
+       Put(s, 1, {0, 1, 0, 0, 0});
+     },
+     4 + 1, VolumeOffset, 0, 0},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

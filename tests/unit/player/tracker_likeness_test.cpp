@@ -241,6 +241,7 @@ const Point kPoints[] = {
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
          Put(s, p, 4, 0, {0, 5, 0, 0, 0});
+         Put(s, p, 6, 0, {E5, 0, 0, 0, 0});
          Put(s, p, 8, 0, {G5, 1, 0, 0, 0});
          Put(s, p, 12, 0, {E5, 6, 0, 0, 0});
        }
@@ -286,7 +287,9 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
     const Likeness l = Compare(compatible, reference);
     std::printf("%-30s compatible: level %.3f pitch %.3f\n", point.name, l.level, l.pitch);
     EXPECT_GE(l.level, point.minLevel) << point.name;
-    if (point.minLevel > 0) EXPECT_GE(l.pitch, 0.8) << point.name;
+    if (point.minLevel > 0) {
+      EXPECT_GE(l.pitch, 0.8) << point.name;
+    }
     if (keep) {
       WriteWav(compatible, dir / (std::string(point.name) + ".compatible.wav"));
       WriteWav(RenderOurs(bytes, false), dir / (std::string(point.name) + ".engine.wav"));
