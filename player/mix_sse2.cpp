@@ -36,9 +36,9 @@ inline __m128i HighHalves(__m128i even, __m128i odd) {
                             _mm_shuffle_epi32(odd, _MM_SHUFFLE(2, 0, 3, 1)));
 }
 
-// Lanes 1 and 3 moved to 0 and 2, where _mm_mul_epu32 reads them.
+// Lanes 1 and 3 copied to 0 and 2, where _mm_mul_epu32 reads them.
 inline __m128i OddLanes(__m128i v) {
-  return _mm_srli_epi64(v, 32);
+  return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 1, 1));
 }
 
 // Interpolate for four frames at pos, pos + delta, ...
@@ -114,29 +114,40 @@ uint32_t MixRampSse2(const VoiceRun& run, const LevelRamp& levels) {
   return f;
 }
 
+// A level of at most 127 in magnitude as the two 16-bit factors _mm_madd_epi16
+// multiplies a value by (see SplitValues).
+inline int32_t LevelFactors(int32_t level) {
+  return static_cast<int32_t>((static_cast<uint32_t>(level * 256) << 16) |
+                              (static_cast<uint32_t>(level) & 0xFFFF));
+}
+
+// Values of magnitude below 2^23 as (value & 255, value >> 8) in 16-bit halves:
+// with a level's factors (level, 256 * level) one _mm_madd_epi16 gives the
+// whole product value * level.
+inline __m128i SplitValues(__m128i i) {
+  return _mm_or_si128(_mm_and_si128(i, _mm_set1_epi32(255)),
+                      _mm_slli_epi32(_mm_srai_epi32(i, 8), 16));
+}
+
 uint32_t MixWholeLevelsSse2(const VoiceRun& run, int32_t left, int32_t right) {
   const auto [data, position, delta, out, frames] = run;
-  const __m128i vl = _mm_set1_epi32(left), vr = _mm_set1_epi32(right);
-  const __m128i lowLanes = _mm_setr_epi32(-1, 0, -1, 0);
+  // Left and right factors alternate, as the frames of out do.
+  const __m128i levels = _mm_setr_epi32(LevelFactors(left), LevelFactors(right),
+                                        LevelFactors(left), LevelFactors(right));
   const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(4 * delta));
   __m128i fractions = StartFractions(position, delta);
   uint64_t pos = position;
   uint32_t f = 0;
   for (; f + 4 <= frames; f += 4) {
-    const __m128i i = InterpolateFour(data, pos, delta, fractions);
+    const __m128i split = SplitValues(InterpolateFour(data, pos, delta, fractions));
     fractions = _mm_add_epi32(fractions, fractionStep);
     pos += 4 * delta;
-    // Each frame's value twice, so that one product gives the left values of
-    // two frames and another their right values, already interleaved once the
-    // low halves are merged (the low 32 bits of a product are the same signed
-    // or unsigned).
+    // Each frame's value twice, once for each side.
     __m128i* o = reinterpret_cast<__m128i*>(out + 2 * f);
-    for (int half = 0; half < 2; ++half) {
-      const __m128i twice = half == 0 ? _mm_unpacklo_epi32(i, i) : _mm_unpackhi_epi32(i, i);
-      const __m128i frames = _mm_or_si128(_mm_and_si128(_mm_mul_epu32(twice, vl), lowLanes),
-                                          _mm_slli_epi64(_mm_mul_epu32(twice, vr), 32));
-      _mm_storeu_si128(o + half, _mm_add_epi32(_mm_loadu_si128(o + half), frames));
-    }
+    const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi32(split, split), levels);
+    const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi32(split, split), levels);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
   }
   return f;
 }
