@@ -59,6 +59,7 @@ TForm2::TForm2() : Form("About Vizmora 3.26+", 601, 600, Frame::kDialog) {
   Timer1->setInterval(vz::about::kTickInterval);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
+  CloseOnEscape();
   CenterOnScreen();
   FormCreate();
 }
@@ -104,10 +105,18 @@ void TForm2::Timer1Timer() {
 void TForm2::showEvent(QShowEvent* event) {
   Form::showEvent(event);
   // Restoring a minimised window is no new showing.
-  if (!event->spontaneous() && !show_->running()) FormShow();
+  if (!event->spontaneous() && !show_->running()) {
+    FormShow();
+  } else if (show_->running()) {
+    Timer1->start();
+  }
 }
 
+// The show follows the song, so a minimised window keeps ticking to keep its scenes in
+// step; a window taken off the screen by the program stops.
 void TForm2::hideEvent(QHideEvent* event) {
   Form::hideEvent(event);
-  if (!event->spontaneous()) FormHide();
+  if (event->spontaneous()) return;
+  Timer1->stop();
+  FormHide();
 }

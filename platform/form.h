@@ -2,7 +2,9 @@
 // close runs the window's own FormClose handler.
 #pragma once
 
+#include <QRect>
 #include <QWidget>
+#include <optional>
 
 namespace vz::platform {
 
@@ -13,17 +15,33 @@ class Form : public QWidget {
   // Caption, client size in design units, fixed frame, always on top.
   Form(const QString& caption, int client_width, int client_height, Frame frame);
 
-  // Places the window's client area at the centre of the primary screen.
+  // Where the window opens: at the centre of the desktop (the default), or with its
+  // top-left corner at `left`, `top` design units. Either way it is moved onto the
+  // screen when it is shown (PlaceOnScreen).
   void CenterOnScreen();
+  void SetDesignedPosition(int left, int top);
   // Shows the window and brings it to the front.
   void ShowInFront();
+  // Makes Escape close the window as its close button does.
+  void CloseOnEscape();
 
  protected:
   // Runs when the window is closed by the user or the program; the window is then hidden.
   virtual void FormClose() {}
 
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void PlaceOnScreen();
+
+  std::optional<QPoint> designed_position_;  // logical pixels; none: centred
 };
+
+// Where a window whose frame is `frame` (its position the wished one) goes within the
+// free area of its screen: where it is when it fits there, otherwise centred on the
+// area and then moved so that as much of it as possible, top-left first, lies on it.
+QPoint PlaceWithin(const QRect& frame, const QRect& area);
 
 // Ends the program's message loop with exit status 0.
 void TerminateApplication();

@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "links.h"
 #include "platform/clipboard.h"
@@ -15,7 +16,7 @@
 #include "player/player.h"
 #include "screens/currencies.h"
 
-using vz::platform::Dp;
+using vz::platform::DpRect;
 using vz::screens::BringToFront;
 using vz::screens::ClickLabel;
 using vz::screens::Currencies;
@@ -88,21 +89,39 @@ void StarPanel::paintEvent(QPaintEvent* event) {
   }
 }
 
+FramePanel::FramePanel(QWidget* parent, QColor colour, int width)
+    : QWidget(parent), colour_(colour), width_(width) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void FramePanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const qreal ratio = devicePixelRatioF();
+  painter.scale(1 / ratio, 1 / ratio);
+  const int w = qRound(width() * ratio);
+  const int h = qRound(height() * ratio);
+  // Whole device pixels that no child inset by `width_` can reach.
+  const int frame = static_cast<int>(width_ * ratio);
+  painter.fillRect(0, 0, w, h, Qt::black);
+  painter.fillRect(0, 0, w, frame, colour_);
+  painter.fillRect(0, h - frame, w, frame, colour_);
+  painter.fillRect(0, 0, frame, h, colour_);
+  painter.fillRect(w - frame, 0, frame, h, colour_);
+}
+
 }  // namespace vz::screens
 
 TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(RandomBelow) {
   setObjectName("Form3");
   Generator();  // seeded now, with the windows
 
-  Panel0 = new QWidget(this);
-  Panel0->setGeometry(0, 0, Dp(759), Dp(759));
-  Panel0->setAutoFillBackground(true);
-  QPalette yellow = Panel0->palette();
-  yellow.setColor(QPalette::Window, QColor(247, 222, 0));
-  Panel0->setPalette(yellow);
-
+  // The frame is as wide on the right and bottom as on the left and top, so Panel1 takes
+  // what the frame leaves.
+  const int frame = vz::platform::DpEdge(4);
+  Panel0 = new vz::screens::FramePanel(this, QColor(247, 222, 0), frame);
+  Panel0->setGeometry(DpRect(0, 0, 759, 759));
   Panel1 = new vz::screens::StarPanel(Panel0, Stars);
-  Panel1->setGeometry(Dp(4), Dp(4), Dp(750), Dp(750));
+  Panel1->setGeometry(Panel0->rect().marginsRemoved(QMargins(frame, frame, frame, frame)));
 
   Label2 = new QLabel(Panel1);
   PlaceLabel(Label2, 24, 16, ScreenFont(18, true), kWhite);
@@ -158,23 +177,23 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(RandomBelo
 
   // The QR codes are made from the very text that a click copies.
   const qreal ratio = devicePixelRatioF();
-  auto qr_picture = [ratio](int index, int width, int height) {
-    return vz::platform::MakeQrCode(Currencies()[index].copied_text, qRound(Dp(width) * ratio),
-                                    qRound(Dp(height) * ratio));
+  auto qr_picture = [ratio](int index, int left, int top, int width, int height) {
+    const QSize size = DpRect(left, top, width, height).size() * ratio;
+    return vz::platform::MakeQrCode(Currencies()[index].copied_text, size.width(), size.height());
   };
   PanelQR = new QWidget(Panel1);
-  PanelQR->setGeometry(Dp(424), Dp(424), Dp(210), Dp(210));
+  PanelQR->setGeometry(DpRect(424, 424, 210, 210));
   PanelQR->setAutoFillBackground(true);
   QPalette black = PanelQR->palette();
   black.setColor(QPalette::Window, Qt::black);
   PanelQR->setPalette(black);
   for (int i = 0; i < 4; ++i) {
     cc[i] = MakeClickLabel(PanelQR, [this, i] { (this->*kCopy[i])(); });
-    PlacePicture(cc[i], 0, 0, 210, 210, qr_picture(i, 210, 210));
+    PlacePicture(cc[i], 0, 0, 210, 210, qr_picture(i, 0, 0, 210, 210));
     cc[i]->setVisible(i == 0);
   }
   cc[4] = MakeClickLabel(Panel1, [this] { c5cClick(); });
-  PlacePicture(cc[4], 424, 408, 224, 226, qr_picture(4, 224, 226));
+  PlacePicture(cc[4], 424, 408, 224, 226, qr_picture(4, 424, 408, 224, 226));
   cc[4]->setVisible(false);
 
   LabelCopied = new QLabel(Panel1);
@@ -198,17 +217,45 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(RandomBelo
   QFile song(":/songs/donate.xm");
   if (song.open(QIODevice::ReadOnly)) song_ = song.readAll();
 
+  SetKeyboardOrder();
+  CloseOnEscape();
   CenterOnScreen();
   FormCreate();
 }
 
 TForm3::~TForm3() = default;
 
+// Tab walks the links, then the coins and the QR code, as the eye reads the window. The
+// pictures of the links are reached through their texts.
+void TForm3::SetKeyboardOrder() {
+  for (ClickLabel* picture : {Image1, Image2, Image3, Image4}) picture->setFocusPolicy(Qt::NoFocus);
+  std::vector<QWidget*> order = {Label4, Label1, Label6};
+  for (int i = 0; i < vz::screens::kCurrencyCount; ++i) {
+    const QString name = QString::fromStdString(Currencies()[i].name_caption).remove(" :");
+    c[i]->setAccessibleName(name);
+    cc[i]->setAccessibleName(QString("Copy the %1 address").arg(name));
+    order.push_back(c[i]);
+  }
+  order.insert(order.end(), cc.begin(), cc.end());
+  order.push_back(Label5);
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 void TForm3::FormCreate() {}
 
 void TForm3::showEvent(QShowEvent* event) {
   Form::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) {
+    FormShow();
+  } else {
+    Timer1->setEnabled(true);  // restored: the stars fly on
+  }
+}
+
+// Nobody sees the stars of a hidden or minimised window.
+void TForm3::hideEvent(QHideEvent* event) {
+  Form::hideEvent(event);
+  Timer1->setEnabled(false);
 }
 
 void TForm3::FormShow() {

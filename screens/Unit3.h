@@ -27,6 +27,21 @@ class StarPanel : public QWidget {
   const StarField& stars_;
 };
 
+// A panel that shows as a frame of `colour`, `width` logical pixels wide, around what lies
+// on it. The frame is painted in whole device pixels, equally wide on all four sides at
+// any scale, where the edges of a child at a fractional scale would round unevenly.
+class FramePanel : public QWidget {
+ public:
+  FramePanel(QWidget* parent, QColor colour, int width);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor colour_;
+  int width_;
+};
+
 }  // namespace vz::screens
 
 class TForm3 : public vz::platform::Form {
@@ -53,7 +68,7 @@ class TForm3 : public vz::platform::Form {
   void Image3Click();
   void Image4Click();
 
-  QWidget* Panel0;
+  vz::screens::FramePanel* Panel0;
   vz::screens::StarPanel* Panel1;
   QLabel* Label2;
   QLabel* Label3;
@@ -82,8 +97,10 @@ class TForm3 : public vz::platform::Form {
  protected:
   void FormClose() override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  void SetKeyboardOrder();
   void ChooseCurrency(int index);
   void CopyAddress(int index);
   void FitQrPanel();

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QPainter>
 #include <QShowEvent>
+#include <utility>
 
 #include "links.h"
 #include "platform/design_units.h"
@@ -33,7 +34,7 @@ ClickLabel* MakeHotArea(QWidget* parent, int left, int top, int width, int heigh
                         std::function<void()> on_click) {
   auto* area = new ClickLabel("       ", parent);
   area->setAttribute(Qt::WA_TranslucentBackground);
-  area->setGeometry(Dp(left), Dp(top), Dp(width), Dp(height));
+  area->setGeometry(vz::platform::DpRect(left, top, width, height));
   area->setCursor(Qt::PointingHandCursor);
   area->on_click = std::move(on_click);
   return area;
@@ -87,12 +88,22 @@ TForm4::TForm4() : Form("Watch my YouTube tutorials for help!", 874, 568, Frame:
   LabelTut3 = MakeHotArea(Panel1, 16, 352, 851, 153, [this] { LabelTut3Click(); });
   LabelTut4 = MakeHotArea(Panel1, 504, 496, 361, 65, [this] { LabelTut4Click(); });
 
-  // Ticks from creation on, also while the window stays hidden.
+  // Runs only while the window is on screen: the colours of a hidden window are never
+  // seen, and a timer every 10 ms would cost the idle program its sleep.
   Timer1 = new QTimer(this);
   Timer1->setInterval(10);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  Timer1->start();
 
+  // Tab walks the rows, Enter or Space opens the one with the focus.
+  const std::array<std::pair<QWidget*, QString>, 4> names = {{
+      {LabelTut1, Label1->text() + " " + Label2->text()},
+      {LabelTut2, Label4->text() + " " + Label3->text()},
+      {LabelTut3, Label6->text() + " " + Label5->text()},
+      {LabelTut4, Label7->text()},
+  }};
+  for (const auto& [area, name] : names) area->setAccessibleName(name);
+
+  CloseOnEscape();
   CenterOnScreen();
   FormCreate();
 }
@@ -101,7 +112,16 @@ void TForm4::FormCreate() {}
 
 void TForm4::showEvent(QShowEvent* event) {
   Form::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) {
+    FormShow();
+  } else {
+    Timer1->start();  // restored from the task bar
+  }
+}
+
+void TForm4::hideEvent(QHideEvent* event) {
+  Form::hideEvent(event);
+  Timer1->stop();
 }
 
 void TForm4::FormShow() {

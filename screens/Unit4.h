@@ -56,4 +56,5 @@ class TForm4 : public vz::platform::Form {
  protected:
   void FormClose() override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 };

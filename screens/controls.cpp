@@ -1,7 +1,9 @@
 #include "screens/controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 
 #include "platform/design_units.h"
@@ -10,6 +12,44 @@
 using vz::platform::Dp;
 
 namespace vz::screens {
+
+ClickLabel::ClickLabel(QWidget* parent) : ClickLabel(QString(), parent) {}
+
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+    QLabel::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (!event->isAutoRepeat() && on_click) on_click();
+}
+
+void ClickLabel::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  keyboard_focus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+  QLabel::focusInEvent(event);
+  update();
+}
+
+void ClickLabel::focusOutEvent(QFocusEvent* event) {
+  keyboard_focus_ = false;
+  QLabel::focusOutEvent(event);
+  update();
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!keyboard_focus_ || !hasFocus()) return;
+  // Both screens are dark: a white dotted frame shows on them.
+  QPainter painter(this);
+  painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
@@ -39,7 +79,7 @@ void PlaceLabel(QLabel* label, int left, int top, const QFont& font, QColor colo
   label->setAutoFillBackground(false);
   label->setAttribute(Qt::WA_TranslucentBackground);
   label->setContentsMargins(0, 0, 0, 0);
-  label->move(Dp(left), Dp(top));
+  label->move(vz::platform::DpEdge(left), vz::platform::DpEdge(top));
   SetFontColor(label, color);
   label->adjustSize();
 }
@@ -60,13 +100,14 @@ QColor FontColor(const QLabel* label) {
 }
 
 void PlacePicture(QLabel* label, int left, int top, int width, int height, const QImage& image) {
-  label->setGeometry(Dp(left), Dp(top), Dp(width), Dp(height));
+  const QRect bounds = vz::platform::DpRect(left, top, width, height);
+  label->setGeometry(bounds);
   label->setAttribute(Qt::WA_TranslucentBackground);
   if (image.isNull()) return;
   const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-  QPixmap pixmap =
-      QPixmap::fromImage(image.scaled(qRound(Dp(width) * ratio), qRound(Dp(height) * ratio),
-                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  QPixmap pixmap = QPixmap::fromImage(image.scaled(qRound(bounds.width() * ratio),
+                                                   qRound(bounds.height() * ratio),
+                                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   pixmap.setDevicePixelRatio(ratio);
   label->setPixmap(pixmap);
 }

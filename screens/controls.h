@@ -11,18 +11,26 @@
 namespace vz::screens {
 
 // A label or picture that runs `on_click` when the left button is pressed and released
-// over it, as a click on a desktop control does.
+// over it, as a click on a desktop control does, or when it has the keyboard focus and
+// Enter or Space is pressed. Tab reaches it; a dotted frame shows the focus that came
+// from the keyboard.
 class ClickLabel : public QLabel {
  public:
-  using QLabel::QLabel;
+  explicit ClickLabel(QWidget* parent);
+  ClickLabel(const QString& text, QWidget* parent);
   std::function<void()> on_click;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressed_ = false;
+  bool keyboard_focus_ = false;
 };
 
 // The program's sans-serif face: Tahoma where the system has it, otherwise the closest
@@ -42,7 +50,7 @@ void SetCaption(QLabel* label, const std::string& text);
 void SetFontColor(QLabel* label, QColor color);
 QColor FontColor(const QLabel* label);
 
-// Shows `image` stretched to `width` x `height` design units at `left`, `top`.
+// Shows `image` stretched over the design units `left`, `top`, `width` x `height`.
 void PlacePicture(QLabel* label, int left, int top, int width, int height, const QImage& image);
 
 // The picture stored under `path`; a missing picture gives a null image (nothing shown).

@@ -9,6 +9,7 @@ PacedTimer::PacedTimer(std::chrono::microseconds period, std::function<void()> o
     : QObject(parent),
       period_us_(period.count() > 0 ? period.count() : 1),
       on_tick_(std::move(on_tick)) {
+  timer_.setParent(this);  // found with the window's other timers
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { Fire(); });

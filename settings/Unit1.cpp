@@ -51,7 +51,7 @@ TForm1::TForm1(std::vector<std::string> arguments)
     : Form("Vizmora 3.26+ Start Settings", 876, 747, Frame::kToolWindow),
       arguments_(std::move(arguments)) {
   setObjectName("Form1");
-  move(Dp(423), Dp(300));
+  SetDesignedPosition(423, 300);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");

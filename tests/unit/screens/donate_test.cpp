@@ -16,7 +16,6 @@
 namespace vz::screens {
 namespace {
 
-using platform::Dp;
 
 // What zbar reads from the QR codes in `image`; empty when it finds none.
 std::vector<std::string> DecodeQr(const QImage& image) {
@@ -122,6 +121,27 @@ TEST_F(DonateTest, ChoosingACurrencyShowsItsMarkCodeAndAddressAndCopyingPutsItOn
   }
 }
 
+TEST_F(DonateTest, TabReachesLinksCoinsAndQrCodeAndEnterOrSpaceActivatesThem) {
+  testing::OpenedTargets opened;
+  std::vector<QWidget*> expected = {form_->Label4, form_->Label1, form_->Label6};
+  expected.insert(expected.end(), form_->c.begin(), form_->c.end());
+  expected.push_back(form_->cc[0]);  // the other codes are hidden
+  expected.push_back(form_->Label5);
+  EXPECT_EQ(testing::TabWalk(form_.get()), expected);
+
+  for (QWidget* link : {form_->Label4, form_->Label1, form_->Label6, form_->Label5})
+    QTest::keyClick(link, Qt::Key_Return);
+  EXPECT_EQ(opened.targets, (std::vector<std::string>{links::kCoffeePage, links::kPatreonPage,
+                                                      links::kPayPalPage, links::kExtrasPage}));
+  QTest::keyClick(form_->c[2], Qt::Key_Space);
+  EXPECT_EQ(Text(form_->LabelName), "Litecoin :");
+  QTest::keyClick(form_->cc[2], Qt::Key_Enter);
+  EXPECT_EQ(ClipboardText(), links::kLitecoinAddress);
+  // Other keys do nothing.
+  QTest::keyClick(form_->c[4], Qt::Key_A);
+  EXPECT_EQ(Text(form_->LabelName), "Litecoin :");
+}
+
 TEST_F(DonateTest, TheAddressesHaveTheirCurrenciesLengthsAndMoneroIsCopiedOnOneLine) {
   EXPECT_EQ(std::string(links::kBitcoinAddress).size(), 34u);
   EXPECT_EQ(std::string(links::kEthereumAddress).size(), 42u);
@@ -143,7 +163,7 @@ TEST_F(DonateTest, EveryQrCodeDecodesToTheAddressItCopies) {
     const QPixmap pixmap = form_->cc[i]->pixmap();
     ASSERT_FALSE(pixmap.isNull()) << i;
     EXPECT_EQ(pixmap.deviceIndependentSize().toSize(),
-              i < 4 ? QSize(Dp(210), Dp(210)) : QSize(Dp(224), Dp(226)));
+              i < 4 ? form_->PanelQR->size() : form_->cc[4]->size());
     EXPECT_EQ(DecodeQr(pixmap.toImage()), std::vector<std::string>{addresses[i]}) << i;
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,21 @@ class OpenedTargets {
  private:
   platform::ShellOpenSink previous_;
 };
+
+// The controls that Tab visits in `window`, shown and active, once round, from the one
+// that has the focus when the window opens.
+inline std::vector<QWidget*> TabWalk(QWidget* window) {
+  window->show();
+  window->activateWindow();
+  QApplication::processEvents();
+  if (QApplication::focusWidget() == nullptr) QTest::keyClick(window, Qt::Key_Tab);
+  std::vector<QWidget*> walk = {QApplication::focusWidget()};
+  for (int i = 0; i < 40; ++i) {
+    QTest::keyClick(walk.back(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == walk.front()) break;
+    walk.push_back(QApplication::focusWidget());
+  }
+  return walk;
+}
 
 }  // namespace vz::screens::testing

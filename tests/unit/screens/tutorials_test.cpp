@@ -112,10 +112,22 @@ TEST_F(TutorialsTest, ClicksOpenTheRowsPagesAndTheStripOpensTheChannel) {
                                 links::kTutorialChannelPage, links::kTutorialChannelPage}));
 }
 
-TEST_F(TutorialsTest, TicksFromCreationAndClosingStopsTheTimerAndEndsTheProgram) {
+TEST_F(TutorialsTest, TabWalksTheRowsAndEnterOrSpaceOpensThem) {
+  testing::OpenedTargets opened;
+  EXPECT_EQ(testing::TabWalk(form_.get()),
+            (std::vector<QWidget*>{form_->LabelTut1, form_->LabelTut2, form_->LabelTut3,
+                                   form_->LabelTut4}));
+  QTest::keyClick(form_->LabelTut2, Qt::Key_Return);
+  QTest::keyClick(form_->LabelTut4, Qt::Key_Space);
+  EXPECT_EQ(opened.targets,
+            (std::vector<std::string>{links::kTutorial2Page, links::kTutorialChannelPage}));
+}
+
+TEST_F(TutorialsTest, TicksWhileShownAndClosingStopsTheTimerAndEndsTheProgram) {
   TForm4 hidden;
-  EXPECT_TRUE(hidden.Timer1->isActive());
-  EXPECT_EQ(hidden.Timer1->interval(), 10);
+  EXPECT_FALSE(hidden.Timer1->isActive());
+  EXPECT_TRUE(form_->Timer1->isActive());
+  EXPECT_EQ(form_->Timer1->interval(), 10);
   QTimer::singleShot(0, [this] { form_->close(); });
   QTimer::singleShot(2000, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QCoreApplication::exec(), 0);
