@@ -26,4 +26,5 @@ for signal in TERM INT; do
   check_signal /d "Donate :)" "$signal"
 done
 check_signal /d "Donate :)" HUP
+check_signal /h "Watch my YouTube tutorials for help!" INT
 check_signal "" "Vizmora 3.26+ Start Settings" TERM
