@@ -276,13 +276,14 @@ void ExtendedLaterTick(ChannelRow& r) {
 
 void GlobalVolumeSlide(Engine::State& s) {
   const uint8_t m = s.globalVolumeSlideMemory;
-  s.globalVolume = std::clamp((m >> 4) ? s.globalVolume + (m >> 4) : s.globalVolume - (m & 0x0F), 0, 64);
+  s.globalVolume =
+      std::clamp((m >> 4) ? s.globalVolume + (m >> 4) : s.globalVolume - (m & 0x0F), 0, 64);
 }
 
 void PanSlide(ChannelState& c) {
   const uint8_t m = c.panningSlideMemory;
-  c.panning = (m >> 4) ? std::min(Add32(c.panning, m >> 4), 255)
-                       : std::max(Sub32(c.panning, m & 0x0F), 0);
+  c.panning =
+      (m >> 4) ? std::min(Add32(c.panning, m >> 4), 255) : std::max(Sub32(c.panning, m & 0x0F), 0);
   c.flags |= kFlagPanning;
 }
 

@@ -76,8 +76,12 @@ enum VolumeCommand : uint8_t {
 constexpr uint8_t kColumnSetVolumeFirst = 0x10;
 constexpr uint8_t kColumnSetVolumeLast = 0x50;
 
-inline bool HasNote(const Cell& cell) { return cell.note >= 1 && cell.note <= 96; }
-inline bool IsKeyOffNote(const Cell& cell) { return cell.note > 96; }
+inline bool HasNote(const Cell& cell) {
+  return cell.note >= 1 && cell.note <= 96;
+}
+inline bool IsKeyOffNote(const Cell& cell) {
+  return cell.note > 96;
+}
 inline bool IsTonePorta(const Cell& cell) {
   return cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide;
 }
@@ -89,11 +93,15 @@ inline bool IsNoteDelay(const Cell& cell) {
 inline bool SetsFinetune(const Cell& cell) {
   return cell.effect == kExtended && (cell.param >> 4) == kSetFinetune;
 }
-inline int32_t FinetuneOf(const Cell& cell) { return (cell.param & 0x0F) * 16 - 128; }
+inline int32_t FinetuneOf(const Cell& cell) {
+  return (cell.param & 0x0F) * 16 - 128;
+}
 
 // Every change of a channel's volume keeps it within 0..64, so a slide past
 // either end cannot leave the rows that follow silent or over-loud.
-inline void SetVolume(ChannelState& c, int32_t v) { c.volume = v < 0 ? 0 : (v > 64 ? 64 : v); }
+inline void SetVolume(ChannelState& c, int32_t v) {
+  c.volume = v < 0 ? 0 : (v > 64 ? 64 : v);
+}
 
 // One channel at its cell of the current row.
 struct ChannelRow {

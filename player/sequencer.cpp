@@ -112,7 +112,7 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
 
 void ProcessRow(Engine::State& s) {
   const Cell* row = CurrentRow(s);
-  if (!row) return;  // a pattern without data: the voices sound on as they were
+  if (!row) return;     // a pattern without data: the voices sound on as they were
   bool jumped = false;  // a position jump came earlier in this row
   for (int32_t ch = 0; ch < s.channelCount; ++ch)
     ProcessChannelRow(s, s.channels[ch], row[ch], jumped);

@@ -17,7 +17,7 @@ using xmw::Note;
 struct ModeCase {
   const char* name;
   std::function<void(xmw::Song&)> edit;  // on a 1-channel song of 4 rows at speed 4
-  int ticks;                              // ticks run before the probe
+  int ticks;                             // ticks run before the probe
   std::function<int64_t(Engine::State&)> probe;
   int64_t wantEngine;      // the engine's own rules
   int64_t wantCompatible;  // PlayOptions::trackerCompatible
@@ -31,22 +31,42 @@ xmw::Song ModeSong() {
   return song;
 }
 
-int64_t Volume(Engine::State& s) { return s.channels[0].volume; }
-int64_t Panning(Engine::State& s) { return s.channels[0].panning; }
-int64_t Period(Engine::State& s) { return s.channels[0].period; }
-int64_t GlobalVolume(Engine::State& s) { return s.globalVolume; }
+int64_t Volume(Engine::State& s) {
+  return s.channels[0].volume;
+}
+int64_t Panning(Engine::State& s) {
+  return s.channels[0].panning;
+}
+int64_t Period(Engine::State& s) {
+  return s.channels[0].period;
+}
+int64_t GlobalVolume(Engine::State& s) {
+  return s.globalVolume;
+}
 // 0 while the channel is on its first voice, 1 once a note moved it on.
-int64_t VoiceIndex(Engine::State& s) { return s.channels[0].voice - s.voices; }
-int64_t KeyOff(Engine::State& s) { return s.channels[0].keyOff; }
+int64_t VoiceIndex(Engine::State& s) {
+  return s.channels[0].voice - s.voices;
+}
+int64_t KeyOff(Engine::State& s) {
+  return s.channels[0].keyOff;
+}
 int64_t PlaysEmptySample(Engine::State& s) {
   return s.channels[0].voice->sample == &s.emptySample;
 }
-int64_t FirstVoicePosition(Engine::State& s) { return s.voices[0].position >> 32; }
-int64_t VolumeOffset(Engine::State& s) { return s.channels[0].volumeOffset; }
+int64_t FirstVoicePosition(Engine::State& s) {
+  return s.voices[0].position >> 32;
+}
+int64_t VolumeOffset(Engine::State& s) {
+  return s.channels[0].volumeOffset;
+}
 // The row started last: order << 8 | row.
-int64_t OrderAndRow(Engine::State& s) { return s.order << 8 | s.row; }
+int64_t OrderAndRow(Engine::State& s) {
+  return s.order << 8 | s.row;
+}
 
-void Put(xmw::Song& song, int row, Cell cell) { song.patterns[0].At(row, 0) = cell; }
+void Put(xmw::Song& song, int row, Cell cell) {
+  song.patterns[0].At(row, 0) = cell;
+}
 
 const uint8_t C4 = Note("C-4"), D4 = Note("D-4");
 constexpr int32_t kPeriodC4 = 7680 - 64 * 48;  // linear periods
@@ -54,8 +74,10 @@ constexpr int32_t kPeriodC4 = 7680 - 64 * 48;  // linear periods
 const ModeCase kCases[] = {
     // Faults of the engine's rules, mended in both modes.
     {"a note delay of 0 starts the note at once",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xE, 0xD0}); }, 1,
-     [](Engine::State& s) { return int64_t{s.channels[0].voice->sample != nullptr}; }, 1, 1},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xE, 0xD0});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->sample != nullptr}; }, 1, 1},
     {"a delayed key-off releases the note at its tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
@@ -75,7 +97,10 @@ const ModeCase kCases[] = {
      },
      4 + 2, KeyOff, 0, 0},
     {"a delayed first note takes its sample's panning",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xE, 0xD2}); }, 3, Panning, 128, 128},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xE, 0xD2});
+     },
+     3, Panning, 128, 128},
     {"a delayed note without instrument keeps the channel's volume",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0x10 + 20, 0, 0});
@@ -95,7 +120,10 @@ const ModeCase kCases[] = {
      },
      4 + 4, Volume, 3, 3},
     {"a fine volume slide stops at 64",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0x10 + 60, 0xE, 0xAF}); }, 1, Volume, 64, 64},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0x10 + 60, 0xE, 0xAF});
+     },
+     1, Volume, 64, 64},
     {"a volume-column slide stops at 64",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0xC, 60});
@@ -104,11 +132,20 @@ const ModeCase kCases[] = {
      },
      4 + 4 + 4, Volume, 64 - 3, 64 - 3},
     {"set volume above 64 is 64",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xC, 0x80}); }, 1, Volume, 64, 64},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xC, 0x80});
+     },
+     1, Volume, 64, 64},
     {"multi retrigger doubling stops at 64",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0x10 + 40, 0x1B, 0xF1}); }, 3, Volume, 64, 64},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0x10 + 40, 0x1B, 0xF1});
+     },
+     3, Volume, 64, 64},
     {"global volume above 64 is 64",
-     [](xmw::Song& s) { Put(s, 0, {0, 0, 0, 0x10, 0x80}); }, 1, GlobalVolume, 64, 64},
+     [](xmw::Song& s) {
+       Put(s, 0, {0, 0, 0, 0x10, 0x80});
+     },
+     1, GlobalVolume, 64, 64},
     {"a global volume slide stops at 64",
      [](xmw::Song& s) {
        Put(s, 0, {0, 0, 0, 0x10, 48});
@@ -135,8 +172,10 @@ const ModeCase kCases[] = {
      },
      4 + 1, FirstVoicePosition, 512, 512},
     {"E5y sets the finetune of the row's note",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xE, 0x5F}); }, 1, Period, kPeriodC4 - 56,
-     kPeriodC4 - 56},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xE, 0x5F});
+     },
+     1, Period, kPeriodC4 - 56, kPeriodC4 - 56},
     {"... and of no later note",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0xE, 0x5F});
@@ -159,13 +198,25 @@ const ModeCase kCases[] = {
      },
      6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 0},
     {"EC0 cuts the note at once",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0xE, 0xC0}); }, 1, Volume, 64, 0},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xE, 0xC0});
+     },
+     1, Volume, 64, 0},
     {"K with a tick waits for it",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0x14, 2}); }, 2, KeyOff, 1, 0},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x14, 2});
+     },
+     2, KeyOff, 1, 0},
     {"... and releases there",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0x14, 2}); }, 3, KeyOff, 1, 1},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x14, 2});
+     },
+     3, KeyOff, 1, 1},
     {"a note with an instrument beyond the song is silent",
-     [](xmw::Song& s) { Put(s, 0, {C4, 5, 0, 0, 0}); }, 1, PlaysEmptySample, 0, 1},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 5, 0, 0, 0});
+     },
+     1, PlaysEmptySample, 0, 1},
     {"... and so are the notes after such a number",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
@@ -174,14 +225,21 @@ const ModeCase kCases[] = {
      },
      4 + 4 + 1, PlaysEmptySample, 0, 1},
     {"a centred voice is 3 dB down on each side, not 6",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0, 0}); }, 1,
-     [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 127 * 128 / 255,
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 127 * 128 / 255,
      (127 * 46341) >> 16},
     {"tremor does not step on the row's first tick",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0x1D, 0x11}); }, 1,
-     [](Engine::State& s) { return int64_t{s.channels[0].tremorCounter}; }, 1, 0},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].tremorCounter}; }, 1, 0},
     {"a tremor's silence outlasts the effect",
-     [](xmw::Song& s) { Put(s, 0, {C4, 1, 0, 0x1D, 0x11}); }, 4 + 1, VolumeOffset, 0, -64},
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
+     },
+     4 + 1, VolumeOffset, 0, -64},
     {"... until an instrument number starts it over",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0x1D, 0x11});

@@ -183,6 +183,149 @@ TEST(SequencerTest, VolumeColumn) {
   }
 }
 
+// One effect per case: a few rows on channel 0 of a song at speed 4 with
+// linear periods (C-4 = 4608), a note volume of 64 and a centred sample, and
+// the channel's value the effect gives after `ticks` ticks.
+struct EffectCase {
+  const char* name;
+  std::vector<Cell> rows;
+  int ticks;
+  std::function<int64_t(const Engine::State&)> probe;
+  int64_t want;
+  std::function<void(xmw::Song&)> edit = nullptr;
+};
+
+int64_t PeriodOf(const Engine::State& s) {
+  return s.channels[0].period;
+}
+int64_t PeriodOffsetOf(const Engine::State& s) {
+  return s.channels[0].periodOffset;
+}
+int64_t VolumeOf(const Engine::State& s) {
+  return s.channels[0].volume;
+}
+int64_t VolumeOffsetOf(const Engine::State& s) {
+  return s.channels[0].volumeOffset;
+}
+int64_t PanningOf(const Engine::State& s) {
+  return s.channels[0].panning;
+}
+int64_t GlobalVolumeOf(const Engine::State& s) {
+  return s.globalVolume;
+}
+int64_t VoiceOf(const Engine::State& s) {
+  return s.channels[0].voice - s.voices;
+}
+
+TEST(SequencerTest, EffectValues) {
+  const uint8_t c4 = xmw::Note("C-4");
+  const Cell note{c4, 1, 0, 0, 0};
+  auto effect = [&](uint8_t e, uint8_t param) { return Cell{c4, 1, 0, e, param}; };
+  auto alone = [](uint8_t e, uint8_t param) { return Cell{0, 0, 0, e, param}; };
+  const EffectCase cases[] = {
+      {"arpeggio, first step", {effect(0, 0x37)}, 2, PeriodOffsetOf, 64 * 3},
+      {"arpeggio, second step", {effect(0, 0x37)}, 3, PeriodOffsetOf, 64 * 7},
+      {"arpeggio, back to the note", {effect(0, 0x37)}, 4, PeriodOffsetOf, 0},
+      {"arpeggio on Amiga periods: C-4 to D#4",
+       {effect(0, 0x30)},
+       2,
+       PeriodOffsetOf,
+       1440 - 1712,
+       [](xmw::Song& s) { s.linearPeriods = false; }},
+      {"portamento up", {effect(1, 0x10)}, 4, PeriodOf, 4608 - 3 * 64},
+      {"portamento down", {effect(2, 0x08)}, 4, PeriodOf, 4608 + 3 * 32},
+      {"portamento down takes the memory of up", {effect(1, 0x10), alone(2, 0)}, 8, PeriodOf, 4608},
+      {"portamento up stops at period 1",
+       {effect(1, 0xFF)},
+       8,
+       PeriodOf,
+       1,
+       [](xmw::Song& s) { s.speed = 8; }},
+      {"vibrato, sine", {effect(4, 0x88)}, 3, PeriodOffsetOf, ((8 * 127) >> 5) >> 1},
+      {"vibrato, square, first half",
+       {effect(0xE, 0x42), alone(4, 0x88)},
+       5,
+       PeriodOffsetOf,
+       ((8 * 127) >> 5) >> 1},
+      {"vibrato, square, second half",
+       {effect(0xE, 0x42), alone(4, 0x88)},
+       8 + 5,
+       PeriodOffsetOf,
+       ((8 * -127) >> 5) >> 1,
+       [](xmw::Song& s) { s.speed = 8; }},
+      {"vibrato, a waveform of 4 keeps its place with a new note",
+       {effect(0xE, 0x46), alone(4, 0x48), effect(4, 0)},
+       8 + 8 + 1,
+       PeriodOffsetOf,
+       ((8 * -127) >> 5) >> 1,
+       [](xmw::Song& s) { s.speed = 8; }},
+      {"tremor sounds for x + 1 ticks", {effect(0x1D, 0x12)}, 2, VolumeOffsetOf, 0},
+      {"tremor is then silent", {effect(0x1D, 0x12)}, 3, VolumeOffsetOf, -64},
+      {"tremor is silent for y + 1 ticks",
+       {effect(0x1D, 0x12), alone(0x1D, 0)},
+       5,
+       VolumeOffsetOf,
+       -64},
+      {"tremor then sounds again", {effect(0x1D, 0x12), alone(0x1D, 0)}, 6, VolumeOffsetOf, 0},
+      {"panning slide right", {effect(0x19, 0x30)}, 4, PanningOf, 128 + 3 * 3},
+      {"panning slide left", {effect(0x19, 0x05)}, 4, PanningOf, 128 - 3 * 5},
+      {"panning slide stops at 255", {effect(8, 0xFE), alone(0x19, 0xF0)}, 8, PanningOf, 255},
+      {"global volume", {alone(0x10, 0x20)}, 1, GlobalVolumeOf, 32},
+      {"global volume slide down",
+       {alone(0x10, 0x20), alone(0x11, 0x02)},
+       8,
+       GlobalVolumeOf,
+       32 - 3 * 2},
+      {"global volume slide up",
+       {alone(0x10, 0x20), alone(0x11, 0x30)},
+       8,
+       GlobalVolumeOf,
+       32 + 3 * 3},
+      {"fine portamento up", {effect(0xE, 0x13)}, 1, PeriodOf, 4608 - 4 * 3},
+      {"fine portamento down", {effect(0xE, 0x24)}, 1, PeriodOf, 4608 + 4 * 4},
+      {"extra fine portamento up", {effect(0x21, 0x13)}, 1, PeriodOf, 4608 - 3},
+      {"extra fine portamento down", {effect(0x21, 0x24)}, 1, PeriodOf, 4608 + 4},
+      {"fine volume slide up", {Cell{c4, 1, 0x10 + 32, 0xE, 0xA5}}, 1, VolumeOf, 32 + 5},
+      {"fine volume slide down", {Cell{c4, 1, 0x10 + 32, 0xE, 0xB5}}, 1, VolumeOf, 32 - 5},
+      {"fine volume slide down again by its memory",
+       {Cell{c4, 1, 0x10 + 32, 0xE, 0xB5}, alone(0xE, 0xB0)},
+       5,
+       VolumeOf,
+       32 - 10},
+      {"E9 retriggers at its tick", {effect(0xE, 0x92)}, 3, VoiceOf, 1},
+      {"E9 not before", {effect(0xE, 0x92)}, 2, VoiceOf, 0},
+      {"E9 and again two ticks on",
+       {effect(0xE, 0x92)},
+       5,
+       VoiceOf,
+       0,
+       [](xmw::Song& s) { s.speed = 6; }},
+      {"EC cuts at its tick", {effect(0xE, 0xC2)}, 3, VolumeOf, 0},
+      {"EC not before", {effect(0xE, 0xC2)}, 2, VolumeOf, 64},
+      {"key-off without volume envelope silences at once",
+       {note, Cell{xmw::kKeyOff, 0, 0, 0, 0}},
+       5,
+       [](const Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; },
+       0},
+      {"key-off then fades out by the doubled fadeout each tick",
+       {note, alone(0x14, 0)},
+       4 + 3,
+       [](const Engine::State& s) { return int64_t{s.channels[0].fadeout}; },
+       65536 - 3 * 2048,
+       [](xmw::Song& s) { s.instruments[0].fadeout = 1024; }},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = BasicSong(1, 4);
+    song.speed = 4;
+    for (size_t r = 0; r < c.rows.size(); ++r)
+      song.patterns[0].At(static_cast<int>(r), 0) = c.rows[r];
+    if (c.edit) c.edit(song);
+    test::Loaded keep;
+    RunTicks(song, c.ticks, &keep);
+    EXPECT_EQ(c.probe(*keep.state), c.want) << c.name;
+  }
+}
+
 TEST(SequencerTest, TonePortamentoSlidesToTheNoteWithoutStartingIt) {
   xmw::Song song = BasicSong(1, 4);
   song.speed = 4;

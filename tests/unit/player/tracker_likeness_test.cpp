@@ -48,7 +48,8 @@ Frames ReadWav(const fs::path& path) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (size_t i = 12; i + 8 <= bytes.size();) {
     uint32_t size = 0;
-    for (int k = 0; k < 4; ++k) size |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 4 + k])) << 8 * k;
+    for (int k = 0; k < 4; ++k)
+      size |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 4 + k])) << 8 * k;
     if (std::string(&bytes[i], 4) == "data") {
       const size_t n = std::min<size_t>(size, bytes.size() - i - 8) / 2;
       Frames f(n);
@@ -100,9 +101,10 @@ Likeness Compare(const Frames& a, const Frames& b) {
     std::vector<double> sorted = diffs;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
     const double offset = std::clamp(sorted[sorted.size() / 2], -8.0, 12.0);
-    l.level = static_cast<double>(std::count_if(diffs.begin(), diffs.end(), [&](double d) {
-                return std::abs(d - offset) <= 3;
-              })) / diffs.size();
+    l.level =
+        static_cast<double>(std::count_if(diffs.begin(), diffs.end(),
+                                          [&](double d) { return std::abs(d - offset) <= 3; })) /
+        diffs.size();
   }
   auto crossings = [](const Frames& f, size_t from, size_t n) {
     int count = 0;
@@ -143,7 +145,9 @@ void Put(xmw::Song& s, int pattern, int row, int channel, Cell cell) {
 }
 
 // The first value on rows 2, 6, 10 ..., the second on rows 0, 4, 8 ...
-uint8_t Either(int row, uint8_t odd, uint8_t even) { return row % 4 ? odd : even; }
+uint8_t Either(int row, uint8_t odd, uint8_t even) {
+  return row % 4 ? odd : even;
+}
 
 struct Point {
   const char* name;
@@ -198,7 +202,8 @@ const Point kPoints[] = {
     {"sample-offset-past-the-end",
      [](xmw::Song& s) {
        std::vector<int16_t> tone(40000);
-       for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(i % 100 < 50 ? 9000 : -9000);
+       for (size_t i = 0; i < tone.size(); ++i)
+         tone[i] = static_cast<int16_t>(i % 100 < 50 ? 9000 : -9000);
        s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
@@ -264,7 +269,9 @@ const Point kPoints[] = {
      0.7},
 };
 
-bool HaveOpenmpt() { return std::system("command -v openmpt123 >/dev/null 2>&1") == 0; }
+bool HaveOpenmpt() {
+  return std::system("command -v openmpt123 >/dev/null 2>&1") == 0;
+}
 
 TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
   if (!HaveOpenmpt()) GTEST_SKIP() << "openmpt123 is not installed";
@@ -277,7 +284,8 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
     const fs::path xm = dir / (std::string(point.name) + ".xm");
     ASSERT_TRUE(xmw::SaveXm(song, xm.string()));
     const std::string command =
-        "openmpt123 --quiet --force --render --no-float --filter 2 --dither 0 --samplerate 48000 '" +
+        "openmpt123 --quiet --force --render --no-float --filter 2 --dither 0 --samplerate 48000 "
+        "'" +
         xm.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << point.name;
     const Frames reference = ReadWav(xm.string() + ".wav");
