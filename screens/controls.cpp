@@ -42,6 +42,15 @@ void ClickLabel::focusOutEvent(QFocusEvent* event) {
   update();
 }
 
+bool ClickLabel::focusNextPrevChild(bool next) {
+  if (hasFocus() && !keyboard_focus_) {
+    keyboard_focus_ = true;
+    update();
+    return true;
+  }
+  return QLabel::focusNextPrevChild(next);
+}
+
 void ClickLabel::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
   if (!keyboard_focus_ || !hasFocus()) return;

@@ -13,7 +13,8 @@ namespace vz::screens {
 // A label or picture that runs `on_click` when the left button is pressed and released
 // over it, as a click on a desktop control does, or when it has the keyboard focus and
 // Enter or Space is pressed. Tab reaches it; a dotted frame shows the focus that came
-// from the keyboard.
+// from the keyboard. When it got the focus otherwise (the window opening, a click), the
+// first Tab only shows the frame, so that Tab starts where the focus is.
 class ClickLabel : public QLabel {
  public:
   explicit ClickLabel(QWidget* parent);
@@ -27,6 +28,7 @@ class ClickLabel : public QLabel {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   bool pressed_ = false;

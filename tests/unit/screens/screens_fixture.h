@@ -35,12 +35,13 @@ class OpenedTargets {
 };
 
 // The controls that Tab visits in `window`, shown and active, once round, from the one
-// that has the focus when the window opens.
+// the first Tab shows.
 inline std::vector<QWidget*> TabWalk(QWidget* window) {
   window->show();
   window->activateWindow();
   QApplication::processEvents();
-  if (QApplication::focusWidget() == nullptr) QTest::keyClick(window, Qt::Key_Tab);
+  QWidget* focused = QApplication::focusWidget();
+  QTest::keyClick(focused != nullptr ? focused : window, Qt::Key_Tab);
   std::vector<QWidget*> walk = {QApplication::focusWidget()};
   for (int i = 0; i < 40; ++i) {
     QTest::keyClick(walk.back(), Qt::Key_Tab);
