@@ -7,8 +7,6 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 #define VZ_AVX2 __attribute__((target("avx2")))
 
 namespace vz::player {
@@ -44,23 +42,34 @@ VZ_AVX2 inline __m128i LowHalves(__m256i v) {
 // Interpolate for four frames at pos, pos + delta, ...
 VZ_AVX2 inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64_t delta,
                                        __m256i fractions) {
-  // Scalar loads of each frame's neighbour pair: gathers are slow on many
-  // processors, and these four loads are independent.
-  int32_t w0, w1, w2, w3;
-  std::memcpy(&w0, data + (pos >> 32), 4);
-  std::memcpy(&w1, data + ((pos + delta) >> 32), 4);
-  std::memcpy(&w2, data + ((pos + 2 * delta) >> 32), 4);
-  std::memcpy(&w3, data + ((pos + 3 * delta) >> 32), 4);
-  const __m128i pair = _mm_setr_epi32(w0, w1, w2, w3);
-  const __m128i s0 = _mm_srai_epi32(_mm_slli_epi32(pair, 16), 16);
-  const __m128i s1 = _mm_srai_epi32(pair, 16);
-  const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(s1, s0));
+  const FourNeighbours n = LoadNeighbours(data, pos, delta);
+  const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(n.to, n.from));
   const __m256i halfFraction = _mm256_srli_epi64(fractions, 1);
   // Only the low 32 bits of the shifted product are kept, so a logical shift
   // gives the same bits as the arithmetic one.
   const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
-  return _mm_add_epi32(_mm_slli_epi32(s0, 6), LowHalves(shifted));
+  return _mm_add_epi32(_mm_slli_epi32(n.from, 6), LowHalves(shifted));
 }
+
+// The interpolated values of a run, four frames at a time.
+class FourFrameCursor {
+ public:
+  VZ_AVX2 explicit FourFrameCursor(const VoiceRun& run)
+      : data_(run.data), pos_(run.position), delta_(run.delta) {
+    fractions_ = StartFractions(pos_, delta_);
+  }
+  VZ_AVX2 __m128i Next() {
+    const __m128i i = InterpolateFour(data_, pos_, delta_, fractions_.now);
+    AdvanceFractions(fractions_);
+    pos_ += 4 * delta_;
+    return i;
+  }
+
+ private:
+  const int16_t* data_;
+  uint64_t pos_, delta_;
+  FourFractions fractions_;
+};
 
 // LevelOf for four frames: i * level in 64 bits, the low 32 bits of v >> 6
 // plus one for a negative v, then halved.
@@ -78,8 +87,7 @@ VZ_AVX2 inline void AddFour(int32_t* out, __m128i left, __m128i right) {
   _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi32(left, right)));
 }
 
-VZ_AVX2 uint32_t MixRampAvx2(const VoiceRun& run, const LevelRamp& levels) {
-  const auto [data, position, delta, out, frames] = run;
+VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
   const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
   __m128i l = _mm_add_epi32(_mm_set1_epi32(levels.left),
                             _mm_mullo_epi32(steps, _mm_set1_epi32(levels.leftIncrement)));
@@ -87,31 +95,24 @@ VZ_AVX2 uint32_t MixRampAvx2(const VoiceRun& run, const LevelRamp& levels) {
                             _mm_mullo_epi32(steps, _mm_set1_epi32(levels.rightIncrement)));
   const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
   const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
-  uint64_t pos = position;
-  FourFractions fractions = StartFractions(pos, delta);
+  FourFrameCursor values(run);
   uint32_t f = 0;
-  for (; f + 4 <= frames; f += 4) {
-    const __m128i i = InterpolateFour(data, pos, delta, fractions.now);
-    AdvanceFractions(fractions);
-    pos += 4 * delta;
-    AddFour(out + 2 * f, LevelOfFour(i, l), LevelOfFour(i, r));
+  for (; f + 4 <= run.frames; f += 4) {
+    const __m128i i = values.Next();
+    AddFour(run.out + 2 * f, LevelOfFour(i, l), LevelOfFour(i, r));
     l = _mm_add_epi32(l, l4);
     r = _mm_add_epi32(r, r4);
   }
   return f;
 }
 
-VZ_AVX2 uint32_t MixWholeLevelsAvx2(const VoiceRun& run, int32_t left, int32_t right) {
-  const auto [data, position, delta, out, frames] = run;
+VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
   const __m128i vl = _mm_set1_epi32(left), vr = _mm_set1_epi32(right);
-  uint64_t pos = position;
-  FourFractions fractions = StartFractions(pos, delta);
+  FourFrameCursor values(run);
   uint32_t f = 0;
-  for (; f + 4 <= frames; f += 4) {
-    const __m128i i = InterpolateFour(data, pos, delta, fractions.now);
-    AdvanceFractions(fractions);
-    pos += 4 * delta;
-    AddFour(out + 2 * f, _mm_mullo_epi32(i, vl), _mm_mullo_epi32(i, vr));
+  for (; f + 4 <= run.frames; f += 4) {
+    const __m128i i = values.Next();
+    AddFour(run.out + 2 * f, _mm_mullo_epi32(i, vl), _mm_mullo_epi32(i, vr));
   }
   return f;
 }

@@ -62,10 +62,11 @@ struct LevelRamp {
 
 // One instruction set's loops. Each mixes whole groups of four frames and
 // returns how many it did; the scalar loop of the caller finishes the run.
+// (The run is a copy so that the loops know their stores cannot change it.)
 struct MixKernels {
-  uint32_t (*mixRamp)(const VoiceRun& run, const LevelRamp& levels);
+  uint32_t (*mixRamp)(VoiceRun run, const LevelRamp& levels);
   // Steady levels of at most 127 in magnitude: value * level fits 32 bits.
-  uint32_t (*mixWholeLevels)(const VoiceRun& run, int32_t left, int32_t right);
+  uint32_t (*mixWholeLevels)(VoiceRun run, int32_t left, int32_t right);
   void (*convert)(const int32_t* mix, int16_t* out);
 };
 
@@ -76,3 +77,32 @@ extern const MixKernels kAvx2Kernels;
 #endif
 
 }  // namespace vz::player
+
+#if VZ_MIX_X86
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace vz::player {
+
+// The two neighbours of four frames at pos, pos + delta, ... (the sample
+// values an interpolation starts from and goes to), sign-extended to 32 bits.
+struct FourNeighbours {
+  __m128i from, to;
+};
+
+inline FourNeighbours LoadNeighbours(const int16_t* data, uint64_t pos, uint64_t delta) {
+  // One 32-bit load fetches both neighbours of a frame; gathers are slow on
+  // many processors, and these four loads are independent.
+  int32_t w0, w1, w2, w3;
+  std::memcpy(&w0, data + (pos >> 32), 4);
+  std::memcpy(&w1, data + ((pos + delta) >> 32), 4);
+  std::memcpy(&w2, data + ((pos + 2 * delta) >> 32), 4);
+  std::memcpy(&w3, data + ((pos + 3 * delta) >> 32), 4);
+  const __m128i pairs = _mm_setr_epi32(w0, w1, w2, w3);
+  return {_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16), _mm_srai_epi32(pairs, 16)};
+}
+
+}  // namespace vz::player
+
+#endif

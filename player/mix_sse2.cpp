@@ -10,8 +10,6 @@
 
 #include <emmintrin.h>
 
-#include <cstring>
-
 namespace vz::player {
 namespace {
 
@@ -44,16 +42,8 @@ inline __m128i OddLanes(__m128i v) {
 // Interpolate for four frames at pos, pos + delta, ...
 inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64_t delta,
                                __m128i fractions) {
-  // One 32-bit load fetches both neighbours of a frame.
-  int32_t w0, w1, w2, w3;
-  std::memcpy(&w0, data + (pos >> 32), 4);
-  std::memcpy(&w1, data + ((pos + delta) >> 32), 4);
-  std::memcpy(&w2, data + ((pos + 2 * delta) >> 32), 4);
-  std::memcpy(&w3, data + ((pos + 3 * delta) >> 32), 4);
-  const __m128i pair = _mm_setr_epi32(w0, w1, w2, w3);
-  const __m128i s0 = _mm_srai_epi32(_mm_slli_epi32(pair, 16), 16);
-  const __m128i s1 = _mm_srai_epi32(pair, 16);
-  const __m128i diff = _mm_sub_epi32(s1, s0);
+  const FourNeighbours n = LoadNeighbours(data, pos, delta);
+  const __m128i diff = _mm_sub_epi32(n.to, n.from);
   const __m128i halfFraction = _mm_srli_epi32(fractions, 1);
   const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, halfFraction), 25);
   const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(OddLanes(diff), OddLanes(halfFraction)), 25);
@@ -61,8 +51,30 @@ inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64_t delta
   // product (it stays below 2^63), which is halfFraction << 7 after the shift.
   const __m128i excess = _mm_and_si128(_mm_srai_epi32(diff, 31), _mm_slli_epi32(halfFraction, 7));
   const __m128i shifted = _mm_sub_epi32(LowHalves(even, odd), excess);
-  return _mm_add_epi32(_mm_slli_epi32(s0, 6), shifted);
+  return _mm_add_epi32(_mm_slli_epi32(n.from, 6), shifted);
 }
+
+// The interpolated values of a run, four frames at a time.
+class FourFrameCursor {
+ public:
+  explicit FourFrameCursor(const VoiceRun& run)
+      : data_(run.data),
+        pos_(run.position),
+        delta_(run.delta),
+        fractions_(StartFractions(pos_, delta_)),
+        fractionStep_(_mm_set1_epi32(static_cast<int32_t>(4 * delta_))) {}
+  __m128i Next() {
+    const __m128i i = InterpolateFour(data_, pos_, delta_, fractions_);
+    fractions_ = _mm_add_epi32(fractions_, fractionStep_);
+    pos_ += 4 * delta_;
+    return i;
+  }
+
+ private:
+  const int16_t* data_;
+  uint64_t pos_, delta_;
+  __m128i fractions_, fractionStep_;
+};
 
 // LevelOf for four frames. The unsigned product of i and level exceeds the
 // signed one by 2^32 * (level where i < 0, plus i where level < 0), modulo
@@ -93,21 +105,16 @@ inline __m128i FourLevels(int32_t level, int32_t increment) {
   return _mm_setr_epi32(level, l1, l2, Add32(l2, increment));
 }
 
-uint32_t MixRampSse2(const VoiceRun& run, const LevelRamp& levels) {
-  const auto [data, position, delta, out, frames] = run;
+uint32_t MixRampSse2(VoiceRun run, const LevelRamp& levels) {
   __m128i l = FourLevels(levels.left, levels.leftIncrement);
   __m128i r = FourLevels(levels.right, levels.rightIncrement);
   const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
   const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
-  const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(4 * delta));
-  __m128i fractions = StartFractions(position, delta);
-  uint64_t pos = position;
+  FourFrameCursor values(run);
   uint32_t f = 0;
-  for (; f + 4 <= frames; f += 4) {
-    const __m128i i = InterpolateFour(data, pos, delta, fractions);
-    fractions = _mm_add_epi32(fractions, fractionStep);
-    pos += 4 * delta;
-    AddFour(out + 2 * f, LevelOfFour(i, l), LevelOfFour(i, r));
+  for (; f + 4 <= run.frames; f += 4) {
+    const __m128i i = values.Next();
+    AddFour(run.out + 2 * f, LevelOfFour(i, l), LevelOfFour(i, r));
     l = _mm_add_epi32(l, l4);
     r = _mm_add_epi32(r, r4);
   }
@@ -129,21 +136,16 @@ inline __m128i SplitValues(__m128i i) {
                       _mm_slli_epi32(_mm_srai_epi32(i, 8), 16));
 }
 
-uint32_t MixWholeLevelsSse2(const VoiceRun& run, int32_t left, int32_t right) {
-  const auto [data, position, delta, out, frames] = run;
+uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   // Left and right factors alternate, as the frames of out do.
-  const __m128i levels = _mm_setr_epi32(LevelFactors(left), LevelFactors(right),
-                                        LevelFactors(left), LevelFactors(right));
-  const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(4 * delta));
-  __m128i fractions = StartFractions(position, delta);
-  uint64_t pos = position;
+  const __m128i levels = _mm_setr_epi32(LevelFactors(left), LevelFactors(right), LevelFactors(left),
+                                        LevelFactors(right));
+  FourFrameCursor values(run);
   uint32_t f = 0;
-  for (; f + 4 <= frames; f += 4) {
-    const __m128i split = SplitValues(InterpolateFour(data, pos, delta, fractions));
-    fractions = _mm_add_epi32(fractions, fractionStep);
-    pos += 4 * delta;
+  for (; f + 4 <= run.frames; f += 4) {
+    const __m128i split = SplitValues(values.Next());
     // Each frame's value twice, once for each side.
-    __m128i* o = reinterpret_cast<__m128i*>(out + 2 * f);
+    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
     const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi32(split, split), levels);
     const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi32(split, split), levels);
     _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));

@@ -43,10 +43,11 @@ inline void AddTo(int32_t& slot, int32_t v) {
   slot = static_cast<int32_t>(static_cast<uint32_t>(slot) + static_cast<uint32_t>(v));
 }
 
-uint32_t NoRampLoop(const VoiceRun&, const LevelRamp&) {
+// The scalar path has no loops of its own: the ones below do every frame.
+uint32_t NoRampLoop(VoiceRun, const LevelRamp&) {
   return 0;
 }
-uint32_t NoWholeLevelsLoop(const VoiceRun&, int32_t, int32_t) {
+uint32_t NoWholeLevelsLoop(VoiceRun, int32_t, int32_t) {
   return 0;
 }
 const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, ConvertValues};
@@ -66,16 +67,16 @@ uint64_t DeltaOf(const Voice& v) {
   return v.direction == 0 ? v.step : 0 - v.step;
 }
 
-// Mixes m frames of a voice whose levels are changing (a ramp), or whose
+// Mixes frames of a voice whose levels are changing (a ramp), or whose
 // levels are not whole multiples of 128.
-void MixRamp(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t m) {
-  const VoiceRun run{v.sample->data, v.position, DeltaOf(v), out, m};
+void MixRamp(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames) {
+  const VoiceRun run{v.sample->data, v.position, DeltaOf(v), out, frames};
   const int32_t leftIncrement = v.leftIncrement, rightIncrement = v.rightIncrement;
   uint32_t f = kernels.mixRamp(run, {v.leftCurrent, leftIncrement, v.rightCurrent, rightIncrement});
   uint64_t pos = run.position + run.delta * f;
   int32_t left = Add32(v.leftCurrent, Mul32(leftIncrement, static_cast<int32_t>(f)));
   int32_t right = Add32(v.rightCurrent, Mul32(rightIncrement, static_cast<int32_t>(f)));
-  for (; f < m; ++f) {
+  for (; f < frames; ++f) {
     const int64_t i = Interpolate(run.data, pos);
     AddTo(out[2 * f], LevelOf(left, i));
     AddTo(out[2 * f + 1], LevelOf(right, i));
@@ -88,27 +89,27 @@ void MixRamp(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t m) {
   v.rightCurrent = right;
 }
 
-// Mixes m frames at steady levels. A level that is a whole multiple of 128
+// Mixes frames at steady levels. A level that is a whole multiple of 128
 // (the usual case: ramps move in steps of target differences) makes the
 // rounding of LevelOf exact, so the product reduces to i * (level >> 7).
-void MixSteady(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t m) {
+void MixSteady(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames) {
   const uint64_t delta = DeltaOf(v);
   const int32_t left = v.leftCurrent, right = v.rightCurrent;
   if (left == 0 && right == 0) {
     // Silent (a faded-out voice whose loop goes on): only the position moves.
-    v.position += delta * m;
+    v.position += delta * frames;
     return;
   }
   const int32_t l = left >> 7, r = right >> 7;
   // Bounded so that i * level cannot overflow (|i| < 2^23).
   if ((left & 127) != 0 || (right & 127) != 0 || l < -127 || l > 127 || r < -127 || r > 127) {
-    MixRamp(kernels, v, out, m);  // the increments are 0 outside a ramp
+    MixRamp(kernels, v, out, frames);  // the increments are 0 outside a ramp
     return;
   }
-  const VoiceRun run{v.sample->data, v.position, delta, out, m};
+  const VoiceRun run{v.sample->data, v.position, delta, out, frames};
   uint32_t f = kernels.mixWholeLevels(run, l, r);
   uint64_t pos = run.position + delta * f;
-  for (; f < m; ++f) {
+  for (; f < frames; ++f) {
     const int32_t i = static_cast<int32_t>(Interpolate(run.data, pos));
     AddTo(out[2 * f], i * l);
     AddTo(out[2 * f + 1], i * r);
@@ -147,27 +148,28 @@ void ReflectPingPong(Voice& v) {
 }
 
 void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames) {
-  uint32_t r = frames;
-  while (r > 0 && v.sample) {
+  uint32_t framesLeft = frames;
+  while (framesLeft > 0 && v.sample) {
     const Sample& s = *v.sample;
     const int64_t pos = static_cast<int64_t>(v.position);
-    int64_t d;
+    // 32.32 distance to the next loop point or sample end in the direction of play.
+    int64_t distance;
     if (v.direction == 0) {
       const uint32_t loopEnd = s.loopStart + s.loopLength;
       const uint32_t whole = static_cast<uint32_t>(v.position >> 32);
       const uint64_t limit = whole < loopEnd ? loopEnd : s.length;
-      d = static_cast<int64_t>(limit << 32) - pos;
+      distance = static_cast<int64_t>(limit << 32) - pos;
     } else {
-      d = pos - static_cast<int64_t>(static_cast<uint64_t>(s.loopStart) << 32);
+      distance = pos - static_cast<int64_t>(static_cast<uint64_t>(s.loopStart) << 32);
     }
-    if (d < 0) return;
+    if (distance < 0) return;
     if (v.step < 32) v.step = kStepOf40Hz;
-    const uint64_t k = (static_cast<uint64_t>(d) + v.step - 1) / v.step;
+    const uint64_t framesToEnd = (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
     bool endReached = true;
-    if (k != 0) {
-      uint64_t m = std::min<uint64_t>(k, r);
-      endReached = k <= r;
-      const uint64_t untilEvent = m;
+    if (framesToEnd != 0) {
+      uint64_t count = std::min<uint64_t>(framesToEnd, framesLeft);
+      endReached = framesToEnd <= framesLeft;
+      const uint64_t untilEvent = count;
       const uint32_t key =
           (static_cast<uint32_t>(v.leftTarget) << 16) | static_cast<uint32_t>(v.rightTarget);
       if (v.rampCounter == 0 || key != v.targetKey) {
@@ -176,20 +178,20 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         v.leftIncrement = Sub32(Mul32(v.leftTarget, 128), v.leftCurrent) >> 7;
         v.rampCounter = (v.rightIncrement != 0 || v.leftIncrement != 0) ? 128 : 0;
       }
-      if (v.rampCounter != 0) m = std::min<uint64_t>(m, v.rampCounter);
-      const uint32_t run = static_cast<uint32_t>(m);
-      int32_t* at = out + 2 * (frames - r);
+      if (v.rampCounter != 0) count = std::min<uint64_t>(count, v.rampCounter);
+      const uint32_t runFrames = static_cast<uint32_t>(count);
+      int32_t* at = out + 2 * (frames - framesLeft);
       if (v.rampCounter != 0)
-        MixRamp(kernels, v, at, run);
+        MixRamp(kernels, v, at, runFrames);
       else
-        MixSteady(kernels, v, at, run);
-      r -= run;
+        MixSteady(kernels, v, at, runFrames);
+      framesLeft -= runFrames;
       if (v.rampCounter != 0) {
-        v.rampCounter = static_cast<uint16_t>(v.rampCounter - run);
+        v.rampCounter = static_cast<uint16_t>(v.rampCounter - runFrames);
         if (v.rampCounter == 0) {
           v.leftIncrement = 0;
           v.rightIncrement = 0;
-          if (m < untilEvent) continue;
+          if (count < untilEvent) continue;
         }
       }
     }
