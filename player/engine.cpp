@@ -93,7 +93,8 @@ uint32_t Engine::RenderFrames(int16_t* out) {
 
 void Engine::JumpToOrder(int order) {
   State& s = *state_;
-  if (!s.loaded || s.ended) return;
+  if (!s.loaded) return;
+  s.ended = false;  // a song that has just ended can be gone back into
   s.nextOrder = std::clamp(order, 0, s.songLength - 1);
   s.nextRow = 0;
   s.tick = 0;

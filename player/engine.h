@@ -100,7 +100,8 @@ class Engine {
   uint32_t RenderFrames(int16_t* out);
 
   // Goes on at the start of the given order-list entry (clamped to the list) at
-  // the next tick; notes that sound keep sounding until the new rows change them.
+  // the next tick, also after a play-once song has ended; notes that sound keep
+  // sounding until the new rows change them.
   void JumpToOrder(int order);
 
   // Loads a copy of the song (opening and closing the source) with playOnce and

@@ -114,6 +114,7 @@ class Playback {
     const int order = static_cast<int>(Heard().position >> 16) + step;
     if (order < 0 || order >= song_.info.orders) return;
     engine_.JumpToOrder(order);
+    drained_ = false;
     // What is queued belongs to the old place: drop it so the jump is heard now.
     SDL_ClearQueuedAudio(device_);
     songTime_ = OrderTime(order);

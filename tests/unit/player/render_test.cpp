@@ -207,6 +207,34 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
   }
 }
 
+TEST(RenderTest, JumpingToAnEntryPlaysOnFromItsFirstRowAlsoAfterTheEnd) {
+  xmw::Song song = test::BasicSong(1, 4);
+  song.AddPattern(4);
+  song.orders = {0, 1};
+  song.speed = 1;
+  song.bpm = 125;  // 960 frames a row
+  const std::vector<uint8_t> bytes = xmw::WriteXm(song);
+  PlayOptions options;
+  options.playOnce = true;
+  options.fullEnding = true;
+  Engine engine;
+  MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_TRUE(engine.LoadFrom(src, options));
+  int16_t block[Engine::kBlockValues];
+  auto framesToEnd = [&] {
+    uint64_t frames = 0;
+    while (uint32_t n = engine.RenderFrames(block)) frames += n;
+    return frames;
+  };
+  engine.JumpToOrder(1);
+  EXPECT_EQ(framesToEnd(), 4 * 960u);  // the rows of entry 1 only
+  ASSERT_TRUE(engine.ended());
+  engine.JumpToOrder(0);  // the rows played before are played again
+  EXPECT_EQ(framesToEnd(), 8 * 960u);
+  engine.JumpToOrder(7);  // beyond the list: its last entry
+  EXPECT_EQ(framesToEnd(), 4 * 960u);
+}
+
 TEST(RenderTest, LoopingSongRestartsAndRejectedSongRendersNothing) {
   xmw::Song song = test::BasicSong(1, 2);
   song.orders = {0, 0, 0};
