@@ -98,7 +98,7 @@ printf 'keep' >out.wav
 [ "$(cat out.wav)" = keep ] || fail "a rejected song changed the existing output"
 "$RENDER" -q channels.xm new.wav 2>/dev/null
 [ ! -e new.wav ] || fail "a rejected song left an output file"
-env --default-signal=INT "$RENDER" -q --loop --seconds 3000 song.xm out.wav &
+env --default-signal=INT "$RENDER" -q --loop --seconds 6000 song.xm out.wav &
 render=$!
 sleep 0.5
 kill -INT "$render"
