@@ -125,6 +125,13 @@ class HelpController : public QObject {
       case QEvent::Leave:
         binding.row != nullptr ? OptionLeave(binding) : LinkLeave(binding.link);
         break;
+      // Who moves through the options with the keyboard reads the same help.
+      case QEvent::FocusIn:
+        if (binding.row != nullptr) OptionEnter(binding);
+        break;
+      case QEvent::FocusOut:
+        if (binding.row != nullptr) OptionLeave(binding);
+        break;
       case QEvent::MouseMove:
         // The pointer came back from a control inside this one (a transition box of
         // GroupBox1): Qt sends no enter for that, but the free area has its text too.

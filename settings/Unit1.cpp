@@ -1,6 +1,7 @@
 #include "settings/Unit1.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <iostream>
 
 #include "platform/command_line.h"
@@ -97,6 +98,9 @@ TForm1::TForm1(std::vector<std::string> arguments)
 
   ConnectReactions();
   QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // Ctrl+S presses "Save", and like the button does nothing while it is disabled.
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  QObject::connect(save, &QShortcut::activated, Button1, &QPushButton::click);
   FormCreate();
 }
 

@@ -55,6 +55,13 @@ QPushButton* AddButton(QWidget* tab, const char* name, const char* text, int x, 
   return button;
 }
 
+// A field or list whose caption is a label of its own: the label names it for assistive
+// technology and moves the keyboard focus to it.
+void Caption(QLabel* label, QWidget* input) {
+  input->setAccessibleName(label->text().trimmed());
+  label->setBuddy(input);
+}
+
 }  // namespace
 
 void TForm1::BuildCommonTab() {
@@ -92,6 +99,11 @@ void TForm1::BuildCommonTab() {
   };
   RadioLaunch1 = radio("RadioLaunch1", "Launch on startup", 24);
   RadioLaunch2 = radio("RadioLaunch2", "Launch when pressing the key 'T'", 360);
+  Caption(Label1, ComboBoxWindowMode);
+  Caption(Label2, ComboBoxAlwaysOnTop);
+  Caption(Label3, ComboBoxHardCutMode);
+  Caption(Label13, EditFile1);
+  Caption(Label14, EditFile2);
 }
 
 void TForm1::BuildGraphicsTab() {
@@ -114,6 +126,11 @@ void TForm1::BuildGraphicsTab() {
   EditFontSizeInfo = AddEdit(tab, "EditFontSizeInfo", 360, 300, 100);
   for (QLineEdit* size : {EditFontSizeDefault, EditFontSizeInfo})
     vz::settings::AcceptDigitsOnly(size, 4);
+  Caption(Label15, ComboBoxGraphics);
+  Caption(Label6, ComboBoxMeshSize);
+  Caption(Label4, ComboBoxFPS);
+  Caption(Label11, EditFontSizeDefault);
+  Caption(Label12, EditFontSizeInfo);
 }
 
 void TForm1::BuildPresetsTab() {
@@ -152,6 +169,10 @@ void TForm1::BuildPresetsTab() {
   EditTimeBetweenPresetsRand = AddEdit(tab, "EditTimeBetweenPresetsRand", 400, 152, 150);
   CheckBoxNOREPEAT =
       AddCheckBox(tab, "CheckBoxNOREPEAT", "Do not show the same preset twice ", 400, 204);
+  Caption(Label5, ComboBoxFilterVornFiles);
+  Caption(Label9, EditTimeBetweenPresets);
+  Caption(Label10, EditTimeBetweenPresetsRand);
+  EditFile3->setAccessibleName(CheckBoxStartPreset->text().trimmed());
 }
 
 void TForm1::BuildTransitionsTab() {
@@ -162,6 +183,9 @@ void TForm1::BuildTransitionsTab() {
   EditBlendTimeUser = AddEdit(tab, "EditBlendTimeUser", 24, 152, 150);
   CheckBoxDisableBOX =
       AddCheckBox(tab, "CheckBoxDisableBOX", "Disable box effect during blending ", 24, 210);
+
+  Caption(Label7, EditBlendTimeAuto);
+  Caption(Label8, EditBlendTimeUser);
 
   GroupBox1 = new QGroupBox("Enable Auto and User transitions:", tab);
   GroupBox1->setObjectName("GroupBox1");

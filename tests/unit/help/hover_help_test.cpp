@@ -121,6 +121,18 @@ TEST_F(HoverHelpTest, EnterShowsTheTextOfTheControlAndLeaveEmptiesTheLabel) {
   }
 }
 
+TEST_F(HoverHelpTest, KeyboardFocusShowsTheHelpAsThePointerDoes) {
+  ShowPage(form_->TabSheet3);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  form_->EditTimeBetweenPresets->setFocus();
+  EXPECT_TRUE(form_->LabelHHH->text().startsWith("The automatic interval"));
+  form_->CheckBoxNOREPEAT->setFocus();
+  EXPECT_TRUE(form_->LabelHHH->text().startsWith("Force Vizmora3"));
+  form_->PageControl1->tabBar()->setFocus();
+  EXPECT_EQ(form_->LabelHHH->text(), "");
+}
+
 TEST_F(HoverHelpTest, ControlsOfOneOptionShowTheSameTextExceptTheHardCutPair) {
   const auto shown = [&](const char* control) {
     QWidget* widget = Find(control);

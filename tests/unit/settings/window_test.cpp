@@ -1,6 +1,8 @@
 // The window as designed: every control findable by its name, with its caption, kind and
 // initial state.
+#include <QApplication>
 #include <QRegularExpressionValidator>
+#include <QTest>
 
 #include "settings/list_text.h"
 #include "settings_fixture.h"
@@ -152,6 +154,76 @@ TEST_F(WindowTest, HelpLabelsStartEmptyAndNoticesHidden) {
     EXPECT_TRUE(label->text().isEmpty());
   EXPECT_FALSE(w.LabelNotFound->isVisibleTo(&w));
   EXPECT_FALSE(w.LabelSaved->isVisibleTo(&w));
+}
+
+// The keyboard: Tab walks each tab's controls as they are laid out (a column at a time where
+// a tab has two), the radio pair is one stop, and Ctrl+S saves.
+TEST_F(WindowTest, TabWalksEachTabInItsLayoutOrderAndCtrlSSaves) {
+  WriteSettings("[settings]\r\n");
+  TForm1& w = LoadWindow();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const std::vector<std::vector<std::string>> orders = {
+      {"ComboBoxWindowMode", "ComboBoxAlwaysOnTop", "ComboBoxHardCutMode",
+       "CheckBoxESCtoexitfullscreen", "CheckBoxPROTECTfullscreen", "CheckBoxForcePS3",
+       "CheckBoxShowMouse", "EditFile1", "Button2", "EditFile2", "RadioLaunch1", "Button1"},
+      {"ComboBoxGraphics", "ComboBoxMeshSize", "ComboBoxFPS", "CheckBoxShowFPS",
+       "CheckBoxTranslucent", "EditFontSizeDefault", "EditFontSizeInfo", "Button1"},
+      {"CheckBoxActivatePresetRating", "CheckBoxPresetLock", "CheckBoxShowPresetName",
+       "CheckBoxShowPresetRating", "CheckBoxShowInformations", "CheckBoxSequentialPresetOrder",
+       "CheckBoxDoublePresetMode", "ComboBoxFilterVornFiles", "CheckBoxStartPreset", "EditFile3",
+       "Button3", "EditTimeBetweenPresets", "EditTimeBetweenPresetsRand", "CheckBoxNOREPEAT",
+       "Button1"},
+  };
+  for (size_t page = 0; page < orders.size(); ++page) {
+    w.PageControl1->setCurrentIndex(static_cast<int>(page));
+    w.PageControl1->tabBar()->setFocus();
+    std::vector<std::string> walked;
+    for (size_t i = 0; i < orders[page].size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(walked, orders[page]) << "tab " << page;
+  }
+  w.PageControl1->setCurrentIndex(3);
+  w.PageControl1->tabBar()->setFocus();
+  std::vector<std::string> walked;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    walked.push_back(QApplication::focusWidget()->objectName().toStdString());
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{"EditBlendTimeAuto", "EditBlendTimeUser",
+                                              "CheckBoxDisableBOX", "CheckBoxTRzoom"}));
+
+  EXPECT_FALSE(StoredValue("settings", "Configured"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(StoredValue("settings", "Configured"), "2");
+  EXPECT_TRUE(w.LabelSaved->isVisible());
+}
+
+TEST_F(WindowTest, FieldsAndListsAreNamedByTheirCaptions) {
+  TForm1& w = MakeWindow();
+  const std::vector<std::pair<QWidget*, const char*>> named = {
+      {w.ComboBoxWindowMode, "Start in..."},
+      {w.ComboBoxAlwaysOnTop, "AlwaysOnTop:"},
+      {w.ComboBoxHardCutMode, "Hard Cut Mode:"},
+      {w.EditFile1, "Launch another file (like WinAmp, Spotify, foobar2000, a game... anything):"},
+      {w.EditFile2, "Optional command line parameters:"},
+      {w.ComboBoxGraphics, "Display Adapter:"},
+      {w.ComboBoxMeshSize, "Mesh Size:"},
+      {w.ComboBoxFPS, "Max FPS:"},
+      {w.EditFontSizeDefault, "Default font size:"},
+      {w.EditFontSizeInfo, "Information screen (n) font size:"},
+      {w.ComboBoxFilterVornFiles, "Filter Vorn Files:"},
+      {w.EditFile3, "Launch this preset on startup:"},
+      {w.EditTimeBetweenPresets, "Time between auto preset changes:"},
+      {w.EditTimeBetweenPresetsRand, "Addditional random time:"},
+      {w.EditBlendTimeAuto, "Auto preset blend time:"},
+      {w.EditBlendTimeUser, "User preset blend time: (spacebar)"},
+  };
+  for (const auto& [input, name] : named)
+    EXPECT_EQ(input->accessibleName().toStdString(), name) << input->objectName().toStdString();
 }
 
 }  // namespace
