@@ -1,7 +1,11 @@
 #include "settings/list_text.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 #include "platform/text_color.h"
@@ -9,18 +13,30 @@
 namespace vz::settings {
 namespace {
 
-// A pick list's text cannot be typed into, so a click on it opens the list instead.
+// A pick list's text cannot be typed into, so a press on it opens the list as a press on
+// its arrow does. The press is handed to the list as one on the arrow: the list then also
+// ignores the release of the same click, which would otherwise close it at once.
 class OpenOnClick : public QObject {
  public:
   explicit OpenOnClick(QComboBox* list) : QObject(list), list_(list) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress && list_->isEnabled()) {
-      list_->showPopup();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::MouseButtonPress || !list_->isEnabled())
+      return QObject::eventFilter(watched, event);
+    const auto* press = static_cast<QMouseEvent*>(event);
+    QStyleOptionComboBox option;
+    option.initFrom(list_);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow =
+        list_->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list_)
+            .center();
+    QMouseEvent on_arrow(QEvent::MouseButtonPress, arrow, list_->mapToGlobal(arrow),
+                         press->button(), press->buttons(), press->modifiers());
+    QCoreApplication::sendEvent(list_, &on_arrow);
+    return true;
   }
 
  private:

@@ -1,4 +1,7 @@
 // The field reactions, the file pickers and the list text rules they rest on.
+#include <QApplication>
+#include <QTest>
+
 #include "settings/list_text.h"
 #include "settings_fixture.h"
 
@@ -119,6 +122,24 @@ TEST(FileFilterTest, TurnsIntoQtForm) {
             "vorn files (*.vorn *.vorn2)");
   EXPECT_EQ(vz::platform::QtFileFilter("a|*.a|b|*.b;*.c"), "a (*.a);;b (*.b *.c)");
   EXPECT_EQ(vz::platform::QtFileFilter(""), "");
+}
+
+// A click on the text of a list that is not typed into opens it, and it stays open once
+// the button is released (the popup receives that release, as it holds the pointer).
+TEST_F(ReactionsTest, AClickOnAPickListsTextOpensItForGood) {
+  devices = {{"Primary Card", 5}, {"Second Card", 1}};
+  TForm1& w = LoadWindow();
+  w.PageControl1->setCurrentWidget(w.TabSheet2);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QWidget* text = w.ComboBoxGraphics->lineEdit();
+  const QPoint point(5, text->height() / 2);
+  QTest::mousePress(text, Qt::LeftButton, {}, point);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr) << "the press opened nothing";
+  QTest::mouseRelease(popup, Qt::LeftButton, {}, popup->mapFromGlobal(text->mapToGlobal(point)));
+  EXPECT_TRUE(popup->isVisible());
+  w.ComboBoxGraphics->hidePopup();
 }
 
 }  // namespace
