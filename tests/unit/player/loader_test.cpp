@@ -282,6 +282,12 @@ TEST(LoaderTest, OlderLayoutsRenderLikeTheCurrentOne) {
     ASSERT_TRUE(loaded.ok) << loaded.reason;
     EXPECT_EQ(loaded.state->formatVersion, version);
     EXPECT_EQ(loaded.state->patterns[1].rows, 256);
+    // Cut inside the patterns, which follow the instruments here: the missing
+    // cells and every sample's data read as zeros.
+    const std::vector<uint8_t> cut(older.begin(), older.begin() + 1500);
+    const auto truncated = test::LoadBytes(cut, true, true);
+    ASSERT_TRUE(truncated.ok) << truncated.reason;
+    EXPECT_EQ(truncated.state->instruments[3].samples[0]->data[0], 0);
   }
 }
 
