@@ -228,8 +228,8 @@ const ModeCase kCases[] = {
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
      },
-     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 127 * 128 / 255,
-     (127 * 46341) >> 16},
+     // A full-volume voice (127) in the middle: half of it, or 127 / sqrt(2).
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 63, 89},
     {"tremor does not step on the row's first tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
