@@ -83,7 +83,9 @@ void TrackerTremorStep(ChannelState& c) {
   c.flags |= kFlagVolume;
 }
 
-void StopTonePortaTrigger(ChannelState& c) {
+// Tone portamento heads for the row's note instead of starting it.
+void AimTonePorta(ChannelState& c) {
+  c.portamentoTarget = c.basePeriod;
   c.flags &= static_cast<uint8_t>(~(kFlagFrequency | kFlagTrigger));
 }
 
@@ -387,8 +389,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       break;
     case kTonePorta:
       Remember(c.tonePortamentoSpeed, param);
-      c.portamentoTarget = c.basePeriod;
-      StopTonePortaTrigger(c);
+      AimTonePorta(c);
       break;
     case kVibrato:
       if (r.x()) c.vibratoSpeed = r.x();
@@ -397,8 +398,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       break;
     case kTonePortaVolumeSlide:
       Remember(c.volumeSlideMemory, param);
-      c.portamentoTarget = c.basePeriod;
-      StopTonePortaTrigger(c);
+      AimTonePorta(c);
       break;
     case kVibratoVolumeSlide:
       Remember(c.volumeSlideMemory, param);
