@@ -14,7 +14,8 @@ namespace {
 
 // The fractions (low 32 bits of the positions) of four frames from pos on,
 // each in a 64-bit lane, and what moves them on by four frames: the low bits
-// of a sum depend only on the low bits of its terms.
+// of a sum depend only on the low bits of its terms, and going back by a loop
+// length (whole samples) leaves them alone.
 struct FourFractions {
   __m256i now, step4, mask;
 };
@@ -39,10 +40,9 @@ VZ_AVX2 inline __m128i LowHalves(__m256i v) {
   return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, lowHalves));
 }
 
-// Interpolate for four frames at pos, pos + delta, ...
-VZ_AVX2 inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64_t delta,
-                                       __m256i fractions) {
-  const FourNeighbours n = LoadNeighbours(data, pos, delta);
+// Interpolate for the four frames of a run from pos on.
+VZ_AVX2 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m256i fractions) {
+  const FourNeighbours n = LoadNeighbours(run, pos);
   const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(n.to, n.from));
   const __m256i halfFraction = _mm256_srli_epi64(fractions, 1);
   // Only the low 32 bits of the shifted product are kept, so a logical shift
@@ -55,19 +55,17 @@ VZ_AVX2 inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64
 class FourFrameCursor {
  public:
   VZ_AVX2 explicit FourFrameCursor(const VoiceRun& run)
-      : data_(run.data), pos_(run.position), delta_(run.delta) {
-    fractions_ = StartFractions(pos_, delta_);
-  }
+      : run_(run), pos_(run.position), fractions_(StartFractions(run.position, run.delta)) {}
   VZ_AVX2 __m128i Next() {
-    const __m128i i = InterpolateFour(data_, pos_, delta_, fractions_.now);
+    const __m128i i = InterpolateFour(run_, pos_, fractions_.now);
     AdvanceFractions(fractions_);
-    pos_ += 4 * delta_;
+    pos_ = run_.InLoop(pos_ + 4 * run_.delta);
     return i;
   }
 
  private:
-  const int16_t* data_;
-  uint64_t pos_, delta_;
+  const VoiceRun run_;
+  uint64_t pos_;
   FourFractions fractions_;
 };
 

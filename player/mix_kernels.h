@@ -52,6 +52,19 @@ struct VoiceRun {
   uint64_t delta;
   int32_t* out;
   uint32_t frames;
+  // A forward loop that the run crosses: a position at or past loopEnd goes
+  // back by loopLength (both 32.32), as the voice does at a loop's end. Runs
+  // cross only loops of four steps or more, so four frames cross at most once;
+  // without a loop, loopEnd is never reached.
+  uint64_t loopEnd = UINT64_MAX;
+  uint64_t loopLength = 0;
+
+  uint64_t InLoop(uint64_t p) const { return p >= loopEnd ? p - loopLength : p; }
+  // The position n frames after p.
+  uint64_t After(uint64_t p, uint32_t n) const {
+    p += delta * n;
+    return p < loopEnd ? p : loopEnd - loopLength + (p - loopEnd) % loopLength;
+  }
 };
 
 // Levels that change by an increment each frame (a ramp), or any steady
@@ -91,14 +104,15 @@ struct FourNeighbours {
   __m128i from, to;
 };
 
-inline FourNeighbours LoadNeighbours(const int16_t* data, uint64_t pos, uint64_t delta) {
+// For the four frames from pos on.
+inline FourNeighbours LoadNeighbours(const VoiceRun& run, uint64_t pos) {
   // One 32-bit load fetches both neighbours of a frame; gathers are slow on
   // many processors, and these four loads are independent.
   int32_t w0, w1, w2, w3;
-  std::memcpy(&w0, data + (pos >> 32), 4);
-  std::memcpy(&w1, data + ((pos + delta) >> 32), 4);
-  std::memcpy(&w2, data + ((pos + 2 * delta) >> 32), 4);
-  std::memcpy(&w3, data + ((pos + 3 * delta) >> 32), 4);
+  std::memcpy(&w0, run.data + (pos >> 32), 4);
+  std::memcpy(&w1, run.data + (run.InLoop(pos + run.delta) >> 32), 4);
+  std::memcpy(&w2, run.data + (run.InLoop(pos + 2 * run.delta) >> 32), 4);
+  std::memcpy(&w3, run.data + (run.InLoop(pos + 3 * run.delta) >> 32), 4);
   const __m128i pairs = _mm_setr_epi32(w0, w1, w2, w3);
   return {_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16), _mm_srai_epi32(pairs, 16)};
 }

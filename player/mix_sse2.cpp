@@ -14,7 +14,8 @@ namespace vz::player {
 namespace {
 
 // The fractions (low 32 bits of the positions) of four frames from pos on:
-// the low bits of a sum depend only on the low bits of its terms.
+// the low bits of a sum depend only on the low bits of its terms, and going
+// back by a loop length (whole samples) leaves them alone.
 inline __m128i StartFractions(uint64_t pos, uint64_t delta) {
   const uint32_t f = static_cast<uint32_t>(pos), d = static_cast<uint32_t>(delta);
   return _mm_setr_epi32(static_cast<int32_t>(f), static_cast<int32_t>(f + d),
@@ -39,10 +40,9 @@ inline __m128i OddLanes(__m128i v) {
   return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 1, 1));
 }
 
-// Interpolate for four frames at pos, pos + delta, ...
-inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64_t delta,
-                               __m128i fractions) {
-  const FourNeighbours n = LoadNeighbours(data, pos, delta);
+// Interpolate for the four frames of a run from pos on.
+inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions) {
+  const FourNeighbours n = LoadNeighbours(run, pos);
   const __m128i diff = _mm_sub_epi32(n.to, n.from);
   const __m128i halfFraction = _mm_srli_epi32(fractions, 1);
   const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, halfFraction), 25);
@@ -58,21 +58,20 @@ inline __m128i InterpolateFour(const int16_t* data, uint64_t pos, uint64_t delta
 class FourFrameCursor {
  public:
   explicit FourFrameCursor(const VoiceRun& run)
-      : data_(run.data),
+      : run_(run),
         pos_(run.position),
-        delta_(run.delta),
-        fractions_(StartFractions(pos_, delta_)),
-        fractionStep_(_mm_set1_epi32(static_cast<int32_t>(4 * delta_))) {}
+        fractions_(StartFractions(run.position, run.delta)),
+        fractionStep_(_mm_set1_epi32(static_cast<int32_t>(4 * run.delta))) {}
   __m128i Next() {
-    const __m128i i = InterpolateFour(data_, pos_, delta_, fractions_);
+    const __m128i i = InterpolateFour(run_, pos_, fractions_);
     fractions_ = _mm_add_epi32(fractions_, fractionStep_);
-    pos_ += 4 * delta_;
+    pos_ = run_.InLoop(pos_ + 4 * run_.delta);
     return i;
   }
 
  private:
-  const int16_t* data_;
-  uint64_t pos_, delta_;
+  const VoiceRun run_;
+  uint64_t pos_;
   __m128i fractions_, fractionStep_;
 };
 

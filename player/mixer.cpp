@@ -67,53 +67,53 @@ uint64_t DeltaOf(const Voice& v) {
   return v.direction == 0 ? v.step : 0 - v.step;
 }
 
-// Mixes frames of a voice whose levels are changing (a ramp), or whose
-// levels are not whole multiples of 128.
-void MixRamp(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames) {
-  const VoiceRun run{v.sample->data, v.position, DeltaOf(v), out, frames};
+// Mixes a run of a voice whose levels are changing (a ramp), or whose levels
+// are not whole multiples of 128.
+void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   const int32_t leftIncrement = v.leftIncrement, rightIncrement = v.rightIncrement;
   uint32_t f = kernels.mixRamp(run, {v.leftCurrent, leftIncrement, v.rightCurrent, rightIncrement});
-  uint64_t pos = run.position + run.delta * f;
+  uint64_t pos = run.After(run.position, f);
   int32_t left = Add32(v.leftCurrent, Mul32(leftIncrement, static_cast<int32_t>(f)));
   int32_t right = Add32(v.rightCurrent, Mul32(rightIncrement, static_cast<int32_t>(f)));
-  for (; f < frames; ++f) {
+  for (; f < run.frames; ++f) {
     const int64_t i = Interpolate(run.data, pos);
-    AddTo(out[2 * f], LevelOf(left, i));
-    AddTo(out[2 * f + 1], LevelOf(right, i));
+    AddTo(run.out[2 * f], LevelOf(left, i));
+    AddTo(run.out[2 * f + 1], LevelOf(right, i));
     left = Add32(left, leftIncrement);
     right = Add32(right, rightIncrement);
-    pos += run.delta;
+    pos = run.InLoop(pos + run.delta);
   }
   v.position = pos;
   v.leftCurrent = left;
   v.rightCurrent = right;
 }
 
-// Mixes frames at steady levels. A level that is a whole multiple of 128
-// (the usual case: ramps move in steps of target differences) makes the
-// rounding of LevelOf exact, so the product reduces to i * (level >> 7).
-void MixSteady(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames) {
-  const uint64_t delta = DeltaOf(v);
+// Mixes a run at steady levels. A level that is a whole multiple of 128 (the
+// usual case: ramps move in steps of target differences) makes the rounding of
+// LevelOf exact, so the product reduces to i * (level >> 7).
+void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   const int32_t left = v.leftCurrent, right = v.rightCurrent;
   if (left == 0 && right == 0) {
     // Silent (a faded-out voice whose loop goes on): only the position moves.
-    v.position += delta * frames;
+    const uint64_t pos = run.position + run.delta * run.frames;
+    v.position = pos < run.loopEnd
+                     ? pos
+                     : run.loopEnd - run.loopLength + (pos - run.loopEnd) % run.loopLength;
     return;
   }
   const int32_t l = left >> 7, r = right >> 7;
   // Bounded so that i * level cannot overflow (|i| < 2^23).
   if ((left & 127) != 0 || (right & 127) != 0 || l < -127 || l > 127 || r < -127 || r > 127) {
-    MixRamp(kernels, v, out, frames);  // the increments are 0 outside a ramp
+    MixRamp(kernels, v, run);  // the increments are 0 outside a ramp
     return;
   }
-  const VoiceRun run{v.sample->data, v.position, delta, out, frames};
   uint32_t f = kernels.mixWholeLevels(run, l, r);
-  uint64_t pos = run.position + delta * f;
-  for (; f < frames; ++f) {
+  uint64_t pos = run.After(run.position, f);
+  for (; f < run.frames; ++f) {
     const int32_t i = static_cast<int32_t>(Interpolate(run.data, pos));
-    AddTo(out[2 * f], i * l);
-    AddTo(out[2 * f + 1], i * r);
-    pos += delta;
+    AddTo(run.out[2 * f], i * l);
+    AddTo(run.out[2 * f + 1], i * r);
+    pos = run.InLoop(pos + run.delta);
   }
   v.position = pos;
 }
@@ -152,11 +152,11 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
   while (framesLeft > 0 && v.sample) {
     const Sample& s = *v.sample;
     const int64_t pos = static_cast<int64_t>(v.position);
+    const uint32_t loopEnd = s.loopStart + s.loopLength;
+    const uint32_t whole = static_cast<uint32_t>(v.position >> 32);
     // 32.32 distance to the next loop point or sample end in the direction of play.
     int64_t distance;
     if (v.direction == 0) {
-      const uint32_t loopEnd = s.loopStart + s.loopLength;
-      const uint32_t whole = static_cast<uint32_t>(v.position >> 32);
       const uint64_t limit = whole < loopEnd ? loopEnd : s.length;
       distance = static_cast<int64_t>(limit << 32) - pos;
     } else {
@@ -164,7 +164,19 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
     }
     if (distance < 0) return;
     if (v.step < 32) v.step = kStepOf40Hz;
-    const uint64_t framesToEnd = (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
+    VoiceRun run{s.data, v.position, DeltaOf(v), out + 2 * (frames - framesLeft), 0};
+    // A forward loop of four steps or more is crossed inside the runs: a short
+    // loop would otherwise end a run at each pass.
+    const uint64_t loopLength = static_cast<uint64_t>(s.loopLength) << 32;
+    const bool crossLoop = s.loopType == kLoopForward && v.direction == 0 && whole < loopEnd &&
+                           v.step <= loopLength / 4;
+    uint64_t framesToEnd = UINT64_MAX;
+    if (crossLoop) {
+      run.loopEnd = static_cast<uint64_t>(loopEnd) << 32;
+      run.loopLength = loopLength;
+    } else {
+      framesToEnd = (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
+    }
     bool endReached = true;
     if (framesToEnd != 0) {
       uint64_t count = std::min<uint64_t>(framesToEnd, framesLeft);
@@ -179,15 +191,14 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         v.rampCounter = (v.rightIncrement != 0 || v.leftIncrement != 0) ? 128 : 0;
       }
       if (v.rampCounter != 0) count = std::min<uint64_t>(count, v.rampCounter);
-      const uint32_t runFrames = static_cast<uint32_t>(count);
-      int32_t* at = out + 2 * (frames - framesLeft);
+      run.frames = static_cast<uint32_t>(count);
       if (v.rampCounter != 0)
-        MixRamp(kernels, v, at, runFrames);
+        MixRamp(kernels, v, run);
       else
-        MixSteady(kernels, v, at, runFrames);
-      framesLeft -= runFrames;
+        MixSteady(kernels, v, run);
+      framesLeft -= run.frames;
       if (v.rampCounter != 0) {
-        v.rampCounter = static_cast<uint16_t>(v.rampCounter - runFrames);
+        v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
         if (v.rampCounter == 0) {
           v.leftIncrement = 0;
           v.rightIncrement = 0;
