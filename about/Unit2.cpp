@@ -6,6 +6,7 @@
 #include <QShowEvent>
 
 #include "platform/design_units.h"
+#include "platform/random.h"
 #include "player/player.h"
 
 using vz::platform::Dp;
@@ -74,7 +75,7 @@ void TForm2::FormCreate() {
       std::move(pictures), display,
       vz::about::AboutShow::Hooks{[] { return vz::player::GetSongPosition(); },
                                   [this](int ms) { Timer1->setInterval(ms); }},
-      vz::about::ClockSeededRandom());
+      vz::platform::RandomBelow);
 }
 
 void TForm2::FormShow() {
@@ -99,7 +100,7 @@ void TForm2::Timer1Timer() {
   show_->Tick();
   Image1->SetPicture(show_->display());
   if (show_->theEndVisible() && !theend->isVisible()) theend->show();
-  raise();
+  vz::platform::BringToFront(this);
 }
 
 void TForm2::showEvent(QShowEvent* event) {

@@ -1,20 +1,9 @@
 #include "about/frame_pipeline.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <memory>
-#include <random>
 
 namespace vz::about {
-
-RandomSource ClockSeededRandom() {
-  auto engine = std::make_shared<std::mt19937>(
-      uint32_t(std::chrono::system_clock::now().time_since_epoch().count()));
-  return [engine](int n) {
-    return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(*engine));
-  };
-}
 
 uint32_t MakeColor(int32_t r, int32_t g, int32_t b) {
   return (uint32_t(r) & 0xFF) | ((uint32_t(g) & 0xFFFF) << 8) | ((uint32_t(b) & 0xFF) << 16);

@@ -21,8 +21,6 @@ struct AboutState {
 
 // A random integer in 0 .. n - 1.
 using RandomSource = std::function<int(int n)>;
-// A generator seeded from the clock.
-RandomSource ClockSeededRandom();
 
 // Colour value from three channels: red and blue keep 8 bits, green keeps 16, so a
 // green above 255 or below 0 spills into the blue byte. Never sets bits above 23.

@@ -52,8 +52,8 @@ void Form::showEvent(QShowEvent* event) {
 }
 
 void Form::PlaceOnScreen() {
-  const QScreen* screen = designed_position_ ? QGuiApplication::screenAt(*designed_position_)
-                                             : nullptr;
+  const QScreen* screen =
+      designed_position_ ? QGuiApplication::screenAt(*designed_position_) : nullptr;
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
@@ -69,13 +69,25 @@ QPoint PlaceWithin(const QRect& frame, const QRect& area) {
   QRect placed = frame;
   placed.moveCenter(area.center());
   // Too large for the area: keep the top-left corner, with the title bar, reachable.
-  placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+  placed.moveLeft(
+      std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
   placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
   return placed.topLeft();
 }
 
 void TerminateApplication() {
   QCoreApplication::exit(0);
+}
+
+void BringToFront(QWidget* window) {
+  if (QApplication::activeModalWidget() != nullptr || !window->isVisible()) return;
+  if (window->isActiveWindow()) return;
+  // A desktop lets only the program the user works in take the foreground; taking it from
+  // another program on every tick would leave the user no other window (the browser a
+  // link just opened, say). The window stays on top of them all the same.
+  if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace vz::platform

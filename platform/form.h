@@ -43,6 +43,11 @@ class Form : public QWidget {
 // area and then moved so that as much of it as possible, top-left first, lies on it.
 QPoint PlaceWithin(const QRect& frame, const QRect& area);
 
+// Moves `window` to the top and makes it the foreground window, unless another window
+// of the program is shown modally, the window is not on screen, or another program has
+// the focus.
+void BringToFront(QWidget* window);
+
 // Ends the program's message loop with exit status 0.
 void TerminateApplication();
 

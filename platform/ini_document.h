@@ -34,6 +34,7 @@ class IniDocument {
   // one.
   bool Remove(std::string_view section, std::string_view key);
 
+  // For the fuzz target's round-trip check; the program itself reads single values.
   Entries ListEntries() const;
 
  private:
@@ -54,12 +55,5 @@ class IniDocument {
   std::vector<std::string> preamble_;  // lines before the first section, kept raw
   std::vector<Section> sections_;
 };
-
-// ASCII case-insensitive comparison, as section and key lookup uses.
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-
-// Removes characters up to and including the blank (spaces, tabs, control characters) at
-// both ends.
-std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace vz::platform

@@ -4,20 +4,20 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShowEvent>
-#include <chrono>
-#include <random>
 #include <vector>
 
 #include "links.h"
 #include "platform/clipboard.h"
 #include "platform/design_units.h"
 #include "platform/qr_code.h"
+#include "platform/random.h"
 #include "platform/shell_open.h"
+#include "platform/text_color.h"
 #include "player/player.h"
 #include "screens/currencies.h"
 
+using vz::platform::BringToFront;
 using vz::platform::DpRect;
-using vz::screens::BringToFront;
 using vz::screens::ClickLabel;
 using vz::screens::Currencies;
 using vz::screens::LoadPicture;
@@ -36,18 +36,6 @@ const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kLime(0, 255, 0);
 const QColor kFuchsia(255, 0, 255);
-
-// The generator behind R(n), seeded from the clock when the window is made.
-std::mt19937& Generator() {
-  static std::mt19937 generator(
-      static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  return generator;
-}
-
-int32_t RandomBelow(int32_t n) {
-  if (n <= 0) return 0;
-  return std::uniform_int_distribution<int32_t>(0, n - 1)(Generator());
-}
 
 using Handler = void (TForm3::*)();
 constexpr Handler kChoose[] = {&TForm3::c1Click, &TForm3::c2Click, &TForm3::c3Click,
@@ -111,9 +99,8 @@ void FramePanel::paintEvent(QPaintEvent*) {
 
 }  // namespace vz::screens
 
-TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(RandomBelow) {
+TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(vz::platform::RandomBelow) {
   setObjectName("Form3");
-  Generator();  // seeded now, with the windows
 
   // The frame is as wide on the right and bottom as on the left and top, so Panel1 takes
   // what the frame leaves.
@@ -248,25 +235,25 @@ void TForm3::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     FormShow();
   } else {
-    Timer1->setEnabled(true);  // restored: the stars fly on
+    Timer1->SetEnabled(true);  // restored: the stars fly on
   }
 }
 
 // Nobody sees the stars of a hidden or minimised window.
 void TForm3::hideEvent(QHideEvent* event) {
   Form::hideEvent(event);
-  Timer1->setEnabled(false);
+  Timer1->SetEnabled(false);
 }
 
 void TForm3::FormShow() {
   // Qt paints every window double-buffered already.
-  vz::screens::SetFontColor(Label1, QColor(247, 86, 0));
-  vz::screens::SetFontColor(Label4, QColor(255, 221, 0));
+  vz::platform::SetTextColor(Label1, QColor(247, 86, 0));
+  vz::platform::SetTextColor(Label4, QColor(255, 221, 0));
   // A song that cannot play leaves the screen silent.
   vz::player::PlaySong(song_.constData(), static_cast<uint32_t>(song_.size()),
                        vz::player::kSongInMemory);
   Stars.Initialise();
-  Timer1->setEnabled(true);
+  Timer1->SetEnabled(true);
 }
 
 void TForm3::Timer1Timer() {

@@ -8,6 +8,7 @@
 #include "links.h"
 #include "platform/design_units.h"
 #include "platform/shell_open.h"
+#include "platform/text_color.h"
 
 using vz::platform::Dp;
 using vz::screens::ClickLabel;
@@ -129,7 +130,7 @@ void TForm4::FormShow() {
 }
 
 void TForm4::Timer1Timer() {
-  vz::screens::BringToFront(this);
+  vz::platform::BringToFront(this);
   ColourRows(QCursor::pos());
 }
 
@@ -150,7 +151,7 @@ void TForm4::ColourRows(QPoint pointer) {
     const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < row.area->width() &&
                         local.y() < row.area->height();
     for (QLabel* text : row.texts) {
-      if (text) vz::screens::SetFontColor(text, inside ? kRed : kWhite);
+      if (text) vz::platform::SetTextColor(text, inside ? kRed : kWhite);
     }
   }
 }

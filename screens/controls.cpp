@@ -8,6 +8,7 @@
 
 #include "platform/design_units.h"
 #include "platform/line_breaks.h"
+#include "platform/text_color.h"
 
 using vz::platform::Dp;
 
@@ -89,7 +90,7 @@ void PlaceLabel(QLabel* label, int left, int top, const QFont& font, QColor colo
   label->setAttribute(Qt::WA_TranslucentBackground);
   label->setContentsMargins(0, 0, 0, 0);
   label->move(vz::platform::DpEdge(left), vz::platform::DpEdge(top));
-  SetFontColor(label, color);
+  vz::platform::SetTextColor(label, color);
   label->adjustSize();
 }
 
@@ -98,42 +99,21 @@ void SetCaption(QLabel* label, const std::string& text) {
   label->adjustSize();
 }
 
-void SetFontColor(QLabel* label, QColor color) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
-}
-
-QColor FontColor(const QLabel* label) {
-  return label->palette().color(QPalette::WindowText);
-}
-
 void PlacePicture(QLabel* label, int left, int top, int width, int height, const QImage& image) {
   const QRect bounds = vz::platform::DpRect(left, top, width, height);
   label->setGeometry(bounds);
   label->setAttribute(Qt::WA_TranslucentBackground);
   if (image.isNull()) return;
   const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-  QPixmap pixmap = QPixmap::fromImage(image.scaled(qRound(bounds.width() * ratio),
-                                                   qRound(bounds.height() * ratio),
-                                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  QPixmap pixmap = QPixmap::fromImage(
+      image.scaled(qRound(bounds.width() * ratio), qRound(bounds.height() * ratio),
+                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   pixmap.setDevicePixelRatio(ratio);
   label->setPixmap(pixmap);
 }
 
 QImage LoadPicture(const QString& path) {
   return QImage(path);
-}
-
-void BringToFront(QWidget* window) {
-  if (QApplication::activeModalWidget() != nullptr || !window->isVisible()) return;
-  if (window->isActiveWindow()) return;
-  // A desktop lets only the program the user works in take the foreground; taking it from
-  // another program on every tick would leave the user no other window (the browser a
-  // link just opened, say). The window stays on top of them all the same.
-  if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
-  window->raise();
-  window->activateWindow();
 }
 
 }  // namespace vz::screens

@@ -48,19 +48,10 @@ void PlaceLabel(QLabel* label, int left, int top, const QFont& font, QColor colo
 // Sets a label's text (multi-line texts break at "\n\r") and fits its size to it.
 void SetCaption(QLabel* label, const std::string& text);
 
-// The colour of a label's text.
-void SetFontColor(QLabel* label, QColor color);
-QColor FontColor(const QLabel* label);
-
 // Shows `image` stretched over the design units `left`, `top`, `width` x `height`.
 void PlacePicture(QLabel* label, int left, int top, int width, int height, const QImage& image);
 
 // The picture stored under `path`; a missing picture gives a null image (nothing shown).
 QImage LoadPicture(const QString& path);
-
-// Moves `window` to the top and makes it the foreground window, unless another window
-// of the program is shown modally, the window is not on screen, or another program has
-// the focus.
-void BringToFront(QWidget* window);
 
 }  // namespace vz::screens

@@ -15,7 +15,7 @@ PacedTimer::PacedTimer(std::chrono::microseconds period, std::function<void()> o
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { Fire(); });
 }
 
-void PacedTimer::setEnabled(bool enabled) {
+void PacedTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   if (!enabled) {

@@ -17,8 +17,8 @@ class PacedTimer : public QObject {
   PacedTimer(std::chrono::microseconds period, std::function<void()> on_tick,
              QObject* parent = nullptr);
 
-  void setEnabled(bool enabled);
-  bool isEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool enabled() const { return enabled_; }
 
  private:
   void ScheduleNext();

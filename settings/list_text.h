@@ -32,7 +32,7 @@ void SetFieldText(QLineEdit* field, const QString& text);
 // stays whole and can be shortened but not lengthened.
 void AcceptDigitsOnly(QLineEdit* field, int max_length);
 
-// Red marks a value that a save rejected; black clears the mark.
+// Red marks a value that a save rejected; black clears the mark. IsTextRed is for tests.
 void SetTextRed(QWidget* field, bool red);
 bool IsTextRed(const QWidget* field);
 

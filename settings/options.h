@@ -20,7 +20,7 @@ namespace vz::settings {
 inline constexpr const char* kSettingsSection = "settings";
 
 // The tabs, by their page index.
-enum Tab { kCommonTab = 0, kGraphicsTab = 1, kPresetsTab = 2, kTransitionsTab = 3, kHelpTab = 4 };
+enum Tab { kCommonTab = 0, kGraphicsTab = 1, kPresetsTab = 2, kTransitionsTab = 3 };
 
 enum class OptionKind {
   kFlag,            // 1 checked, 0 unchecked; checked when read as 1

@@ -37,8 +37,6 @@ class SettingsFile {
   // written; the old file then stays intact. Release without Commit writes nothing.
   void Commit();
 
-  const std::string& path() const { return path_; }
-
  private:
   std::string path_;
   platform::IniDocument doc_;

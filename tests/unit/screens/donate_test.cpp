@@ -207,7 +207,7 @@ TEST_F(DonateTest, ClicksOnCodesAndLinksReachTheirHandlers) {
 
 TEST_F(DonateTest, ShowingStartsTheFieldAndClosingEndsTheProgram) {
   form_->show();
-  EXPECT_TRUE(form_->Timer1->isEnabled());
+  EXPECT_TRUE(form_->Timer1->enabled());
   // A tick on a real panel draws every star; the first ones sit at the centre.
   form_->Timer1Timer();
   const qreal ratio = form_->Panel1->devicePixelRatioF();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "links.h"
+#include "platform/text_color.h"
 #include "screens/Unit4.h"
 #include "screens_fixture.h"
 
@@ -29,8 +30,8 @@ class TutorialsTest : public ::testing::Test {
                                                           {form_->Label7, form_->Label7}}};
     int red = 0;
     for (int row = 0; row < 4; ++row) {
-      const QColor first = FontColor(texts[row][0]);
-      const QColor second = FontColor(texts[row][1]);
+      const QColor first = vz::platform::TextColor(texts[row][0]);
+      const QColor second = vz::platform::TextColor(texts[row][1]);
       EXPECT_EQ(first, second) << "row " << row + 1 << " half red";
       if (first == QColor(255, 0, 0)) {
         red |= 1 << row;
