@@ -1,3 +1,4 @@
+// The About screen (Form2, TForm2).
 #include "about/Unit2.h"
 
 #include <QFile>

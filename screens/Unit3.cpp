@@ -1,3 +1,4 @@
+// The Donate screen (Form3, TForm3).
 #include "screens/Unit3.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// The tutorials screen (Form4, TForm4).
 #include "screens/Unit4.h"
 
 #include <QCursor>

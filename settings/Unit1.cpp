@@ -1,3 +1,5 @@
+// The settings window (Form1, TForm1), the application's main window: its frame, tabs, "Save"
+// strip and notices, and the start-up dispatch of FormShow.
 #include "settings/Unit1.h"
 
 #include <QApplication>
