@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 #include "player/mix_kernels.h"
 #include "player/mix_path.h"
@@ -245,40 +246,43 @@ TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
   MixRig rig(values, loopStart, loopLength, kLoopForward);
   const uint32_t frames = 1000;
   const MixPath before = ActiveMixPath();
-  // About 0.618 samples a frame, and a quarter, which lands on the loop's end.
-  for (uint64_t step : {0x9E3779B9ull, 0x40000000ull}) {
-    std::vector<int32_t> expected(2 * frames);
-    uint64_t pos = 3ull << 32;
-    for (uint32_t f = 0; f < frames; ++f) {
-      const int32_t i = static_cast<int32_t>(Interpolate(rig.data.data(), pos));
-      expected[2 * f] = i * 100;
-      expected[2 * f + 1] = i * -7;
-      pos += step;
-      if (pos >= static_cast<uint64_t>(loopStart + loopLength) << 32)
-        pos -= static_cast<uint64_t>(loopLength) << 32;
-    }
-    for (MixPath path : kMixPaths) {
-      if (!SetMixPath(path)) continue;
-      for (uint32_t call : {frames, 7u}) {
-        Voice& v = rig.v();
-        v = Voice{};
-        v.sample = &rig.sample;
-        v.step = step;
-        v.position = 3ull << 32;
-        v.leftCurrent = 100 * 128;
-        v.rightCurrent = -7 * 128;
-        v.leftTarget = 100;
-        v.rightTarget = -7;
-        v.targetKey = (100u << 16) | static_cast<uint32_t>(-7);
-        std::vector<int32_t> mix(2 * frames);
-        for (uint32_t done = 0; done < frames; done += call)
-          MixFrames(rig.s, mix.data() + 2 * done, std::min(call, frames - done));
-        EXPECT_TRUE(mix == expected)
-            << MixPathName(path) << " calls of " << call << " step " << step;
-        EXPECT_EQ(v.position, pos) << MixPathName(path) << " calls of " << call << " step " << step;
+  // About 0.618 samples a frame, and a quarter, which lands on the loop's end;
+  // audible and silent (whose position moves all the same).
+  for (uint64_t step : {0x9E3779B9ull, 0x40000000ull})
+    for (const auto& [left, right] : {std::pair{100, -7}, std::pair{0, 0}}) {
+      std::vector<int32_t> expected(2 * frames);
+      uint64_t pos = 3ull << 32;
+      for (uint32_t f = 0; f < frames; ++f) {
+        const int32_t i = static_cast<int32_t>(Interpolate(rig.data.data(), pos));
+        expected[2 * f] = i * left;
+        expected[2 * f + 1] = i * right;
+        pos += step;
+        if (pos >= static_cast<uint64_t>(loopStart + loopLength) << 32)
+          pos -= static_cast<uint64_t>(loopLength) << 32;
+      }
+      for (MixPath path : kMixPaths) {
+        if (!SetMixPath(path)) continue;
+        for (uint32_t call : {frames, 7u}) {
+          Voice& v = rig.v();
+          v = Voice{};
+          v.sample = &rig.sample;
+          v.step = step;
+          v.position = 3ull << 32;
+          v.leftCurrent = left * 128;
+          v.rightCurrent = right * 128;
+          v.leftTarget = left;
+          v.rightTarget = right;
+          v.targetKey = (static_cast<uint32_t>(left) << 16) | static_cast<uint32_t>(right);
+          std::vector<int32_t> mix(2 * frames);
+          for (uint32_t done = 0; done < frames; done += call)
+            MixFrames(rig.s, mix.data() + 2 * done, std::min(call, frames - done));
+          EXPECT_TRUE(mix == expected)
+              << MixPathName(path) << " calls of " << call << " step " << step << " level " << left;
+          EXPECT_EQ(v.position, pos)
+              << MixPathName(path) << " calls of " << call << " step " << step << " level " << left;
+        }
       }
     }
-  }
   SetMixPath(before);
 }
 
