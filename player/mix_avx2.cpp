@@ -104,13 +104,53 @@ VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
   return f;
 }
 
+// Interpolate for the eight frames of a run from pos on, the fractions in
+// 32-bit lanes; pos moves on by eight frames.
+VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m256i fractions) {
+  const uint64_t middle = run.InLoop(pos + 4 * run.delta);
+  const FourNeighbours a = LoadNeighbours(run, pos), b = LoadNeighbours(run, middle);
+  pos = run.InLoop(middle + 4 * run.delta);
+  const __m256i from = _mm256_inserti128_si256(_mm256_castsi128_si256(a.from), b.from, 1);
+  const __m256i to = _mm256_inserti128_si256(_mm256_castsi128_si256(a.to), b.to, 1);
+  const __m256i diff = _mm256_sub_epi32(to, from);
+  const __m256i halfFraction = _mm256_srli_epi32(fractions, 1);
+  // Even and odd frames' products in 64-bit lanes; as in InterpolateFour only
+  // the low 32 bits of each shift are kept.
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
+  const __m256i odd = _mm256_srli_epi64(
+      _mm256_mul_epi32(_mm256_srli_epi64(diff, 32), _mm256_srli_epi64(halfFraction, 32)), 25);
+  const __m256i shifted = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+  return _mm256_add_epi32(_mm256_slli_epi32(from, 6), shifted);
+}
+
 VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
-  const __m128i vl = _mm_set1_epi32(left), vr = _mm_set1_epi32(right);
-  FourFrameCursor values(run);
+  const __m256i vl = _mm256_set1_epi32(left), vr = _mm256_set1_epi32(right);
+  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(run.delta));
+  __m256i fractions = _mm256_add_epi32(
+      _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(run.position))),
+      _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
+  const __m256i fractionStep = _mm256_slli_epi32(_mm256_set1_epi32(d), 3);
+  uint64_t pos = run.position;
   uint32_t f = 0;
-  for (; f + 4 <= run.frames; f += 4) {
-    const __m128i i = values.Next();
-    AddFour(run.out + 2 * f, _mm_mullo_epi32(i, vl), _mm_mullo_epi32(i, vr));
+  for (; f + 8 <= run.frames; f += 8) {
+    const __m256i i = InterpolateEight(run, pos, fractions);
+    fractions = _mm256_add_epi32(fractions, fractionStep);
+    const __m256i il = _mm256_mullo_epi32(i, vl), ir = _mm256_mullo_epi32(i, vr);
+    // Interleaved within each 128-bit half: frames 0, 1, 4, 5 and 2, 3, 6, 7.
+    const __m256i low = _mm256_unpacklo_epi32(il, ir), high = _mm256_unpackhi_epi32(il, ir);
+    __m256i* o = reinterpret_cast<__m256i*>(run.out + 2 * f);
+    _mm256_storeu_si256(
+        o, _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_permute2x128_si256(low, high, 0x20)));
+    _mm256_storeu_si256(o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1),
+                                                _mm256_permute2x128_si256(low, high, 0x31)));
+  }
+  if (f + 4 <= run.frames) {
+    VoiceRun rest = run;
+    rest.position = pos;
+    const __m128i i = FourFrameCursor(rest).Next();
+    AddFour(run.out + 2 * f, _mm_mullo_epi32(i, _mm256_castsi256_si128(vl)),
+            _mm_mullo_epi32(i, _mm256_castsi256_si128(vr)));
+    f += 4;
   }
   return f;
 }
