@@ -5,8 +5,6 @@
 // what is left, or all of it on the scalar path.
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdlib>
 
 #include "player/mix_kernels.h"
@@ -18,25 +16,15 @@ namespace {
 constexpr uint64_t kStepOf40Hz = 3579136;
 constexpr int32_t kMaxLevel = 64 * 64 * 255;
 
-// The side levels of a voice from its total volume and panning. The engine's
-// own law moves the level linearly from side to side (a centred voice is 6 dB
-// down on each side). The tracker-compatible mode follows the tracker's equal
-// power law, sqrt(p / 256) right and sqrt((256 - p) / 256) left: a centred
-// voice is 3 dB down on each side, and its full right keeps a trace on the left.
-void SetSideTargets(Voice& v, bool equalPower) {
-  if (!equalPower) {
-    v.rightTarget = static_cast<int32_t>(v.totalVolume * v.panning / 255u);
-    v.leftTarget = static_cast<int32_t>(v.totalVolume * (255u - v.panning) / 255u);
-    return;
-  }
-  static const std::array<uint32_t, 257> kRoot = [] {
-    std::array<uint32_t, 257> t{};
-    for (size_t i = 0; i < t.size(); ++i)
-      t[i] = static_cast<uint32_t>(std::lround(65536.0 * std::sqrt(static_cast<double>(i) / 256)));
-    return t;
-  }();
-  v.rightTarget = static_cast<int32_t>((v.totalVolume * kRoot[v.panning]) >> 16);
-  v.leftTarget = static_cast<int32_t>((v.totalVolume * kRoot[256 - v.panning]) >> 16);
+// The side levels of a voice from its total volume and panning: the level moves
+// linearly from side to side, so a centred voice is 6 dB down on each side. The
+// tracker-compatible mode keeps this law too: the reference player renders XM
+// songs with it (measured: a centred voice 6.0 dB below a hard-panned one, a voice
+// at 0x40 2.5 dB and 12 dB down), and an equal-power law made their stereo balance
+// differ from it.
+void SetSideTargets(Voice& v) {
+  v.rightTarget = static_cast<int32_t>(v.totalVolume * v.panning / 255u);
+  v.leftTarget = static_cast<int32_t>(v.totalVolume * (255u - v.panning) / 255u);
 }
 
 inline void AddTo(int32_t& slot, int32_t v) {
@@ -263,7 +251,7 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int64_t product =
         static_cast<int64_t>(t) * c.volumeEnvelope.output * static_cast<int64_t>(c.fadeout);
     v.totalVolume = static_cast<uint32_t>(product >> 35);
-    SetSideTargets(v, s.compatible);
+    SetSideTargets(v);
   }
   if (c.flags & kFlagPanning) {
     const int32_t fromCentre = Sub32(c.panning, 128);
@@ -273,7 +261,7 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int32_t p =
         std::clamp(Add32(c.panning, Mul32(Sub32(c.panningEnvelope.output, 32), room)), 0, 255);
     v.panning = static_cast<uint32_t>(p);
-    SetSideTargets(v, s.compatible);
+    SetSideTargets(v);
   }
   if (c.flags & kFlagFrequency) v.step = PeriodToStep(s.linear(), c.period, c.periodOffset);
 }

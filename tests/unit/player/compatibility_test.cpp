@@ -224,12 +224,12 @@ const ModeCase kCases[] = {
        Put(s, 2, {D4, 0, 0, 0, 0});
      },
      4 + 4 + 1, PlaysEmptySample, 0, 1},
-    {"a centred voice is 3 dB down on each side, not 6",
+    {"a centred voice is 6 dB down on each side in both modes, as the reference renders it",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
      },
-     // A full-volume voice (127) in the middle: half of it, or 127 / sqrt(2).
-     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 63, 89},
+     // A full-volume voice (127) in the middle: half of it on each side.
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 63, 63},
     {"tremor does not step on the row's first tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0x1D, 0x11});

@@ -152,11 +152,9 @@ uint8_t Either(int row, uint8_t odd, uint8_t even) {
 struct Point {
   const char* name;
   std::function<void(xmw::Song&)> build;
-  // The share of level windows that must agree. The reference player mixes
-  // with a linear panning law, not the tracker's: that point is measured and
-  // shown, not held to the reference (0). It also ramps the tremor's steps
-  // faster than the engine's 128 frames, so the windows where a phase changes
-  // differ.
+  // The share of level windows that must agree. The reference player ramps
+  // the tremor's steps faster than the engine's 128 frames, so the windows
+  // where a phase changes differ.
   double minLevel = 0.9;
 };
 
@@ -256,8 +254,7 @@ const Point kPoints[] = {
        const uint8_t pans[4] = {0x80, 0x00, 0xFF, 0x40};
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) Put(s, p, r, 0, {C5, 1, 0, 0x8, pans[r / 4]});
-     },
-     0},
+     }},
     {"tremor",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
