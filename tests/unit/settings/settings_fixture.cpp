@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QInputDevice>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,10 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "settings_tests";
   static char* argv[] = {name, nullptr};
+  // Qt keeps its list of input devices in a static made on first use. Made here, before
+  // the application, it outlives the application, so the keyboard that QTest adds at the
+  // first key click can unregister itself when the application ends.
+  (void)QInputDevice::devices();
   static QApplication app(argc, argv);
 }
 
