@@ -208,7 +208,6 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(vz::platfo
   SetKeyboardOrder();
   CloseOnEscape();
   CenterOnScreen();
-  FormCreate();
 }
 
 TForm3::~TForm3() = default;
@@ -228,8 +227,6 @@ void TForm3::SetKeyboardOrder() {
   order.push_back(Label5);
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
-
-void TForm3::FormCreate() {}
 
 void TForm3::showEvent(QShowEvent* event) {
   Form::showEvent(event);

@@ -49,7 +49,6 @@ class TForm3 : public vz::platform::Form {
   TForm3();
   ~TForm3() override;
 
-  void FormCreate();
   void FormShow();
   void Timer1Timer();
 

@@ -107,10 +107,7 @@ TForm4::TForm4() : Form("Watch my YouTube tutorials for help!", 874, 568, Frame:
 
   CloseOnEscape();
   CenterOnScreen();
-  FormCreate();
 }
-
-void TForm4::FormCreate() {}
 
 void TForm4::showEvent(QShowEvent* event) {
   Form::showEvent(event);

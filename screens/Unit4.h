@@ -26,7 +26,6 @@ class TForm4 : public vz::platform::Form {
  public:
   TForm4();
 
-  void FormCreate();
   void FormShow();
   void Timer1Timer();
   void LabelTut1Click();
