@@ -31,7 +31,7 @@
 #include "bench/process_timing.h"
 #include "player/engine.h"
 #include "player/mix_path.h"
-#include "player/xm_writer.h"
+#include "xm/writer.h"
 
 #if VZ_HAVE_LIBXMP
 #include <xmp.h>

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#include "player/envelope.h"
+#include "player/period.h"
+#include "player/wrap32.h"
+
 namespace vz::player {
 namespace {
 
@@ -171,57 +175,55 @@ void PatternLoop(ChannelRow& r) {
   }
   if (!jump) return;
   r.s.nextRow = c.patternLoopRow;
-  // The tracker keeps the loop's row as the start of the next pattern, and
-  // songs written in it rely on that.
-  if (r.s.compatible) r.s.nextPatternRow = c.patternLoopRow;
+  if (r.s.rules.loopRowCarried) r.s.nextPatternRow = c.patternLoopRow;
 }
 
 void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
   ChannelState& c = r.c;
   const uint8_t y = r.y();
   switch (r.x()) {
-    case kFinePortaUp:
+    case xm::kFinePortaUp:
       c.period = Sub32(c.period, 4 * Remember(c.finePortamentoUpMemory, y));
       break;
-    case kFinePortaDown:
+    case xm::kFinePortaDown:
       c.period = Add32(c.period, 4 * Remember(c.finePortamentoDownMemory, y));
       break;
-    case kVibratoWaveform:
+    case xm::kVibratoWaveform:
       c.waveformControl = static_cast<uint8_t>((c.waveformControl & 0xF0) | y);
       break;
-    case kPatternLoop:
+    case xm::kPatternLoop:
       PatternLoop(r);
       break;
-    case kTremoloWaveform:
+    case xm::kTremoloWaveform:
       c.waveformControl = static_cast<uint8_t>((c.waveformControl & 0x0F) | (y << 4));
       break;
-    case kCoarsePanning:
+    case xm::kCoarsePanning:
       c.panning = y * 16;
       c.flags |= kFlagPanning;
       break;
-    case kFineVolumeUp:
+    case xm::kFineVolumeUp:
       // The memory is shared with the slide down and stored negated.
       if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(-y);
       SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
-    case kFineVolumeDown:
+    case xm::kFineVolumeDown:
       if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(y);
       SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
-    case kNoteCut:
-      if (y == 0 && r.s.compatible) {  // the tracker cuts at once
+    case xm::kNoteCut:
+      if (y == 0 && r.s.rules.noteCutAtTickZero) {
         SetVolume(c, 0);
         c.flags |= kFlagVolume;
       }
       break;
-    case kNoteDelay:
+    case xm::kNoteDelay:
       if (y == 0) break;  // no delay: the note has started like any other
       c.period = copies.period;
       c.volume = copies.volume;
       c.panning = copies.panning;
       c.flags = 0;
       break;
-    case kPatternDelay:
+    case xm::kPatternDelay:
       r.s.extraTicks = Mul32(y, r.s.speed);
       break;
     default:
@@ -259,16 +261,16 @@ void ExtendedLaterTick(ChannelRow& r) {
   ChannelState& c = r.c;
   const uint8_t y = r.y();
   switch (r.x()) {
-    case kRetrigger:
+    case xm::kRetrigger:
       if (y && r.s.tick % y == 0) c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
       break;
-    case kNoteCut:
+    case xm::kNoteCut:
       if (r.s.tick == y) {
         SetVolume(c, 0);
         c.flags |= kFlagVolume;
       }
       break;
-    case kNoteDelay:
+    case xm::kNoteDelay:
       NoteDelayTick(r);
       break;
     default:
@@ -302,69 +304,74 @@ void MultiRetrig(ChannelRow& r) {
 
 }  // namespace
 
+void ReleaseNote(ChannelState& c, const Instrument* inst) {
+  c.keyOff = 1;
+  if (!inst || !(inst->volume.type & kEnvelopeOn)) c.volumeEnvelope.output = 0;
+  c.flags |= kFlagVolume;
+}
+
 void ResetWavePositions(const Engine::State& s, ChannelState& c) {
   if ((c.waveformControl & 0x0F) < 4) c.vibratoPosition = 0;
   if ((c.waveformControl >> 4) < 4) c.tremoloPosition = 0;
-  if (s.compatible) {
+  if (s.rules.trackerTremor) {
     c.tremorCounter = 0;
     c.tremorSilent = 0;
   }
 }
 
 void KeepTremorSilence(const Engine::State& s, ChannelState& c) {
-  if (!s.compatible || !c.tremorSilent) return;
+  if (!s.rules.trackerTremor || !c.tremorSilent) return;
   c.volumeOffset = Sub32(0, c.volume);
   c.flags |= kFlagVolume;
 }
 
 bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell) {
-  if (cell.effect != kKeyOff) return false;
-  // The tracker releases at the tick K names; the engine's own rule whatever it names.
-  return !s.compatible || cell.param == 0;
+  if (cell.effect != xm::kKeyOff) return false;
+  return !s.rules.keyOffAtItsTick || cell.param == 0;
 }
 
 void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick) {
   const uint8_t y = v & 0x0F;
-  if (v >= kColumnSetVolumeFirst && v <= kColumnSetVolumeLast) {
-    if (firstTick) SetVolume(c, v - kColumnSetVolumeFirst);
+  if (v >= xm::kColumnSetVolumeFirst && v <= xm::kColumnSetVolumeLast) {
+    if (firstTick) SetVolume(c, v - xm::kColumnSetVolumeFirst);
     return;
   }
   switch (v >> 4) {
-    case kColumnSlideDown:
+    case xm::kColumnSlideDown:
       SetVolume(c, c.volume - y);
       if (!firstTick) c.flags |= kFlagVolume;
       break;
-    case kColumnSlideUp:
+    case xm::kColumnSlideUp:
       SetVolume(c, c.volume + y);
       if (!firstTick) c.flags |= kFlagVolume;
       break;
-    case kColumnFineDown:
+    case xm::kColumnFineDown:
       if (firstTick) SetVolume(c, c.volume - y);
       break;
-    case kColumnFineUp:
+    case xm::kColumnFineUp:
       if (firstTick) SetVolume(c, c.volume + y);
       break;
-    case kColumnVibratoSpeed:
+    case xm::kColumnVibratoSpeed:
       if (firstTick) c.vibratoSpeed = y;
       break;
-    case kColumnVibrato:
+    case xm::kColumnVibrato:
       c.vibratoDepth = static_cast<int8_t>(y);
       if (!firstTick) VibratoStep(c);
       break;
-    case kColumnSetPanning:
+    case xm::kColumnSetPanning:
       if (!firstTick) break;
       c.panning = y * 16;
       c.flags |= kFlagPanning;
       break;
-    case kColumnPanLeft:
+    case xm::kColumnPanLeft:
       c.panning = Sub32(c.panning, y);
       c.flags |= kFlagPanning;
       break;
-    case kColumnPanRight:
+    case xm::kColumnPanRight:
       c.panning = Add32(c.panning, y);
       c.flags |= kFlagPanning;
       break;
-    case kColumnTonePorta:
+    case xm::kColumnTonePorta:
       if (!firstTick) {
         TonePortamentoStep(c);
         break;
@@ -383,89 +390,89 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
   ChannelState& c = r.c;
   const uint8_t param = r.cell.param;
   switch (r.cell.effect) {
-    case kPortaUp:
-    case kPortaDown:
+    case xm::kPortaUp:
+    case xm::kPortaDown:
       Remember(c.portamentoMemory, param);
       break;
-    case kTonePorta:
+    case xm::kTonePorta:
       Remember(c.tonePortamentoSpeed, param);
       AimTonePorta(c);
       break;
-    case kVibrato:
+    case xm::kVibrato:
       if (r.x()) c.vibratoSpeed = r.x();
       if (r.y()) c.vibratoDepth = static_cast<int8_t>(r.y());
       VibratoStep(c);
       break;
-    case kTonePortaVolumeSlide:
+    case xm::kTonePortaVolumeSlide:
       Remember(c.volumeSlideMemory, param);
       AimTonePorta(c);
       break;
-    case kVibratoVolumeSlide:
+    case xm::kVibratoVolumeSlide:
       Remember(c.volumeSlideMemory, param);
       VibratoStep(c);
       break;
-    case kTremolo:
+    case xm::kTremolo:
       if (r.x()) c.tremoloSpeed = r.x();
       if (r.y()) c.tremoloDepth = static_cast<int8_t>(r.y());
       break;
-    case kSetPanning:
+    case xm::kSetPanning:
       c.panning = param;
       c.flags |= kFlagPanning;
       break;
-    case kSampleOffset:
+    case xm::kSampleOffset:
       SampleOffset(r);
       break;
-    case kVolumeSlide:
+    case xm::kVolumeSlide:
       Remember(c.volumeSlideMemory, param);
       break;
-    case kPositionJump:
+    case xm::kPositionJump:
       s.nextOrder = param >= s.songLength ? 0 : param;
       s.nextRow = 0;
       s.nextPatternRow = 0;
       jumped = true;
       break;
-    case kSetVolume:
+    case xm::kSetVolume:
       SetVolume(c, param);
       break;
-    case kPatternBreak:
+    case xm::kPatternBreak:
       s.nextRow = 10 * r.x() + r.y();
       s.nextPatternRow = 0;
       if (!jumped) s.nextOrder = s.order + 1 >= s.songLength ? 0 : s.order + 1;
       break;
-    case kExtended:
+    case xm::kExtended:
       ExtendedFirstTick(r, copies);
       break;
-    case kSpeedTempo:
+    case xm::kSpeedTempo:
       if (param < 32)
         s.speed = param;
       else
         s.samplesPerTick = 120000u / param;
       break;
-    case kGlobalVolume:
+    case xm::kGlobalVolume:
       s.globalVolume = std::min<int32_t>(param, 64);
       break;
-    case kGlobalVolumeSlide:
+    case xm::kGlobalVolumeSlide:
       Remember(s.globalVolumeSlideMemory, param);
       break;
-    case kEnvelopePosition:
+    case xm::kEnvelopePosition:
       if (r.inst && (r.inst->volume.type & kEnvelopeOn))
         SetEnvelopePosition(r.inst->volume, c.volumeEnvelope, param);
       break;
-    case kPanSlide:
+    case xm::kPanSlide:
       Remember(c.panningSlideMemory, param);
       if (param) c.flags |= kFlagPanning;
       break;
-    case kMultiRetrig:
+    case xm::kMultiRetrig:
       Remember(c.retriggerMemory, param);
       break;
-    case kTremor:
+    case xm::kTremor:
       if (param) {
         c.tremorOn = r.x();
         c.tremorOff = r.y();
       }
-      if (!s.compatible) TremorStep(c);  // the tracker does not step on the first tick
+      if (!s.rules.trackerTremor) TremorStep(c);
       break;
-    case kExtraFinePorta:
+    case xm::kExtraFinePorta:
       if (r.x() == 1) c.period = Sub32(c.period, Remember(c.extraFineUpMemory, r.y()));
       if (r.x() == 2) c.period = Add32(c.period, Remember(c.extraFineDownMemory, r.y()));
       break;
@@ -477,59 +484,59 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
 void LaterTickEffect(ChannelRow& r) {
   ChannelState& c = r.c;
   switch (r.cell.effect) {
-    case kArpeggio:
+    case xm::kArpeggio:
       Arpeggio(r);
       break;
-    case kPortaUp:
+    case xm::kPortaUp:
       c.period = std::max(Sub32(c.period, 4 * c.portamentoMemory), 1);
       c.periodOffset = 0;
       c.flags |= kFlagFrequency;
       break;
-    case kPortaDown:
+    case xm::kPortaDown:
       c.period = std::max(Add32(c.period, 4 * c.portamentoMemory), 1);
       c.periodOffset = 0;
       c.flags |= kFlagFrequency;
       break;
-    case kTonePorta:
+    case xm::kTonePorta:
       TonePortamentoStep(c);
       break;
-    case kVibrato:
+    case xm::kVibrato:
       VibratoStep(c);
       break;
-    case kTonePortaVolumeSlide:
+    case xm::kTonePortaVolumeSlide:
       TonePortamentoStep(c);
       VolumeSlideStep(c);
       break;
-    case kVibratoVolumeSlide:
+    case xm::kVibratoVolumeSlide:
       VibratoStep(c);
       VolumeSlideStep(c);
       break;
-    case kTremolo:
+    case xm::kTremolo:
       TremoloStep(c);
       break;
-    case kVolumeSlide:
+    case xm::kVolumeSlide:
       VolumeSlideStep(c);
       break;
-    case kExtended:
+    case xm::kExtended:
       ExtendedLaterTick(r);
       break;
-    case kGlobalVolumeSlide:
+    case xm::kGlobalVolumeSlide:
       GlobalVolumeSlide(r.s);
       break;
-    case kPanSlide:
+    case xm::kPanSlide:
       PanSlide(c);
       break;
-    case kMultiRetrig:
+    case xm::kMultiRetrig:
       MultiRetrig(r);
       break;
-    case kTremor:
-      if (r.s.compatible)
+    case xm::kTremor:
+      if (r.s.rules.trackerTremor)
         TrackerTremorStep(c);
       else
         TremorStep(c);
       break;
-    case kKeyOff:
-      if (r.s.compatible && r.s.tick == r.cell.param) ReleaseNote(c, r.inst);
+    case xm::kKeyOff:
+      if (r.s.rules.keyOffAtItsTick && r.s.tick == r.cell.param) ReleaseNote(c, r.inst);
       break;
     default:  // the rest act on the first tick only
       break;

@@ -5,6 +5,9 @@
 #include <iterator>
 #include <vector>
 
+#include "player/loader.h"
+#include "player/mixer.h"
+#include "player/sequencer.h"
 #include "player/song.h"
 
 namespace vz::player {
@@ -24,7 +27,7 @@ bool Engine::Load(SongSource& source, const PlayOptions& options, std::string* r
   State& s = *state_;
   s.playOnce = options.playOnce;
   s.fullEnding = options.playOnce && options.fullEnding;
-  s.compatible = options.trackerCompatible;
+  s.rules = TrackerRules(options.trackerCompatible);
   s.emptySample = Sample{};
   s.emptySample.data = s.emptyData;
   if (!LoadSong(s, source, reason)) {
@@ -52,7 +55,8 @@ bool Engine::LoadFrom(SongSource& source, const PlayOptions& options, std::strin
 }
 
 void Engine::Unload() {
-  // The arena, the clock and every record go; the fixed buffers stay.
+  // The whole state is replaced: the arena, the clock, every record and the
+  // fixed buffers start afresh.
   auto fresh = std::make_unique<State>(kArenaBudget);
   state_->arena.Release();
   state_.swap(fresh);
@@ -123,8 +127,8 @@ bool Engine::Measure(SongSource& source, const PlayOptions& options, uint64_t li
       timing->ends = true;
       // The natural end goes on at the restart position; a jump back, at the row it names.
       const bool natural = s.endAtNextRow;
-      const int32_t order = natural ? (s.restartPosition < s.songLength ? s.restartPosition : 0)
-                                    : s.order;
+      const int32_t order =
+          natural ? (s.restartPosition < s.songLength ? s.restartPosition : 0) : s.order;
       const uint64_t at = rowStart[rowIndex(order, natural ? 0 : s.row)];
       timing->loopStart = at == SongTiming::kNever ? 0 : at;
       break;

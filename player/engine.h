@@ -30,7 +30,8 @@ struct PlayOptions {
   // to a row it has already played (other than by a pattern loop) ends there.
   bool fullEnding = false;
   // Follow the reference tracker where it differs from the engine's own rules, and
-  // load the older XM layouts and instruments with up to 32 samples.
+  // load the older XM layouts and instruments with up to 32 samples: turns on every
+  // rule of TrackerRules (player/tracker_rules.h).
   bool trackerCompatible = false;
 };
 

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "player/song.h"
+#include "player/envelope.h"
+#include "player/wrap32.h"
 
 namespace vz::player {
 namespace {

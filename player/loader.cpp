@@ -2,12 +2,13 @@
 // data to 16-bit values at once so that the mixer needs no tests per sample.
 // The field offsets live in xm_headers.h.
 
+#include "player/loader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "player/song.h"
 #include "player/xm_headers.h"
 
 namespace vz::player {
@@ -23,15 +24,15 @@ bool Fail(std::string* reason, const std::string& why) {
 }
 
 bool OutOfMemory(std::string* reason) {
-  return Fail(reason, "not enough memory for the song (limit 256 MiB)");
+  return Fail(reason, "not enough memory for the song (limit " +
+                          std::to_string(Engine::kArenaBudget >> 20) + " MiB)");
 }
 
-// The layout the song is read in. The panel reads every song in the current
-// layout whatever its version field says; the tracker-compatible mode follows
-// the field and refuses versions older than any it knows.
-bool ChooseLayout(const Engine::State& s, uint16_t version, uint16_t* layout,
-                  std::string* reason) {
-  *layout = s.compatible ? version : xm::kLayout104;
+// The layout the song is read in: the current one whatever the version field
+// says, or the one it names (TrackerRules::olderLayouts), refusing versions
+// older than any this player knows.
+bool ChooseLayout(const Engine::State& s, uint16_t version, uint16_t* layout, std::string* reason) {
+  *layout = s.rules.olderLayouts ? version : xm::kLayout104;
   if (*layout < xm::kLayout102)
     return Fail(reason, "XM version " + xm::LayoutName(version) +
                             " is older than the oldest layout this player reads (1.02)");
@@ -51,9 +52,8 @@ void UnpackCells(Engine::State& s, SongSource& src, Pattern& pat, uint32_t cellC
       fields[0] = b;
       src.Read(fields + 1, 4);
     }
-    // An instrument number beyond the song's reads as none; the tracker plays
-    // it as an empty instrument, which silences the channel.
-    if (fields[1] > s.instrumentCount && !s.compatible) fields[1] = 0;
+    // An instrument number beyond the song's reads as none unless the rules keep it.
+    if (fields[1] > s.instrumentCount && !s.rules.missingInstrumentKept) fields[1] = 0;
     pat.cells[i] = Cell{fields[0], fields[1], fields[2], fields[3], fields[4]};
   }
 }
@@ -62,9 +62,9 @@ bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t he
                   std::string* reason) {
   const uint32_t channels = static_cast<uint32_t>(s.channelCount);
   for (int32_t p = 0; p < headerPatterns; ++p) {
-    uint8_t bytes[xm::PatternHeader::kSize] = {};
-    src.Read(bytes, xm::PatternHeaderSize(layout));
-    const xm::PatternHeader header = xm::ReadPatternHeader(bytes, layout);
+    uint8_t bytes[xmfile::PatternHeader::kSize] = {};
+    src.Read(bytes, xmfile::PatternHeaderSize(layout));
+    const xmfile::PatternHeader header = xmfile::ReadPatternHeader(bytes, layout);
     Pattern& pat = s.patterns[p];
     pat.rows = static_cast<uint16_t>(header.rows);
     pat.packedSize = header.packedSize;
@@ -90,7 +90,7 @@ bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t he
 void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
   const uint32_t length = smp.length;
   int16_t* out = smp.data;
-  if (smp.reserved == xm::kPackedSampleMark) {
+  if (smp.reserved == xmfile::kPackedSampleMark) {
     // 4-bit deltas through a table of 16 signed steps.
     uint8_t table[16] = {};
     src.Read(table, 16);
@@ -108,7 +108,7 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
     if (smp.sixteenBit) {
       raw.assign(static_cast<size_t>(length) * 2, 0);
       src.Read(raw.data(), length * 2);
-      for (uint32_t i = 0; i < length; ++i) out[i] = static_cast<int16_t>(xm::U16(&raw[2 * i]));
+      for (uint32_t i = 0; i < length; ++i) out[i] = static_cast<int16_t>(xmfile::U16(&raw[2 * i]));
     } else {
       raw.assign(length, 0);
       src.Read(raw.data(), length);
@@ -131,7 +131,7 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
 
 // A sample record from its header, with the loop made to fit the data; its data
 // block is allocated (zero-filled) but not yet read.
-Sample* NewSample(Engine::State& s, const xm::SampleHeader& h) {
+Sample* NewSample(Engine::State& s, const xmfile::SampleHeader& h) {
   uint32_t length = h.lengthBytes;
   uint32_t loopStart = h.loopStartBytes;
   uint32_t loopLength = h.loopLengthBytes;
@@ -173,43 +173,43 @@ std::string InstrumentName(int index) {
 // The instrument's header and its sample headers, up to where its sample data begin.
 bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, int index,
                            std::string* reason) {
-  uint8_t bytes[xm::InstrumentHeader::kSizeWithSamples] = {};
-  src.Read(bytes, xm::InstrumentHeader::kSize);
-  const xm::InstrumentHeader header = xm::ReadInstrumentHeader(bytes);
-  const uint32_t maxSamples = s.compatible ? Instrument::kMaxSamples : kPanelMaxSamples;
+  uint8_t bytes[xmfile::InstrumentHeader::kSizeWithSamples] = {};
+  src.Read(bytes, xmfile::InstrumentHeader::kSize);
+  const xmfile::InstrumentHeader header = xmfile::ReadInstrumentHeader(bytes);
+  const uint32_t maxSamples = s.rules.thirtyTwoSamples ? Instrument::kMaxSamples : kPanelMaxSamples;
   if (header.sampleCount != 0) {
-    if (header.sampleHeaderSize > xm::SampleHeader::kMaxSize)
+    if (header.sampleHeaderSize > xmfile::SampleHeader::kMaxSize)
       return Fail(reason, InstrumentName(index) + " has a sample header of " +
                               std::to_string(header.sampleHeaderSize) + " bytes");
     if (header.sampleCount > maxSamples)
       return Fail(reason, InstrumentName(index) + " has " + std::to_string(header.sampleCount) +
                               " samples");
-    src.Read(bytes + xm::InstrumentHeader::kSize,
-             xm::InstrumentHeader::kSizeWithSamples - xm::InstrumentHeader::kSize);
-    xm::ReadInstrumentBody(bytes, ins);
-    src.Seek(static_cast<int32_t>(header.headerSize - xm::InstrumentHeader::kSizeWithSamples),
+    src.Read(bytes + xmfile::InstrumentHeader::kSize,
+             xmfile::InstrumentHeader::kSizeWithSamples - xmfile::InstrumentHeader::kSize);
+    xmfile::ReadInstrumentBody(bytes, ins);
+    src.Seek(static_cast<int32_t>(header.headerSize - xmfile::InstrumentHeader::kSizeWithSamples),
              true);
   } else {
     // May move back: a 29-byte header of an instrument without samples ends
     // before the sample header size field that was read with it.
-    src.Seek(static_cast<int32_t>(header.headerSize - xm::InstrumentHeader::kSize), true);
+    src.Seek(static_cast<int32_t>(header.headerSize - xmfile::InstrumentHeader::kSize), true);
   }
   ins.fadeout *= 2;
   if (ins.volume.count < 2) ins.volume.type = 0;
   if (ins.panning.count < 2) ins.panning.type = 0;
 
   for (uint32_t i = 0; i < header.sampleCount; ++i) {
-    uint8_t sampleBytes[xm::SampleHeader::kMaxSize] = {};
+    uint8_t sampleBytes[xmfile::SampleHeader::kMaxSize] = {};
     src.Read(sampleBytes, header.sampleHeaderSize);
-    ins.samples[i] = NewSample(s, xm::ReadSampleHeader(sampleBytes));
+    ins.samples[i] = NewSample(s, xmfile::ReadSampleHeader(sampleBytes));
     if (!ins.samples[i]) return OutOfMemory(reason);
   }
   return true;
 }
 
 // The data of every sample of the instrument, in order.
-bool LoadInstrumentSamples(SongSource& src, Instrument& ins, int index,
-                           std::vector<uint8_t>& raw, std::string* reason) {
+bool LoadInstrumentSamples(SongSource& src, Instrument& ins, int index, std::vector<uint8_t>& raw,
+                           std::string* reason) {
   for (Sample* smp : ins.samples) {
     if (!smp) break;
     if (smp->length >= kMaxSampleLength)
@@ -221,7 +221,7 @@ bool LoadInstrumentSamples(SongSource& src, Instrument& ins, int index,
 }
 
 // Everything the song header gives, and the zero-filled records it sizes.
-bool TakeSongHeader(Engine::State& s, const xm::SongHeader& h, std::string* reason) {
+bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* reason) {
   if (h.songLength < 1 || h.songLength > 256)
     return Fail(reason, "song length " + std::to_string(h.songLength) + " is not 1..256");
   if (h.patternCount < 1) return Fail(reason, "the song has no patterns");
@@ -261,9 +261,9 @@ bool TakeSongHeader(Engine::State& s, const xm::SongHeader& h, std::string* reas
 }  // namespace
 
 bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
-  uint8_t bytes[xm::SongHeader::kSize] = {};
-  src.Read(bytes, xm::SongHeader::kSize);
-  const xm::SongHeader header = xm::ReadSongHeader(bytes);
+  uint8_t bytes[xmfile::SongHeader::kSize] = {};
+  src.Read(bytes, xmfile::SongHeader::kSize);
+  const xmfile::SongHeader header = xmfile::ReadSongHeader(bytes);
   src.Seek(static_cast<int64_t>(static_cast<uint32_t>(60u + header.headerSize)), false);
 
   uint16_t layout = 0;

@@ -4,7 +4,7 @@
 // scalar code's.
 
 #include "player/mix_kernels.h"
-#include "player/song.h"
+#include "player/wrap32.h"
 
 #if VZ_MIX_X86
 

@@ -8,7 +8,10 @@
 #include <cstdlib>
 
 #include "player/mix_kernels.h"
-#include "player/song.h"
+#include "player/envelope.h"
+#include "player/mixer.h"
+#include "player/period.h"
+#include "player/wrap32.h"
 
 namespace vz::player {
 namespace {

@@ -6,7 +6,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "player/song.h"
+#include "player/period.h"
+#include "player/wrap32.h"
 
 namespace vz::player {
 namespace {

@@ -2,7 +2,14 @@
 // tick, the continuous effects on every later tick (effects.cpp), each channel
 // ending its tick by handing its state to its voice.
 
+#include "player/sequencer.h"
+
 #include "player/effects.h"
+#include "player/envelope.h"
+#include "player/mixer.h"
+#include "player/period.h"
+#include "player/song_end.h"
+#include "player/wrap32.h"
 
 namespace vz::player {
 namespace {
@@ -35,16 +42,6 @@ void EnvelopeSteps(ChannelState& c, const Instrument* inst) {
   c.flags |= kFlagVolume;
 }
 
-}  // namespace
-
-void ReleaseNote(ChannelState& c, const Instrument* inst) {
-  c.keyOff = 1;
-  if (!inst || !(inst->volume.type & kEnvelopeOn)) c.volumeEnvelope.output = 0;
-  c.flags |= kFlagVolume;
-}
-
-namespace {
-
 const Pattern& CurrentPattern(const Engine::State& s) {
   return s.patterns[s.orderList[s.order]];
 }
@@ -63,7 +60,7 @@ void TakeNote(ChannelRow& r) {
   c.noteWithRelative = static_cast<uint8_t>(n);
   const int32_t finetune = SetsFinetune(r.cell) ? FinetuneOf(r.cell) : r.sample->finetune;
   c.basePeriod = NotePeriod(r.s.linear(), n, finetune);
-  const bool columnTonePorta = (r.cell.volume >> 4) == kColumnTonePorta;
+  const bool columnTonePorta = (r.cell.volume >> 4) == xm::kColumnTonePorta;
   if (!IsTonePorta(r.cell) && !columnTonePorta) c.period = c.basePeriod;
   c.flags |= kFlagTrigger;
 }
@@ -89,23 +86,21 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   ChannelRow r{s, c, cell, inst, sample};
   const RowCopies copies{c.period, c.volume, c.panning};
   // A tremolo that stops leaves its last offset in the volume.
-  if (cell.effect != kTremolo && c.previousEffect == kTremolo)
+  if (cell.effect != xm::kTremolo && c.previousEffect == xm::kTremolo)
     SetVolume(c, c.volume + c.volumeOffset);
   c.previousEffect = cell.effect;
   c.volumeOffset = 0;
   c.periodOffset = 0;
   c.flags = kFlagFrequency | kFlagVolume;
   if (HasNote(cell)) TakeNote(r);
-  // The tracker lets an instrument number naming no instrument change nothing
-  // of the note playing; its next notes are silent.
-  const bool emptyInstrument = s.compatible && !inst && !HasNote(cell);
+  const bool emptyInstrument = s.rules.missingInstrumentKept && !inst && !HasNote(cell);
   if (cell.instrument && !emptyInstrument) TakeInstrument(r);
   VolumeColumn(c, cell.volume, true);
   // A delayed key-off waits for its tick.
   if ((IsKeyOffNote(cell) && !IsNoteDelay(cell)) || KeysOffAtFirstTick(s, cell))
     ReleaseNote(c, inst);
   EnvelopeSteps(c, inst);
-  if (cell.effect >= 1 && cell.effect <= kLastFirstTickEffect) FirstTickEffect(r, copies, jumped);
+  FirstTickEffect(r, copies, jumped);
   KeepTremorSilence(s, c);
   UpdateVoice(s, c, inst, r.sample);
 }
@@ -132,7 +127,7 @@ void ProcessTickEffects(Engine::State& s) {
     c.flags = 0;
     EnvelopeSteps(c, inst);
     VolumeColumn(c, cell.volume, false);
-    if (cell.effect <= kLastLaterTickEffect) LaterTickEffect(r);
+    LaterTickEffect(r);
     KeepTremorSilence(s, c);
     UpdateVoice(s, c, inst, r.sample);
   }

@@ -8,6 +8,7 @@
 
 #include "player/arena.h"
 #include "player/engine.h"
+#include "player/tracker_rules.h"
 
 namespace vz::player {
 
@@ -58,9 +59,9 @@ struct EnvelopeShape {
 };
 
 struct Instrument {
-  // The panel's songs have at most 16 samples per instrument; the tracker-compatible
-  // mode reads up to 32. References past the instrument's own samples stay null,
-  // so a note mapped beyond them gets no sample.
+  // Up to 32 samples (TrackerRules::thirtyTwoSamples; the panel's songs have at
+  // most 16). References past the instrument's own samples stay null, so a note
+  // mapped beyond them gets no sample.
   static constexpr uint32_t kMaxSamples = 32;
   Sample* samples[kMaxSamples] = {};
   uint8_t sampleForNote[96] = {};
@@ -154,9 +155,7 @@ struct ChannelState {
   int8_t tremorCounter = 0;
   uint8_t tremorOn = 0;
   uint8_t tremorOff = 0;
-  // Tracker-compatible mode: the tremor's silent phase outlasts the effect
-  // until an instrument number starts the tremor over.
-  uint8_t tremorSilent = 0;
+  uint8_t tremorSilent = 0;  // TrackerRules::trackerTremor: in the silent phase
   uint8_t waveformControl = 0;
 
   EnvelopeState volumeEnvelope;
@@ -173,7 +172,7 @@ struct Engine::State {
   bool loaded = false;
   bool playOnce = false;
   bool fullEnding = false;  // see PlayOptions
-  bool compatible = false;  // PlayOptions::trackerCompatible
+  TrackerRules rules;       // set by PlayOptions::trackerCompatible
   bool ended = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.
@@ -207,8 +206,8 @@ struct Engine::State {
   int32_t extraTicks = 0;
   int32_t nextOrder = 0;
   int32_t nextRow = 0;
-  // Tracker-compatible mode: the row the next pattern starts at when this one
-  // ends by itself (a pattern loop that jumped sets it to its row).
+  // The row the next pattern starts at when this one ends by itself
+  // (TrackerRules::loopRowCarried).
   int32_t nextPatternRow = 0;
   uint32_t samplesPerTick = 0;
   uint8_t globalVolumeSlideMemory = 0;
@@ -221,54 +220,5 @@ struct Engine::State {
 
   bool linear() const { return (flags & 1) != 0; }
 };
-
-// Wrap-around arithmetic on signed 32-bit values, where the player's sums
-// and products are allowed to overflow.
-inline int32_t Add32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t Sub32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t Mul32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t Shl32(int32_t a, int s) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) << s);
-}
-// Division truncated toward zero; the one overflowing case wraps.
-inline int32_t Div32(int32_t a, int32_t b) {
-  if (b == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
-  return a / b;
-}
-
-// Loader (LoadSong): false and a reason when the song is rejected.
-bool LoadSong(Engine::State& s, SongSource& src, std::string* reason);
-
-// Periods and frequencies.
-int32_t NotePeriod(bool linear, int32_t n, int32_t finetune);
-// 32.32 step for a period (with its offset) at the output rate.
-uint64_t PeriodToStep(bool linear, int32_t period, int32_t periodOffset);
-
-// Sequencer: true when a play-once song has ended.
-bool StartTick(Engine::State& s);
-
-// The full ending (song_end.cpp). At the start of a row: true when the song ends
-// here; otherwise marks the row played. After the row's effects: a pattern loop's
-// jump back makes the rows it repeats unplayed again.
-bool FullEndingReached(Engine::State& s);
-void ForgetLoopedRows(Engine::State& s);
-
-// Envelopes, fadeout and auto-vibrato.
-void ResetInstrumentState(ChannelState& c, bool keepPanningEnvelope);
-void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff);
-void FadeoutStep(ChannelState& c, const Instrument* inst);
-void SetEnvelopePosition(const EnvelopeShape& shape, EnvelopeState& e, int32_t t);
-void AutoVibrato(ChannelState& c, const Instrument* inst);
-
-// Mixer.
-void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample);
-void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames);
-void ConvertBlock(const int32_t* mix, int16_t* out);
 
 }  // namespace vz::player

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "player/song.h"
+#include "player/song_end.h"
 
 namespace vz::player {
 namespace {

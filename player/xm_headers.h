@@ -7,33 +7,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "player/song.h"
+#include "xm/format.h"
 
-namespace vz::player::xm {
+namespace vz::player::xmfile {
 
 inline uint16_t U16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 inline uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(U16(p)) | (static_cast<uint32_t>(U16(p + 2)) << 16);
-}
-
-// Layout versions (the header's version field). From 1.04 on, each pattern and
-// each instrument's samples follow in file order; 1.02 and 1.03 put all
-// instruments first, then the patterns, then every sample's data.
-constexpr uint16_t kLayout102 = 0x0102;
-constexpr uint16_t kLayout103 = 0x0103;
-constexpr uint16_t kLayout104 = 0x0104;
-
-// "1.04" for 0x0104: major byte, then minor byte, as trackers print it.
-inline std::string LayoutName(uint16_t version) {
-  char text[8];
-  std::snprintf(text, sizeof(text), "%X.%02X", version >> 8, version & 0xFF);
-  return text;
 }
 
 struct SongHeader {
@@ -80,13 +65,13 @@ struct PatternHeader {
 };
 
 inline uint32_t PatternHeaderSize(uint16_t version) {
-  return version == kLayout102 ? PatternHeader::kSize102 : PatternHeader::kSize;
+  return version == xm::kLayout102 ? PatternHeader::kSize102 : PatternHeader::kSize;
 }
 
 inline PatternHeader ReadPatternHeader(const uint8_t* b, uint16_t version) {
   // 0: header length (4), not used; 4: packing type (1), not used
   PatternHeader h{};
-  if (version == kLayout102) {
+  if (version == xm::kLayout102) {
     h.rows = b[5] + 1u;         // 5: rows - 1 (1)
     h.packedSize = U16(b + 6);  // 6: packed data size (2)
   } else {
@@ -108,10 +93,10 @@ struct InstrumentHeader {
 
 inline InstrumentHeader ReadInstrumentHeader(const uint8_t* b) {
   InstrumentHeader h{};
-  h.headerSize = U32(b);              // 0: instrument header size
+  h.headerSize = U32(b);  // 0: instrument header size
   // 4: name (22), not used; 26: type (1), not used
-  h.sampleCount = b[27];              // 27: samples (16 bits, low byte used)
-  h.sampleHeaderSize = U32(b + 29);   // 29: size of each sample header
+  h.sampleCount = b[27];             // 27: samples (16 bits, low byte used)
+  h.sampleHeaderSize = U32(b + 29);  // 29: size of each sample header
   return h;
 }
 
@@ -172,17 +157,17 @@ constexpr uint8_t kPackedSampleMark = 0xAD;
 
 inline SampleHeader ReadSampleHeader(const uint8_t* b) {
   SampleHeader h{};
-  h.lengthBytes = U32(b);                          // 0: length in bytes
-  h.loopStartBytes = U32(b + 4);                   // 4: loop start in bytes
-  h.loopLengthBytes = U32(b + 8);                  // 8: loop length in bytes
-  h.volume = b[12];                                // 12: 0..64
-  h.finetune = static_cast<int8_t>(b[13]);         // 13: signed
-  h.type = b[14];                                  // 14: bits 0-1 loop, bit 4 16-bit data
-  h.panning = b[15];                               // 15: 0..255
-  h.relativeNote = static_cast<int8_t>(b[16]);     // 16: signed semitones
-  h.reserved = b[17];                              // 17: kPackedSampleMark for 4-bit data
+  h.lengthBytes = U32(b);                       // 0: length in bytes
+  h.loopStartBytes = U32(b + 4);                // 4: loop start in bytes
+  h.loopLengthBytes = U32(b + 8);               // 8: loop length in bytes
+  h.volume = b[12];                             // 12: 0..64
+  h.finetune = static_cast<int8_t>(b[13]);      // 13: signed
+  h.type = b[14];                               // 14: bits 0-1 loop, bit 4 16-bit data
+  h.panning = b[15];                            // 15: 0..255
+  h.relativeNote = static_cast<int8_t>(b[16]);  // 16: signed semitones
+  h.reserved = b[17];                           // 17: kPackedSampleMark for 4-bit data
   // 18: name (22), not used
   return h;
 }
 
-}  // namespace vz::player::xm
+}  // namespace vz::player::xmfile

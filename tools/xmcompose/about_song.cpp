@@ -268,17 +268,18 @@ void AddLastChord(xmw::Song& song) {
   const int pads[3] = {kPad1Ch, kPad2Ch, kPad3Ch};
   const int panning[3] = {0x50, 0x80, 0xB0};
   for (int v = 0; v < 3; ++v) {
-    w.Put(0, pads[v], NoteNumber(pad[v]), kPad, 40, 0x8, panning[v]);
+    w.Put(0, pads[v], NoteNumber(pad[v]), kPad, 40, xm::kSetPanning, panning[v]);
     // Fine volume slide down by one each row from row 16: silent by row 56.
-    for (int r = 16; r < 58; ++r) w.Effect(r, pads[v], 0xE, 0xB1);
+    for (int r = 16; r < 58; ++r)
+      w.Effect(r, pads[v], xm::kExtended, xm::ExtendedParam(xm::kFineVolumeDown, 1));
     w.Put(58, pads[v], PatternWriter::kOff, 0);
   }
   w.Put(0, kLeadCh, NoteNumber("A5"), kLead, 40);
-  for (int r = 3; r < 20; ++r) w.Effect(r, kLeadCh, 0x4, 0x54);
+  for (int r = 3; r < 20; ++r) w.Effect(r, kLeadCh, xm::kVibrato, 0x54);
   w.Put(20, kLeadCh, PatternWriter::kOff, 0);
   w.AddMelody("A5:8 E5:8 C5:8 A4:8", kEchoCh, kBell, 26, 0, 0, 16);
-  w.Put(0, kArpCh, NoteNumber("A4"), kPluck, 24, 0x0, 0x37);
-  for (int r = 1; r < 12; ++r) w.Effect(r, kArpCh, 0x0, 0x37);
+  w.Put(0, kArpCh, NoteNumber("A4"), kPluck, 24, xm::kArpeggio, 0x37);
+  for (int r = 1; r < 12; ++r) w.Effect(r, kArpCh, xm::kArpeggio, 0x37);
 }
 
 }  // namespace
@@ -298,7 +299,7 @@ xmw::Song AboutSong() {
   // The build ends with a rising lead note (portamento up) into the climax.
   PatternWriter build(song.patterns[17]);
   build.Put(48, kLeadCh, NoteNumber("E5"), kLead, 30);
-  for (int r = 49; r < 64; ++r) build.Effect(r, kLeadCh, 0x1, 0x02);
+  for (int r = 49; r < 64; ++r) build.Effect(r, kLeadCh, xm::kPortaUp, 0x02);
   song.orders.clear();
   for (int i = 0; i < 27; ++i) song.orders.push_back(static_cast<uint8_t>(i));
   return song;

@@ -30,7 +30,7 @@ int Place(int pc, int low) {
 }
 
 constexpr int kPortaSpeed = 0x10;
-constexpr int kVibrato = 0x54;  // speed 5, depth 4
+constexpr int kVibratoParam = 0x54;  // speed 5, depth 4
 
 }  // namespace
 
@@ -70,7 +70,7 @@ void PatternWriter::Put(int row, int channel, int note, int instrument, int volu
   if (row < 0 || row >= pattern_.rows) return;
   xmw::Cell& c = At(row, channel);
   if (note == kOff) {
-    c.note = xmw::kKeyOff;
+    c.note = xm::kKeyOffNote;
   } else if (note >= 0) {
     c.note = static_cast<uint8_t>(note + 1);
   }
@@ -217,9 +217,9 @@ void PatternWriter::AddArp(const std::vector<Chord>& chords, ArpStyle style, int
         const int param = c.minor ? 0x37 : 0x47;
         for (int r = 0; r < 16; ++r) {
           if (r % 4 == 0)
-            Put(b + r, kArpCh, root, kPluck, r == 0 ? volume : volume - 8, 0x0, param);
+            Put(b + r, kArpCh, root, kPluck, r == 0 ? volume : volume - 8, xm::kArpeggio, param);
           else
-            Effect(b + r, kArpCh, 0x0, param);
+            Effect(b + r, kArpCh, xm::kArpeggio, param);
         }
         break;
       }
@@ -250,9 +250,10 @@ void PatternWriter::AddPads(const std::vector<Chord>& chords, int volume, int sl
     const int b = bar * kRowsPerBar;
     const std::vector<int> pcs = chords[bar].PitchClasses();
     for (int v = 0; v < 3; ++v) {
-      Put(b, channels[v], Place(pcs[v], 43), kPad, volume, 0x8, panning[v]);  // G-3 .. F#4
+      Put(b, channels[v], Place(pcs[v], 43), kPad, volume, xm::kSetPanning,
+          panning[v]);  // G-3 .. F#4
       if (slide)
-        for (int r = 1; r <= slideRows; ++r) Effect(b + r, channels[v], 0xA, slide);
+        for (int r = 1; r <= slideRows; ++r) Effect(b + r, channels[v], xm::kVolumeSlide, slide);
     }
   }
 }
@@ -274,16 +275,16 @@ void PatternWriter::AddMelody(const std::string& melody, int channel, int instru
     } else {
       const int note = NoteNumber(name) + transpose;
       if (glide) {
-        Put(row, channel, note, 0, -1, 0x3, kPortaSpeed);
-        for (int r = 1; r < std::min(rows, 6); ++r) Effect(row + r, channel, 0x3, 0);
+        Put(row, channel, note, 0, -1, xm::kTonePorta, kPortaSpeed);
+        for (int r = 1; r < std::min(rows, 6); ++r) Effect(row + r, channel, xm::kTonePorta, 0);
       } else {
         Put(row, channel, note, instrument, volume);
       }
       // Held notes sing: vibrato from the third row on.
       for (int r = glide ? 6 : 3; r < rows && rows >= 6; ++r)
-        Effect(row + r, channel, 0x4, kVibrato);
+        Effect(row + r, channel, xm::kVibrato, kVibratoParam);
       if (echoVolume && row + 3 < pattern_.rows)
-        Put(row + 3, kEchoCh, note, instrument, echoVolume, 0x8, 0xD0);
+        Put(row + 3, kEchoCh, note, instrument, echoVolume, xm::kSetPanning, 0xD0);
     }
     row += rows;
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "player/xm_writer.h"
+#include "xm/writer.h"
 
 namespace vz::compose {
 

@@ -214,7 +214,7 @@ xmw::Song DonateSong() {
   // The build before the high-energy orders ends with a lead note sliding up.
   PatternWriter build(song.patterns[9]);
   build.Put(48, kLeadCh, NoteNumber("C5"), kLead, 30);
-  for (int r = 49; r < 64; ++r) build.Effect(r, kLeadCh, 0x1, 0x02);
+  for (int r = 49; r < 64; ++r) build.Effect(r, kLeadCh, xm::kPortaUp, 0x02);
   song.orders.clear();
   for (int i = 0; i < 19; ++i) song.orders.push_back(static_cast<uint8_t>(i));
   return song;

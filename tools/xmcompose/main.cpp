@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "player/xm_writer.h"
 #include "tools/xmcompose/songs.h"
+#include "xm/writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

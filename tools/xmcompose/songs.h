@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/xm_writer.h"
+#include "xm/writer.h"
 
 namespace vz::compose {
 

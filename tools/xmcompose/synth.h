@@ -4,7 +4,7 @@
 // formulas and a fixed-seed noise generator, so the songs come out the same on
 // every run and every machine.
 
-#include "player/xm_writer.h"
+#include "xm/writer.h"
 
 namespace vz::compose {
 

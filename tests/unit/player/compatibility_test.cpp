@@ -81,19 +81,19 @@ const ModeCase kCases[] = {
     {"a delayed key-off releases the note at its tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xmw::kKeyOff, 0, 0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0xE, 0xD2});
      },
      4 + 3, KeyOff, 1, 1},
     {"... and does not start a note",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xmw::kKeyOff, 0, 0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0xE, 0xD2});
      },
      4 + 4, VoiceIndex, 0, 0},
     {"... nor releases it before its tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xmw::kKeyOff, 0, 0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0xE, 0xD2});
      },
      4 + 2, KeyOff, 0, 0},
     {"a delayed first note takes its sample's panning",

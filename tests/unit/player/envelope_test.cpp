@@ -119,7 +119,7 @@ TEST(EnvelopeTest, KeyOffAndFadeout) {
     }
     song.patterns[0].At(0, 0) =
         xmw::Cell{xmw::Note("C-4"), 1, 0, 0x15, 100};  // to the sustain point
-    song.patterns[0].At(1, 0) = xmw::Cell{xmw::kKeyOff, 0, 0, 0, 0};
+    song.patterns[0].At(1, 0) = xmw::Cell{xm::kKeyOffNote, 0, 0, 0, 0};
     auto loaded = test::Load(song);
     auto& s = *loaded.state;
     for (int i = 0; i < 6; ++i) StartTick(s);

@@ -8,8 +8,14 @@
 #include <vector>
 
 #include "player/engine.h"
+#include "player/envelope.h"
+#include "player/loader.h"
+#include "player/mixer.h"
+#include "player/period.h"
+#include "player/sequencer.h"
 #include "player/song.h"
-#include "player/xm_writer.h"
+#include "player/wrap32.h"
+#include "xm/writer.h"
 
 namespace vz::player::test {
 
@@ -20,13 +26,12 @@ struct Loaded {
   std::string reason;
 };
 
-inline Loaded LoadBytes(std::vector<uint8_t> bytes, bool playOnce = true,
-                        bool compatible = false) {
+inline Loaded LoadBytes(std::vector<uint8_t> bytes, bool playOnce = true, bool compatible = false) {
   Loaded l;
   l.bytes = std::move(bytes);
   l.state = std::make_unique<Engine::State>(Engine::kArenaBudget);
   l.state->playOnce = playOnce;
-  l.state->compatible = compatible;
+  l.state->rules = TrackerRules(compatible);
   l.state->emptySample.data = l.state->emptyData;
   MemorySongSource src(l.bytes.data(), static_cast<uint32_t>(l.bytes.size()));
   src.Open();

@@ -273,7 +273,7 @@ TEST(LoaderTest, OlderLayoutsRenderLikeTheCurrentOne) {
   const std::vector<uint8_t> current = xmw::WriteXm(song);
   const std::vector<int16_t> want = Render(current, true, 400);
   ASSERT_GT(Loudest(want), 5000);
-  for (const uint16_t version : {xmw::kLayout102, xmw::kLayout103}) {
+  for (const uint16_t version : {xm::kLayout102, xm::kLayout103}) {
     song.version = version;
     const std::vector<uint8_t> older = xmw::WriteXm(song);
     ASSERT_NE(older, current);
@@ -325,9 +325,9 @@ TEST(LoaderTest, EachModeRefusesWhatItCannotRead) {
       // The panel reads every song in the current layout, so an older one fails
       // where its instrument header is read as a pattern header ("square": rows
       // from the name's bytes 'q', 'u').
-      {"1.02 in the panel's mode", false, [](xmw::Song& s) { s.version = xmw::kLayout102; },
+      {"1.02 in the panel's mode", false, [](xmw::Song& s) { s.version = xm::kLayout102; },
        "pattern 0 has 30065 rows"},
-      {"1.03 in the panel's mode", false, [](xmw::Song& s) { s.version = xmw::kLayout103; },
+      {"1.03 in the panel's mode", false, [](xmw::Song& s) { s.version = xm::kLayout103; },
        "pattern 0 has 30065 rows"},
       {"17 samples in the panel's mode", false,
        [](xmw::Song& s) { s.instruments[0] = ManySamplesSong(17, 0).instruments[0]; },
@@ -339,19 +339,19 @@ TEST(LoaderTest, EachModeRefusesWhatItCannotRead) {
        "instrument 1 has 33 samples"},
       {"1.03 pattern of 257 rows", true,
        [](xmw::Song& s) {
-         s.version = xmw::kLayout103;
+         s.version = xm::kLayout103;
          s.patterns[1].rowsField = 257;
        },
        "pattern 1 has 257 rows"},
       {"1.03 sample header of 41 bytes", true,
        [](xmw::Song& s) {
-         s.version = xmw::kLayout103;
+         s.version = xm::kLayout103;
          s.instruments[3].sampleHeaderSizeField = 41;
        },
        "instrument 4 has a sample header of 41 bytes"},
       {"1.02 sample of 4194304 samples", true,
        [](xmw::Song& s) {
-         s.version = xmw::kLayout102;
+         s.version = xm::kLayout102;
          s.instruments[1].samples[0].lengthField = 4194304;
        },
        "instrument 2 has a sample of 4194304 samples"},

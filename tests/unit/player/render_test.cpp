@@ -41,7 +41,7 @@ xmw::Song BusySong() {
     if (r % 3 == 0) p.At(r, 1) = xmw::Cell{static_cast<uint8_t>(30 + r), 2, 0x40, 4, 0x58};
     p.At(r, 2) = xmw::Cell{0, 0, 0, 0x1B, 0x82};
     if (r == 0) p.At(r, 2).note = 50, p.At(r, 2).instrument = 2;
-    if (r == 8) p.At(r, 3) = xmw::Cell{xmw::kKeyOff, 0, 0, 0, 0};
+    if (r == 8) p.At(r, 3) = xmw::Cell{xm::kKeyOffNote, 0, 0, 0, 0};
     if (r == 1) p.At(r, 3) = xmw::Cell{60, 1, 0, 0x19, 0x0F};
   }
   return song;

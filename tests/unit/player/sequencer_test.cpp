@@ -300,7 +300,7 @@ TEST(SequencerTest, EffectValues) {
       {"EC cuts at its tick", {effect(0xE, 0xC2)}, 3, VolumeOf, 0},
       {"EC not before", {effect(0xE, 0xC2)}, 2, VolumeOf, 64},
       {"key-off without volume envelope silences at once",
-       {note, Cell{xmw::kKeyOff, 0, 0, 0, 0}},
+       {note, Cell{xm::kKeyOffNote, 0, 0, 0, 0}},
        5,
        [](const Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; },
        0},

@@ -170,7 +170,7 @@ const Point kPoints[] = {
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 4, 0, {xmw::kKeyOff, 0, 0, 0xE, 0xD3});
+         Put(s, p, 4, 0, {xm::kKeyOffNote, 0, 0, 0xE, 0xD3});
        }
      }},
     {"delayed-note-volume-panning",
@@ -223,7 +223,7 @@ const Point kPoints[] = {
        Put(s, 0, 0, 0, {C5, 1, 0, 0, 0});
        Put(s, 0, 8, 0, {E5, 1, 0, 0xE, 0x60});
        Put(s, 0, 12, 0, {G5, 1, 0, 0xE, 0x61});
-       Put(s, 1, 0, 0, {xmw::kKeyOff, 0, 0, 0, 0});
+       Put(s, 1, 0, 0, {xm::kKeyOffNote, 0, 0, 0, 0});
        for (int r = 8; r < 16; r += 2) Put(s, 1, r, 0, {Either(r, G5, C5), 1, 0, 0, 0});
        Put(s, 2, 0, 0, {E5, 1, 0, 0, 0});
      }},

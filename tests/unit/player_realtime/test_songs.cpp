@@ -4,7 +4,7 @@
 
 #include "player/engine.h"
 #include "player/song_source.h"
-#include "player/xm_writer.h"
+#include "xm/writer.h"
 
 namespace vz::player::testing {
 namespace {

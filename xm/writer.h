@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "xm/format.h"
+
 namespace vz::xmw {
 
-// One cell as the file stores it: note 1..96 (97 = key off, 0 = none),
+// One cell as the file stores it: note 1..96 (xm::kKeyOffNote, 0 = none),
 // instrument 1..128 (0 = none), volume column byte, effect and parameter.
 struct Cell {
   uint8_t note = 0;
@@ -36,9 +38,9 @@ struct Cell {
   uint8_t param = 0;
 };
 
-// Note number from a name such as "C-4", "F#2" or "A#7" (1..96); "off" gives 97.
+// Note number from a name such as "C-4", "F#2" or "A#7" (1..96); "off" gives
+// xm::kKeyOffNote.
 uint8_t Note(const std::string& name);
-constexpr uint8_t kKeyOff = 97;
 
 struct Pattern {
   int rows = 64;
@@ -114,17 +116,9 @@ struct Instrument {
   std::optional<uint16_t> sampleCountField;       // stored instead of samples.size()
 };
 
-// Layout versions: from 1.04 on, each pattern and each instrument with its
-// samples follow in file order; 1.03 writes every instrument header first, then
-// the patterns, then all sample data; 1.02 also shortens the pattern header to 8
-// bytes with rows - 1 in one byte.
-constexpr uint16_t kLayout102 = 0x0102;
-constexpr uint16_t kLayout103 = 0x0103;
-constexpr uint16_t kLayout104 = 0x0104;
-
 struct Song {
   std::string name = "untitled";
-  uint16_t version = kLayout104;  // the header's version field; picks the layout
+  uint16_t version = xm::kLayout104;  // the header's version field; picks the layout
   std::string tracker = "vz xm writer";
   int channels = 4;
   std::vector<uint8_t> orders = {0};

@@ -1,4 +1,4 @@
-#include "player/xm_writer.h"
+#include "xm/writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -99,7 +99,7 @@ std::vector<uint8_t> EncodeSample(const Sample& s) {
 }  // namespace
 
 uint8_t Note(const std::string& name) {
-  if (name == "off" || name == "OFF" || name == "===") return kKeyOff;
+  if (name == "off" || name == "OFF" || name == "===") return xm::kKeyOffNote;
   if (name.size() != 3) throw std::invalid_argument("note name: " + name);
   static const char* kNames = "C-C#D-D#E-F-F#G-G#A-A#B-";
   const std::string head{static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))),
@@ -182,7 +182,7 @@ void WritePatterns(Bytes& b, const Song& song) {
     const std::vector<uint8_t> packed =
         p.withoutData ? std::vector<uint8_t>{} : PackPattern(p, song.channels);
     const uint16_t rows = p.rowsField.value_or(static_cast<uint16_t>(p.rows));
-    if (song.version <= kLayout102) {
+    if (song.version <= xm::kLayout102) {
       // The oldest layout stores rows - 1 in one byte.
       b.U32(8);
       b.U8(0);
@@ -259,7 +259,7 @@ std::vector<uint8_t> WriteInstrumentHeaders(Bytes& b, const Instrument& ins) {
 std::vector<uint8_t> WriteXm(const Song& song) {
   Bytes b;
   WriteSongHeader(b, song);
-  if (song.version < kLayout104) {
+  if (song.version < xm::kLayout104) {
     std::vector<uint8_t> data;
     for (const Instrument& ins : song.instruments) {
       const std::vector<uint8_t> own = WriteInstrumentHeaders(b, ins);

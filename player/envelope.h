@@ -1,0 +1,17 @@
+#pragma once
+
+// Envelopes, fadeout and auto-vibrato.
+
+#include <cstdint>
+
+#include "player/song.h"
+
+namespace vz::player {
+
+void ResetInstrumentState(ChannelState& c, bool keepPanningEnvelope);
+void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff);
+void FadeoutStep(ChannelState& c, const Instrument* inst);
+void SetEnvelopePosition(const EnvelopeShape& shape, EnvelopeState& e, int32_t t);
+void AutoVibrato(ChannelState& c, const Instrument* inst);
+
+}  // namespace vz::player

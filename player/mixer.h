@@ -1,0 +1,15 @@
+#pragma once
+
+// Voices, resampling and the 16-bit conversion.
+
+#include <cstdint>
+
+#include "player/song.h"
+
+namespace vz::player {
+
+void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample);
+void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames);
+void ConvertBlock(const int32_t* mix, int16_t* out);
+
+}  // namespace vz::player

@@ -1,0 +1,13 @@
+#pragma once
+
+// Note periods and playback steps.
+
+#include <cstdint>
+
+namespace vz::player {
+
+int32_t NotePeriod(bool linear, int32_t n, int32_t finetune);
+// 32.32 step for a period (with its offset) at the output rate.
+uint64_t PeriodToStep(bool linear, int32_t period, int32_t periodOffset);
+
+}  // namespace vz::player

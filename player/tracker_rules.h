@@ -1,0 +1,42 @@
+#pragma once
+
+namespace vz::player {
+
+// Where the reference tracker plays a song differently from the engine's own
+// rules, one flag per difference. The mode sets them together: the panel plays
+// with none (its songs are written for the engine's rules), the song tools'
+// tracker-compatible mode with all. A new rule is declared as the others are,
+// `bool name = all_;`, so the mode cannot forget it; tests may turn one off.
+struct TrackerRules {
+  constexpr explicit TrackerRules(bool trackerCompatible = false) : all_(trackerCompatible) {}
+
+ private:
+  bool all_;
+
+ public:
+  // A pattern loop that jumped back leaves its row as the row the next pattern
+  // starts at when the current one ends by itself; songs written in the
+  // tracker rely on it.
+  bool loopRowCarried = all_;
+  // Kxx releases the note at the tick it names (the engine releases on the
+  // row's first tick whatever it names).
+  bool keyOffAtItsTick = all_;
+  // EC0 cuts the note on the row's first tick (the engine's cut never fires on
+  // tick 0).
+  bool noteCutAtTickZero = all_;
+  // An instrument number naming no instrument of the song is kept: it changes
+  // nothing of the note playing, and the notes it starts are silent (the
+  // engine reads it as no instrument number at all).
+  bool missingInstrumentKept = all_;
+  // Tremor: no step on the row's first tick, a counter of the ticks left in
+  // each phase, a silent phase that outlasts the effect, and a restart with
+  // each instrument number.
+  bool trackerTremor = all_;
+  // The 1.02 and 1.03 layouts are read as their version field says (the
+  // engine reads every song as 1.04).
+  bool olderLayouts = all_;
+  // Instruments with up to 32 samples load (the panel's songs have at most 16).
+  bool thirtyTwoSamples = all_;
+};
+
+}  // namespace vz::player
