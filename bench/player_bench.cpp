@@ -9,9 +9,10 @@
 //   of real time (best of three, taken in turns) and the geometric means of
 //   each path's ratios to the libraries;
 // - whole processes on the song files: xmrender on each path (VZ_MIX) against
-//   openmpt123 and xmp writing WAV files at comparable settings, by the CPU
-//   time each process is charged; the ratios are medians of paired runs. A
-//   program that is not installed is skipped.
+//   openmpt123 and xmp writing WAV files at comparable settings, by wall time
+//   (start-up, output and waits for the disk count) and by CPU time; the ratios
+//   are by wall time, medians of paired runs with their spread. A program that
+//   is not installed is skipped.
 //
 //   player_bench [--seconds N] [--runs N] [--engine-only | --process-only] [FILE.xm ...]
 
@@ -271,7 +272,10 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
          {xmp, "-q", "--nocmd", "--norc", "-f", "48000", "-i", "linear", "-o", "{out}", "{in}"},
          false,
          {}});
-  std::printf("\nwhole process, x real time by CPU time (median of %d paired runs)\n", runs);
+  std::printf(
+      "\nwhole process, x real time by wall time and by CPU time (median of %d paired runs);\n"
+      "ratio to each other program by wall time: median of the paired runs [lowest..highest]\n",
+      runs);
   if (ours.empty() || theirs.empty() || files.empty()) {
     std::printf("skipped: %s\n", ours.empty()     ? "xmrender was not built"
                                  : theirs.empty() ? "neither openmpt123 nor xmp is installed"
@@ -286,38 +290,62 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
   }
   std::vector<vb::Renderer> all = ours;
   all.insert(all.end(), theirs.begin(), theirs.end());
-  std::printf("%-20s %-16s %9s", "song", "program", "speed");
-  for (const vb::Renderer& t : theirs) std::printf(" %14s", ("vs " + t.name).c_str());
+  std::printf("%-20s %-16s %7s %7s", "song", "program", "wall", "cpu");
+  for (const vb::Renderer& t : theirs) std::printf(" %20s", ("vs " + t.name).c_str());
   std::printf("\n");
+  // medians[ours][theirs]: the median paired ratio of each song
+  std::vector<std::vector<std::vector<double>>> medians(
+      ours.size(), std::vector<std::vector<double>>(theirs.size()));
   for (const std::string& file : files) {
     const std::string song = (std::filesystem::path(folder) / "song.xm").string();
     std::error_code ec;
     std::filesystem::copy_file(file, song, std::filesystem::copy_options::overwrite_existing, ec);
-    std::vector<std::vector<double>> speeds(all.size());
+    std::vector<std::vector<vb::Run>> results(all.size());
     for (int run = 0; run < runs; ++run)
       for (size_t k = 0; k < all.size(); ++k) {
         // Turns start with a different program each run.
         const size_t r = (k + static_cast<size_t>(run)) % all.size();
-        speeds[r].push_back(vb::RunRenderer(all[r], song, folder).speed());
+        results[r].push_back(vb::RunRenderer(all[r], song, folder));
       }
     const std::string name = std::filesystem::path(file).filename().string();
     for (size_t r = 0; r < all.size(); ++r) {
-      std::printf("%-20s %-16s %9.1f", name.c_str(), all[r].name.c_str(), vb::Median(speeds[r]));
-      if (r < ours.size()) {
-        for (size_t t = 0; t < theirs.size(); ++t) {
-          std::vector<double> paired;
-          for (int run = 0; run < runs; ++run) {
-            const double a = speeds[r][run], b = speeds[ours.size() + t][run];
-            if (a > 0 && b > 0) paired.push_back(a / b);
-          }
-          std::printf(" %14.2f", vb::Median(paired));
+      std::vector<double> wall, cpu;
+      for (const vb::Run& run : results[r]) {
+        wall.push_back(run.wallSpeed());
+        cpu.push_back(run.cpuSpeed());
+      }
+      std::printf("%-20s %-16s %7.1f %7.1f", name.c_str(), all[r].name.c_str(), vb::Median(wall),
+                  vb::Median(cpu));
+      for (size_t t = 0; r < ours.size() && t < theirs.size(); ++t) {
+        std::vector<double> paired;
+        for (int run = 0; run < runs; ++run) {
+          const double a = results[r][run].wallSpeed(),
+                       b = results[ours.size() + t][run].wallSpeed();
+          if (a > 0 && b > 0) paired.push_back(a / b);
         }
+        if (paired.empty()) {
+          std::printf(" %20s", "failed");
+          continue;
+        }
+        const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%.2f [%.2f..%.2f]", vb::Median(paired), *low, *high);
+        std::printf(" %20s", cell);
+        medians[r][t].push_back(vb::Median(paired));
       }
       std::printf("\n");
     }
   }
+  std::printf("all songs, geometric mean of the medians by wall time:\n");
+  for (size_t r = 0; r < ours.size(); ++r) {
+    std::printf("%-37s %7s", ours[r].name.c_str(), "");
+    for (size_t t = 0; t < theirs.size(); ++t) std::printf(" %20.2f", GeometricMean(medians[r][t]));
+    std::printf("\n");
+  }
   std::filesystem::remove_all(folder);
-  std::printf("targets: xmrender (fastest path) 3.0 x openmpt123 and 2.0 x xmp\n");
+  std::printf(
+      "targets by wall time: xmrender sse2 3.0 x openmpt123 and 2.0 x xmp; "
+      "xmrender avx2 4.0 x openmpt123\n");
 }
 
 }  // namespace

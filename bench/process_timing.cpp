@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
@@ -44,6 +45,8 @@ Run RunRenderer(const Renderer& renderer, const std::string& song, const std::st
   envp.push_back(nullptr);
 
   Run run;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
   const pid_t pid = fork();
   if (pid < 0) return run;
   if (pid == 0) {
@@ -59,12 +62,16 @@ Run RunRenderer(const Renderer& renderer, const std::string& song, const std::st
   }
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return run;
+  const bool exited = wait4(pid, &status, 0, &usage) == pid;
+  timespec end{};
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  if (!exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(out, ec);
   std::filesystem::remove(out, ec);
   if (bytes <= 44) return run;
+  run.wallSeconds = static_cast<double>(end.tv_sec - start.tv_sec) +
+                    static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
   run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   run.audioSeconds = static_cast<double>(bytes - 44) / (4.0 * 48000);
   return run;

@@ -1,8 +1,9 @@
 #pragma once
 
 // Whole-process rendering speed: a renderer is run as a child process on a
-// song file and timed by the CPU time (user + system) the kernel charges it,
-// so the cost of writing its output counts and other processes' load does not.
+// song file and timed from fork to exit (wall time: what a user waits, with
+// start-up, waits for the disk and the output) and by the CPU time (user +
+// system) the kernel charges it, which other processes' load does not change.
 
 #include <string>
 #include <vector>
@@ -22,9 +23,12 @@ struct Renderer {
 
 // What one run gave; seconds < 0 when the program failed or wrote nothing.
 struct Run {
+  double wallSeconds = -1;
   double cpuSeconds = -1;
   double audioSeconds = 0;  // from the size of the 48 kHz 16-bit stereo WAV
-  double speed() const { return cpuSeconds > 0 ? audioSeconds / cpuSeconds : -1; }
+  // Multiples of real time; -1 for a failed run.
+  double wallSpeed() const { return wallSeconds > 0 ? audioSeconds / wallSeconds : -1; }
+  double cpuSpeed() const { return cpuSeconds > 0 ? audioSeconds / cpuSeconds : -1; }
 };
 
 // Runs the renderer once on `song`, a file in `folder`, where it writes its

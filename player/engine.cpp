@@ -149,6 +149,26 @@ uint32_t Engine::BlockPosition() const {
   return state_->blockPosition;
 }
 
+namespace {
+
+bool HasSound(const Engine::State& s) {
+  bool sampleData = false;
+  for (int32_t i = 0; i < s.instrumentCount && !sampleData; ++i)
+    for (const Sample* smp : s.instruments[i].samples)
+      if (smp && smp->length > 0) sampleData = true;
+  if (!sampleData) return false;
+  for (int32_t o = 0; o < s.songLength; ++o) {
+    const Pattern& pat = s.patterns[s.orderList[o]];
+    if (!pat.cells) continue;
+    const uint32_t cells = static_cast<uint32_t>(pat.rows) * static_cast<uint32_t>(s.channelCount);
+    for (uint32_t c = 0; c < cells; ++c)
+      if (pat.cells[c].note >= 1 && pat.cells[c].note <= 96) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 SongInfo Engine::Info() const {
   const State& s = *state_;
   SongInfo info;
@@ -162,6 +182,7 @@ SongInfo Engine::Info() const {
   info.instruments = s.instrumentCount;
   info.restartPosition = s.restartPosition;
   info.linearPeriods = s.linear();
+  info.hasSound = HasSound(s);
   return info;
 }
 

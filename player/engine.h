@@ -17,6 +17,9 @@ struct SongInfo {
   int instruments = 0;
   int restartPosition = 0;
   bool linearPeriods = false;
+  // False when nothing can ever sound: no instrument holds sample data, or the
+  // patterns the order list plays hold no note.
+  bool hasSound = false;
 };
 
 // How a song is read and played. The panel plays with the defaults (and playOnce

@@ -25,6 +25,8 @@ with_bytes() {
 with_bytes channels.xm 68 65 0   # 65 channels: the loader refuses it
 with_bytes old103.xm 58 3 1      # layout version 1.03
 with_bytes old101.xm 58 1 1      # layout version 1.01
+head -c 100 song.xm >header.xm    # the header alone: patterns and instruments cut off
+truncate -s 2G big.xm && dd if=song.xm of=big.xm conv=notrunc status=none  # sparse
 
 # Each row: status | what standard output holds (grep -E; "-" for empty) |
 # what standard error holds (likewise) | the command, words split on spaces.
@@ -43,6 +45,14 @@ cases=(
   "1|-|^xmrender: cannot read missing.xm: No such file or directory\$|xmrender missing.xm out.wav"
   "1|-|^xmplay: folder is a folder, not an XM file\$|xmplay folder"
   "1|-|^xmrender: text.txt is not an XM file|xmrender text.txt out.wav"
+  "1|-|^xmrender: /dev/zero is not an XM file|xmrender /dev/zero out.wav"
+  "1|-|^xmplay: /dev/urandom is not an XM file|xmplay /dev/urandom"
+  "1|-|^xmrender: big.xm is too large for an XM song \(over 256 MiB\)\$|xmrender big.xm out.wav"
+  "1|-|^xmrender: header.xm has nothing to play|xmrender header.xm out.wav"
+  "1|-|^xmplay: header.xm has nothing to play|xmplay header.xm"
+  "2|-|the timeline and the WAV cannot be the same file|xmrender -t ./out.wav song.xm out.wav"
+  "2|-|the timeline and the WAV cannot be the same file|xmrender -t folder/../out.wav song.xm out.wav"
+  "1|-|^xmrender: song.xm is the song being read|xmrender -t song.xm song.xm out.wav"
   "1|-|^xmplay: channels.xm rejected: .*channel|xmplay channels.xm"
   "1|-|old101.xm uses the old XM 1.01 layout|xmrender old101.xm out.wav"
   "1|-|old103.xm uses the old XM 1.03 layout, which is read only without --strict|xmplay --strict old103.xm"
@@ -109,6 +119,26 @@ leftovers=$(ls -A | grep -c '^\.')
 [ "$leftovers" = 0 ] || fail "temporary files were left: $(ls -A)"
 echo "ok: a rejected or interrupted render leaves no file and the old one intact"
 
+# A tool started with standard error closed must not let the output file take its place.
+"$RENDER" -q -s 2 song.xm quiet.wav && "$RENDER" -s 2 song.xm closed.wav 2>&- ||
+  fail "a render with standard error closed failed"
+cmp -s quiet.wav closed.wav || fail "with standard error closed, the messages went into the WAV"
+echo "ok: with standard error closed the WAV holds only sound"
+
+# Ctrl-C while the song is still being read from a pipe that sends nothing more.
+mkfifo slow.fifo
+env --default-signal=INT "$RENDER" -q slow.fifo out.wav &
+render=$!
+exec 3>slow.fifo
+cat song.xm >&3
+sleep 0.5
+kill -INT "$render"
+wait_exit "$render" 5
+exec 3>&-
+[ "$EXIT_STATUS" = 130 ] || fail "Ctrl-C during a read ended with status $EXIT_STATUS"
+[ "$(cat out.wav)" = keep ] || fail "Ctrl-C during a read changed the existing output"
+echo "ok: Ctrl-C ends a read that waits for more input (130)"
+
 frames=$("$RENDER" -q --seconds 1.5 song.xm - | soxi -s -)
 [ "$frames" = 72000 ] || fail "--seconds 1.5 to standard output gave $frames frames"
 frames=$("$RENDER" -q --loop --seconds 1.5 - - <song.xm | soxi -s -)
@@ -129,6 +159,26 @@ if command -v strace >/dev/null; then
   [ "$writes" -le $((bytes / (1 << 20) + 2)) ] || fail "$writes writes for $bytes bytes"
   echo "ok: $bytes bytes written in $writes pieces"
 fi
+
+# xmplay on a busy machine: a CPU burner on every core while it plays 4 s through SDL's
+# disk driver. What reaches the device must be the render, without a gap (SDL writes
+# silence before the device starts, hence the alignment on the first sound).
+first_sound() { cmp "$1" /dev/zero 2>/dev/null | sed -n 's/.* byte \([0-9]*\),.*/\1/p'; }
+"$RENDER" -q -s 4 song.xm busy.wav && tail -c +45 busy.wav >busy.raw
+burners=()
+for _ in $(seq "$(nproc)"); do
+  sh -c 'while :; do :; done' &
+  burners+=($!)
+done
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw "$PLAY" -s 4 song.xm >/dev/null 2>err.txt
+status=$?
+kill "${burners[@]}"
+[ "$status" = 0 ] || fail "xmplay under load: status $status: $(cat err.txt)"
+! grep -q 'ran dry' err.txt || fail "xmplay under load: $(grep 'ran dry' err.txt)"
+skip=$(($(first_sound device.raw) - $(first_sound busy.raw)))
+cmp -s -i "$skip:0" -n "$(stat -c %s busy.raw)" device.raw busy.raw ||
+  fail "xmplay under load: the device got something else than the render ($(cmp -i "$skip:0" device.raw busy.raw))"
+echo "ok: under load on $(nproc) cores xmplay fed the device without a gap"
 
 # The reference player's length of a song played once (its --render adds 100 ms of
 # silence after the end, so its own reckoning of the duration is the measure).

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/songtool/stop_signals.h"
+
 namespace vz::songtool {
 namespace {
 
@@ -16,8 +18,9 @@ using vz::player::Engine;
 constexpr char kSignature[] = "Extended Module: ";
 constexpr size_t kSignatureSize = sizeof(kSignature) - 1;
 constexpr size_t kVersionOffset = 58;
-// No song the engine can hold (its arena is 256 MiB) comes near this.
-constexpr uint64_t kLargestFile = 1ull << 30;
+// A song whose file holds more than its engine can take in memory cannot load, so
+// reading stops there: /dev/zero or a huge file are refused at once, not read whole.
+constexpr uint64_t kLargestFile = Engine::kArenaBudget;
 
 std::string LayoutName(int version) {
   char text[16];
@@ -25,27 +28,63 @@ std::string LayoutName(int version) {
   return text;
 }
 
-// Reads all of fd; false with errno set on a read error, or EFBIG past the limit.
-bool ReadAll(int fd, std::vector<uint8_t>& out) {
-  uint8_t buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (out.size() + static_cast<size_t>(n) > kLargestFile) {
-      errno = EFBIG;
-      return false;
-    }
-    out.insert(out.end(), buffer, buffer + n);
-  }
-}
-
 bool Fail(const char* program, const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", program, what.c_str());
   return false;
+}
+
+// Fills out[from, to) from fd, short only at the end of the input; false with errno
+// set on a read error. Ctrl-C ends the tool here (nothing has been written yet).
+bool ReadInto(int fd, std::vector<uint8_t>& out, size_t from, size_t to, size_t* got) {
+  size_t at = from;
+  while (at < to) {
+    const ssize_t n = read(fd, out.data() + at, to - at);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR && !StopSignal()) continue;
+    if (StopSignal()) EndBySignal(StopSignal());
+    if (n < 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  *got = at;
+  return true;
+}
+
+// The signature first, then the rest up to kLargestFile (one byte more tells a file
+// that is larger). A regular file is read straight in at its size; other input in
+// pieces joined at the end, each freed as it is copied (the joined copy's pages are
+// touched only as it fills), so memory never holds much more than the song once.
+enum class ReadResult { kRead, kError, kNotXm, kTooLarge };
+ReadResult ReadXmFile(int fd, const struct stat& st, std::vector<uint8_t>& out) {
+  constexpr size_t kPiece = size_t{1} << 20;
+  size_t total = 0;
+  out.resize(kSignatureSize);
+  if (!ReadInto(fd, out, 0, kSignatureSize, &total)) return ReadResult::kError;
+  if (total < kSignatureSize || std::memcmp(out.data(), kSignature, kSignatureSize) != 0)
+    return ReadResult::kNotXm;
+  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+  if (sized && static_cast<uint64_t>(st.st_size) > kLargestFile) return ReadResult::kTooLarge;
+  const size_t first =
+      sized ? std::max<size_t>(static_cast<size_t>(st.st_size), kSignatureSize) + 1 : kPiece;
+  out.resize(first);
+  if (!ReadInto(fd, out, kSignatureSize, first, &total)) return ReadResult::kError;
+  out.resize(total);
+  std::vector<std::vector<uint8_t>> pieces;
+  for (bool more = total == first; more && total <= kLargestFile;) {
+    std::vector<uint8_t> piece(kPiece);
+    size_t n = 0;
+    if (!ReadInto(fd, piece, 0, kPiece, &n)) return ReadResult::kError;
+    more = n == kPiece;
+    total += n;
+    piece.resize(n);
+    pieces.push_back(std::move(piece));
+  }
+  if (total > kLargestFile) return ReadResult::kTooLarge;
+  out.reserve(total);
+  for (std::vector<uint8_t>& piece : pieces) {
+    out.insert(out.end(), piece.begin(), piece.end());
+    std::vector<uint8_t>().swap(piece);
+  }
+  return ReadResult::kRead;
 }
 
 bool ReadBytes(const char* program, const std::string& path, Song* song) {
@@ -54,27 +93,39 @@ bool ReadBytes(const char* program, const std::string& path, Song* song) {
   const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(program, "cannot read " + path + ": " + std::strerror(errno));
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && S_ISDIR(st.st_mode)) {
-    if (!standardInput) close(fd);
-    return Fail(program, song->name + " is a folder, not an XM file");
+  ReadResult result = ReadResult::kError;
+  int error = 0;
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else {
+    result = ReadXmFile(fd, st, song->bytes);
+    error = errno;
   }
-  ok = ok && ReadAll(fd, song->bytes);
-  const int error = errno;
   if (!standardInput) close(fd);
-  if (!ok && error == EFBIG) return Fail(program, song->name + " is too large for an XM song (over 1 GiB)");
-  if (!ok) return Fail(program, "cannot read " + song->name + ": " + std::strerror(error));
-  return true;
+  switch (result) {
+    case ReadResult::kRead:
+      return true;
+    case ReadResult::kNotXm:
+      return Fail(program, song->name + " is not an XM file (it does not start with \"" +
+                               std::string(kSignature) + "\")");
+    case ReadResult::kTooLarge:
+      return Fail(program, song->name + " is too large for an XM song (over " +
+                               std::to_string(kLargestFile >> 20) + " MiB)");
+    case ReadResult::kError:
+      break;
+  }
+  if (error == EISDIR) return Fail(program, song->name + " is a folder, not an XM file");
+  return Fail(program, "cannot read " + song->name + ": " + std::strerror(error));
 }
 
 // The panel's loader takes any bytes as a song; the tools first make sure that
 // they are an XM file of a layout the chosen mode reads.
 bool CheckLayout(const char* program, const Song& song, bool strict) {
   const std::vector<uint8_t>& b = song.bytes;
-  if (b.size() < kSignatureSize || std::memcmp(b.data(), kSignature, kSignatureSize) != 0)
-    return Fail(program, song.name + " is not an XM file (it does not start with \"" +
-                             std::string(kSignature) + "\")");
-  if (b.size() < kVersionOffset + 2) return Fail(program, song.name + " rejected: the header is cut short");
+  if (b.size() < kVersionOffset + 2)
+    return Fail(program, song.name + " rejected: the header is cut short");
   const int version = b[kVersionOffset] | (b[kVersionOffset + 1] << 8);
   if (strict && version < 0x0104)
     return Fail(program, song.name + " uses the old " + LayoutName(version) +
@@ -95,13 +146,15 @@ std::string PrintableTitle(const std::string& title) {
   return shown;
 }
 
-bool ReadSong(const char* program, const std::string& path, const PlayRequest& request, Song* song) {
+bool ReadSong(const char* program, const std::string& path, const PlayRequest& request,
+              Song* song) {
   if (!ReadBytes(program, path, song) || !CheckLayout(program, *song, request.strict)) return false;
   song->options.trackerCompatible = !request.strict;
   song->options.playOnce = !request.loop && request.repeat == 0;
   song->options.fullEnding = song->options.playOnce;
   if (song->bytes.size() > 0xFFFFFFFFu) return Fail(program, song->name + " is too large");
-  vz::player::MemorySongSource source(song->bytes.data(), static_cast<uint32_t>(song->bytes.size()));
+  vz::player::MemorySongSource source(song->bytes.data(),
+                                      static_cast<uint32_t>(song->bytes.size()));
   std::string reason;
   if (!Engine::Measure(source, song->options, kLongestSong, &song->timing, &reason))
     return Fail(program, song->name + " rejected: " + reason);
@@ -114,9 +167,17 @@ bool ReadSong(const char* program, const std::string& path, const PlayRequest& r
 int ReadSongOrInfo(const char* program, const std::string& path, const PlayRequest& request,
                    Song* song) {
   if (!ReadSong(program, path, request, song)) return 1;
-  if (!request.info) return kPlaySong;
-  PrintSongInfo(stdout, *song);
-  return 0;
+  if (request.info) {
+    PrintSongInfo(stdout, *song);
+    return 0;
+  }
+  // Such a song would only give its length in silence.
+  if (!song->info.hasSound) {
+    Fail(program,
+         song->name + " has nothing to play: no sample data, or no notes in the patterns it plays");
+    return 1;
+  }
+  return kPlaySong;
 }
 
 bool LoadSong(const char* program, const Song& song, Engine& engine) {
@@ -131,8 +192,9 @@ int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loop
   if (request.loop) return request.frames >= 0 ? request.frames : loopFrames;
   const vz::player::SongTiming& t = song.timing;
   const uint64_t again = t.frames - std::min(t.loopStart, t.frames);
-  const uint64_t whole = std::min<uint64_t>(t.frames + static_cast<uint64_t>(request.repeat) * again,
-                                            static_cast<uint64_t>(request.repeat + 1) * kLongestSong);
+  const uint64_t whole =
+      std::min<uint64_t>(t.frames + static_cast<uint64_t>(request.repeat) * again,
+                         static_cast<uint64_t>(request.repeat + 1) * kLongestSong);
   const int64_t frames = static_cast<int64_t>(whole);
   return request.frames >= 0 ? std::min(frames, request.frames) : frames;
 }
@@ -147,8 +209,8 @@ std::string FormatTime(uint64_t frames) {
 
 void PrintSongInfo(std::FILE* to, const Song& song) {
   const vz::player::SongInfo& i = song.info;
-  std::fprintf(to, "file: %s\ntitle: %s\nformat: %s%s\n", song.name.c_str(), PrintableTitle(i.title).c_str(),
-               LayoutName(i.formatVersion).c_str(),
+  std::fprintf(to, "file: %s\ntitle: %s\nformat: %s%s\n", song.name.c_str(),
+               PrintableTitle(i.title).c_str(), LayoutName(i.formatVersion).c_str(),
                song.options.trackerCompatible ? "" : " (strict)");
   std::fprintf(to, "channels: %d\norders: %d\npatterns: %d\ninstruments: %d\n", i.channels,
                i.orders, i.patterns, i.instruments);

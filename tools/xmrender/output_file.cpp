@@ -28,7 +28,33 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+bool IsNullDevice(const struct stat& st) {
+  struct stat null {};
+  return S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev;
+}
+
 }  // namespace
+
+OutputPlace PlaceOf(const std::string& path) {
+  OutputPlace place;
+  struct stat st {};
+  if (path == "-" ? fstat(STDOUT_FILENO, &st) == 0 : stat(path.c_str(), &st) == 0) {
+    place.exists = place.known = true;
+  } else if (path != "-" && !path.empty() && path.back() != '/' &&
+             stat(FolderOf(path).c_str(), &st) == 0) {
+    place.known = true;
+    place.name = BaseOf(path);
+  }
+  if (place.exists && IsNullDevice(st)) place.known = false;
+  place.device = st.st_dev;
+  place.inode = st.st_ino;
+  return place;
+}
+
+bool SamePlace(const OutputPlace& a, const OutputPlace& b) {
+  return a.known && b.known && a.exists == b.exists && a.device == b.device && a.inode == b.inode &&
+         a.name == b.name;
+}
 
 OutputFile::~OutputFile() {
   Abandon();
@@ -43,7 +69,8 @@ bool OutputFile::Open(const char* program, const std::string& path, const struct
   program_ = program;
   shown_ = path == "-" ? "standard output" : path;
   if (path == "-") {
-    if (isatty(STDOUT_FILENO)) return Fail("standard output is a terminal; give a file name or redirect it");
+    if (isatty(STDOUT_FILENO))
+      return Fail("standard output is a terminal; give a file name or redirect it");
     fd_ = STDOUT_FILENO;
   }
   struct stat st {};
@@ -63,6 +90,7 @@ bool OutputFile::Open(const char* program, const std::string& path, const struct
   char resolved[PATH_MAX];
   target_ = exists && realpath(path.c_str(), resolved) ? resolved : path;
   mode_ = exists ? (st.st_mode & 07777) : NewFileMode();
+  replacing_ = exists;
   if (exists && access(target_.c_str(), W_OK) != 0)
     return Fail("cannot write " + path + ": " + std::strerror(errno));
   std::string pattern = FolderOf(target_) + "/." + BaseOf(target_) + ".XXXXXX";
@@ -79,14 +107,20 @@ bool OutputFile::Write(const void* data, size_t size) {
     const ssize_t n = write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Fail("cannot write " + shown_ + ": " + std::strerror(n < 0 ? errno : EIO));
+    // Replacing a file, the data must be on the disk before the rename: its writing
+    // starts now, so the render overlaps it and the last wait is short.
+    if (replacing_) sync_file_range(fd_, written_, n, SYNC_FILE_RANGE_WRITE);
     p += n;
     size -= static_cast<size_t>(n);
+    written_ += n;
   }
   return true;
 }
 
 bool OutputFile::Rewrite(const void* data, size_t size) {
-  return lseek(fd_, 0, SEEK_SET) == 0 && Write(data, size);
+  if (lseek(fd_, 0, SEEK_SET) != 0) return false;
+  written_ = 0;
+  return Write(data, size);
 }
 
 bool OutputFile::Commit() {
@@ -98,9 +132,10 @@ bool OutputFile::Commit() {
     if (close(fd) != 0) return Fail("cannot write " + shown_ + ": " + std::strerror(errno));
     return true;
   }
-  // The data reaches the disk before the name does, so a crash cannot leave an
-  // empty file where the old one was.
-  const bool ok = fchmod(fd, mode_) == 0 && fsync(fd) == 0;
+  // Over an existing file the data reaches the disk before the name does, so a crash
+  // cannot leave an empty file where the old one was. A new file has nothing to lose:
+  // waiting for the disk would only double the time the render takes.
+  const bool ok = fchmod(fd, mode_) == 0 && (!replacing_ || fsync(fd) == 0);
   const int error = errno;
   if (close(fd) != 0 || !ok) {
     Abandon();

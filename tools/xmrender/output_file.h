@@ -10,6 +10,21 @@
 #include <cstddef>
 #include <string>
 
+// Where an output lands: the file itself when it exists (its device and inode,
+// through links), else the folder it would be made in and its name there. Two
+// different names for one place compare equal.
+struct OutputPlace {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;    // only when it does not exist
+  bool known = false;  // false when the place could not be found out
+};
+OutputPlace PlaceOf(const std::string& path);  // "-": standard output
+// True when writing both would mix two outputs in one file. The null device takes
+// any number of outputs.
+bool SamePlace(const OutputPlace& a, const OutputPlace& b);
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -47,4 +62,6 @@ class OutputFile {
   int fd_ = -1;
   bool ownsFd_ = false;
   mode_t mode_ = 0;
+  bool replacing_ = false;  // the target existed: its old content is kept safe
+  off_t written_ = 0;       // the file offset writes go to
 };

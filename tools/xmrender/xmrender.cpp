@@ -13,6 +13,7 @@
 #include "player/engine.h"
 #include "tools/songtool/command_line.h"
 #include "tools/songtool/song_input.h"
+#include "tools/songtool/standard_streams.h"
 #include "tools/songtool/stop_signals.h"
 #include "tools/xmrender/output_file.h"
 
@@ -119,9 +120,11 @@ bool Render(const st::Song& song, int64_t frames, Outputs& out, uint64_t* render
     if (out.withTimeline) {
       const uint32_t pos = engine.BlockPosition();
       char line[64];
-      const int len = std::snprintf(line, sizeof line, "%llu %u %u\n",
-                                    static_cast<unsigned long long>(index), pos >> 16, pos & 0xFFFF);
-      if (!timeline.Add(reinterpret_cast<const uint8_t*>(line), static_cast<size_t>(len))) return false;
+      const int len =
+          std::snprintf(line, sizeof line, "%llu %u %u\n", static_cast<unsigned long long>(index),
+                        pos >> 16, pos & 0xFFFF);
+      if (!timeline.Add(reinterpret_cast<const uint8_t*>(line), static_cast<size_t>(len)))
+        return false;
     }
     done += n;
   }
@@ -150,6 +153,7 @@ bool InputIdentity(const std::string& path, struct stat* st) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!st::FillClosedStandardStreams()) return 1;
   std::string timelinePath;
   st::Parsed parsed = st::ParseCommandLine(
       argc, argv, kText,
@@ -160,8 +164,10 @@ int main(int argc, char** argv) {
       1, 2);
   if (!parsed.proceed) return parsed.status;
   const st::PlayRequest& request = parsed.request;
-  if (!request.info && parsed.operands.size() != 2) return st::UsageError(kText, "needs IN.xm OUT.wav");
-  if (!timelinePath.empty() && parsed.operands.size() == 2 && timelinePath == parsed.operands[1])
+  if (!request.info && parsed.operands.size() != 2)
+    return st::UsageError(kText, "needs IN.xm OUT.wav");
+  if (!timelinePath.empty() && !request.info &&
+      SamePlace(PlaceOf(timelinePath), PlaceOf(parsed.operands[1])))
     return st::UsageError(kText, "the timeline and the WAV cannot be the same file");
   st::CatchStopSignals();
 
@@ -180,14 +186,16 @@ int main(int argc, char** argv) {
   Outputs out;
   if (!out.wav.Open(kProgram, parsed.operands[1], known ? &input : nullptr)) return 1;
   out.withTimeline = !timelinePath.empty();
-  if (out.withTimeline && !out.timeline.Open(kProgram, timelinePath, known ? &input : nullptr)) return 1;
+  if (out.withTimeline && !out.timeline.Open(kProgram, timelinePath, known ? &input : nullptr))
+    return 1;
   if (!request.quiet) st::PrintSongInfo(stderr, song);
 
   uint64_t rendered = 0;
   const auto start = std::chrono::steady_clock::now();
   bool ok = Render(song, frames, out, &rendered) && out.wav.Commit() &&
             (!out.withTimeline || out.timeline.Commit());
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!ok) {
     out.wav.Abandon();
     out.timeline.Abandon();

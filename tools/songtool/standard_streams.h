@@ -1,0 +1,14 @@
+#pragma once
+
+// A tool started with standard input, output or error closed would hand that
+// number to the first file it opens: its messages would then land in the WAV it
+// writes. Filling each closed one first keeps every file it opens off 0, 1 and 2.
+
+namespace vz::songtool {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, for the
+// direction it is not used in, so that using it fails instead of vanishing
+// silently. False when that cannot be done (the tool must not go on).
+bool FillClosedStandardStreams();
+
+}  // namespace vz::songtool

@@ -1,0 +1,147 @@
+#include "tools/xmplay/playback.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace st = vz::songtool;
+using vz::player::Engine;
+
+Playback::Playback(const st::Song& song, int64_t frames, int volume)
+    : song_(song), volume_(volume), planned_(frames) {}
+
+Playback::~Playback() {
+  // The device first: once closed, its callback no longer touches the ring.
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (renderer_.joinable()) {
+    ring_.Stop();
+    renderer_.join();
+  }
+  if (sdl_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Playback::Open(const char* program) {
+  if (!st::LoadSong(program, song_, engine_)) return false;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours end the program cleanly
+  sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (sdl_) {
+    SDL_AudioSpec want{};
+    want.freq = Engine::kFrameRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = Engine::kBlockFrames;
+    want.callback = &Playback::Callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);  // opened paused
+  }
+  if (device_ == 0) {
+    std::fprintf(stderr, "%s: cannot open the sound device: %s\n", program, SDL_GetError());
+    return false;
+  }
+  // The whole ring before the first sound, so the device never starts on an empty queue.
+  while (RenderOne()) {
+  }
+  renderer_ = std::thread(&Playback::RenderLoop, this);
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SDLCALL Playback::Callback(void* self, Uint8* stream, int length) {
+  Playback* p = static_cast<Playback*>(self);
+  p->ring_.Take(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length) / 4,
+                p->volume_.load(std::memory_order_relaxed));
+}
+
+bool Playback::RenderInto(vz::xmplay::SoundBlock& block) {
+  uint32_t n = engine_.RenderFrames(block.values);
+  if (planned_ >= 0) n = static_cast<uint32_t>(std::min<int64_t>(n, planned_ - played_));
+  if (n == 0) return false;
+  played_ += n;
+  songTime_ += n;
+  const uint32_t position = engine_.BlockPosition();
+  // Looping or repeating, the song goes back to an earlier entry: its clock with it.
+  if (rendered_ && (position >> 16) < (lastPosition_ >> 16))
+    songTime_ = OrderTime(static_cast<int>(position >> 16));
+  rendered_ = true;
+  lastPosition_ = position;
+  block.frames = n;
+  block.position = position;
+  block.songTime = songTime_;
+  return true;
+}
+
+bool Playback::RenderOne() {
+  std::lock_guard<std::mutex> engine(engineMutex_);
+  vz::xmplay::SoundBlock* slot = ring_.FreeSlot();
+  if (!slot) return false;
+  if (!RenderInto(*slot)) {
+    ring_.EndOfSong();
+    return false;
+  }
+  ring_.Commit();
+  return true;
+}
+
+void Playback::RenderLoop() {
+  do {
+    while (RenderOne()) {
+    }
+  } while (ring_.WaitForSpace());
+}
+
+bool Playback::Finished() {
+  return ring_.State().finished;
+}
+
+void Playback::TogglePause() {
+  paused_ = !paused_;
+  SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
+}
+
+void Playback::Jump(int step) {
+  const int order = static_cast<int>(HeardOrder()) + step;
+  if (order < 0 || order >= song_.info.orders) return;
+  {
+    std::lock_guard<std::mutex> engine(engineMutex_);
+    engine_.JumpToOrder(order);
+    songTime_ = OrderTime(order);
+    lastPosition_ = static_cast<uint32_t>(order) << 16;
+    // What is queued belongs to the old place: drop it so the jump is heard now.
+    ring_.Clear(lastPosition_, songTime_);
+  }
+  RenderOne();
+}
+
+void Playback::ChangeVolume(int step) {
+  volume_.store(std::clamp(volume_.load() + step, 0, kMaxVolume));
+}
+
+std::string Playback::Status() {
+  const vz::xmplay::RingState heard = ring_.State();
+  char gaps[48] = "";
+  if (heard.underruns > 0)
+    std::snprintf(gaps, sizeof gaps, "  under-runs %llu",
+                  static_cast<unsigned long long>(heard.underruns));
+  char text[320];
+  std::snprintf(text, sizeof text, "%s / %s  %02u:%02u  %s  vol %d%%%s%s",
+                st::FormatTime(heard.songTime).c_str(), st::FormatTime(song_.timing.frames).c_str(),
+                heard.position >> 16, heard.position & 0xFFFF,
+                st::PrintableTitle(song_.info.title).c_str(), volume_.load(),
+                paused_ ? "  [paused]" : "", gaps);
+  return text;
+}
+
+uint32_t Playback::HeardOrder() {
+  return ring_.State().position >> 16;
+}
+
+uint64_t Playback::Underruns() {
+  return ring_.State().underruns;
+}
+
+// The song's time at the start of an order entry (as played once through); entries
+// never reached that way keep the clock where it is.
+uint64_t Playback::OrderTime(int order) const {
+  const uint64_t start = song_.timing.orderStart[order & 0xFF];
+  return start == vz::player::SongTiming::kNever ? songTime_ : start;
+}

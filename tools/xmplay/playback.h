@@ -1,0 +1,74 @@
+#pragma once
+
+// xmplay's sound: a thread keeps the ring of rendered blocks filled and SDL's
+// callback takes from it on the device's own thread, so neither a busy machine nor
+// the key loop can starve the device. The ring is full before the device starts;
+// the volume is applied as the device takes the sound, so it is heard at once; a
+// jump drops what is queued; pausing pauses the device.
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "player/engine.h"
+#include "tools/songtool/song_input.h"
+#include "tools/xmplay/sound_ring.h"
+
+class Playback {
+ public:
+  static constexpr int kMaxVolume = 200;
+
+  // Plays `frames` frames of the song (-1: until it ends by itself) at a volume in percent.
+  Playback(const vz::songtool::Song& song, int64_t frames, int volume);
+  ~Playback();
+  Playback(const Playback&) = delete;
+  Playback& operator=(const Playback&) = delete;
+
+  // Loads the song, opens the device, fills the ring and starts the sound; false
+  // (with the reason printed) when the song or the device fails.
+  bool Open(const char* program);
+
+  // True once everything has been handed to the device.
+  bool Finished();
+
+  void TogglePause();
+  void Jump(int step);  // to the previous or next order entry from the one heard
+  void ChangeVolume(int step);
+
+  // "elapsed / total  order:row  title  vol N%", with the pause and the under-runs.
+  std::string Status();
+  uint32_t HeardOrder();
+  // Times the device found the ring empty before the end (each gap counted once).
+  uint64_t Underruns();
+
+ private:
+  static void SDLCALL Callback(void* self, Uint8* stream, int length);
+  bool RenderOne();
+  bool RenderInto(vz::xmplay::SoundBlock& block);
+  void RenderLoop();
+  uint64_t OrderTime(int order) const;
+
+  const vz::songtool::Song& song_;
+  SDL_AudioDeviceID device_ = 0;
+  bool sdl_ = false;
+  bool paused_ = false;  // the key loop's alone
+  std::atomic<int> volume_;
+  vz::xmplay::SoundRing ring_;
+
+  // Guards the engine and the renderer's own state. Rendering a block (from taking the
+  // ring's free slot to counting it in) and a jump (which empties the ring) hold it,
+  // so a jump never falls between the two.
+  std::mutex engineMutex_;
+  vz::player::Engine engine_;
+  int64_t planned_;     // frames to play; -1 without end
+  int64_t played_ = 0;  // frames rendered
+  uint64_t songTime_ = 0;
+  uint32_t lastPosition_ = 0;
+  bool rendered_ = false;  // a block has been rendered since the start or the last jump
+
+  std::thread renderer_;
+};
