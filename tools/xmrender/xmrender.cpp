@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "tools/songtool/standard_streams.h"
 #include "tools/songtool/stop_signals.h"
 #include "tools/xmrender/output_file.h"
+#include "tools/xmrender/piece_writer.h"
 
 namespace {
 
@@ -26,8 +29,8 @@ constexpr char kProgram[] = "xmrender";
 constexpr int64_t kLoopFrames = 60ll * Engine::kFrameRate;
 constexpr size_t kWavHeaderBytes = 44;
 constexpr uint64_t kLargestWavData = 0xFFFFFFFFull - (kWavHeaderBytes - 8);
-// Output leaves in pieces this large: the kernel's cost per write would otherwise
-// outweigh the rendering.
+// Output leaves in pieces at least this large: the kernel's cost per write would
+// otherwise outweigh the rendering.
 constexpr size_t kPieceBytes = 1 << 20;
 
 const st::ToolText kText = {
@@ -68,25 +71,6 @@ void WavHeader(uint8_t* h, uint32_t dataBytes) {
   Put32(h, dataBytes);
 }
 
-// Collects the WAV's bytes and hands them on in large pieces.
-class PieceWriter {
- public:
-  explicit PieceWriter(OutputFile& out) : out_(out) { buffer_.reserve(kPieceBytes); }
-  bool Add(const uint8_t* data, size_t size) {
-    buffer_.insert(buffer_.end(), data, data + size);
-    return buffer_.size() < kPieceBytes || Flush();
-  }
-  bool Flush() {
-    const bool ok = out_.Write(buffer_.data(), buffer_.size());
-    buffer_.clear();
-    return ok;
-  }
-
- private:
-  OutputFile& out_;
-  std::vector<uint8_t> buffer_;
-};
-
 struct Outputs {
   OutputFile wav;
   OutputFile timeline;
@@ -97,34 +81,35 @@ struct Outputs {
 bool Render(const st::Song& song, int64_t frames, Outputs& out, uint64_t* rendered) {
   Engine engine;
   if (!st::LoadSong(kProgram, song, engine)) return false;
-  PieceWriter wav(out.wav);
-  PieceWriter timeline(out.timeline);
+  PieceWriter wav(out.wav, kPieceBytes);
+  std::optional<PieceWriter> timeline;
+  if (out.withTimeline) timeline.emplace(out.timeline, kPieceBytes);
   uint8_t header[kWavHeaderBytes];
   WavHeader(header, static_cast<uint32_t>(frames * 4));
   if (!wav.Add(header, sizeof header)) return false;
 
-  int16_t block[Engine::kBlockValues];
-  uint8_t bytes[Engine::kBlockBytes];
   uint64_t done = 0;
   for (uint64_t index = 0; done < static_cast<uint64_t>(frames); ++index) {
     if (st::StopSignal()) return false;
+    uint8_t* space = wav.Reserve();
+    if (!space) return false;
+    // The engine's blocks are the WAV's bytes where the processor is little-endian.
+    int16_t* block = reinterpret_cast<int16_t*>(space);
     uint32_t n = engine.RenderFrames(block);
     if (n == 0) break;
     n = static_cast<uint32_t>(std::min<uint64_t>(n, static_cast<uint64_t>(frames) - done));
-    for (uint32_t i = 0; i < 2 * n; ++i) {
-      const uint16_t v = static_cast<uint16_t>(block[i]);
-      bytes[2 * i] = static_cast<uint8_t>(v);
-      bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    if constexpr (std::endian::native == std::endian::big) {
+      for (uint32_t i = 0; i < 2 * n; ++i)
+        block[i] = static_cast<int16_t>(__builtin_bswap16(block[i]));
     }
-    if (!wav.Add(bytes, 4 * n)) return false;
+    wav.Commit(4 * n);
     if (out.withTimeline) {
       const uint32_t pos = engine.BlockPosition();
       char line[64];
       const int len =
           std::snprintf(line, sizeof line, "%llu %u %u\n", static_cast<unsigned long long>(index),
                         pos >> 16, pos & 0xFFFF);
-      if (!timeline.Add(reinterpret_cast<const uint8_t*>(line), static_cast<size_t>(len)))
-        return false;
+      if (!timeline->Add(line, static_cast<size_t>(len))) return false;
     }
     done += n;
   }
@@ -143,7 +128,7 @@ bool Render(const st::Song& song, int64_t frames, Outputs& out, uint64_t* render
       }
     }
   }
-  return wav.Flush() && (!out.withTimeline || timeline.Flush());
+  return wav.Flush() && (!timeline || timeline->Flush());
 }
 
 bool InputIdentity(const std::string& path, struct stat* st) {

@@ -1,0 +1,80 @@
+#include "tools/xmrender/piece_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+PieceWriter::PieceWriter(OutputFile& out, size_t pieceBytes)
+    : out_(out),
+      pieceBytes_(pieceBytes),
+      capacity_(2 * pieceBytes),
+      filling_(new uint8_t[capacity_]),
+      writing_(new uint8_t[capacity_]) {
+  thread_ = std::thread(&PieceWriter::WriteLoop, this);
+}
+
+PieceWriter::~PieceWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void PieceWriter::WriteLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stop_ || busy_; });
+    if (!busy_) return;
+    lock.unlock();
+    const bool ok = out_.Write(writing_.get(), writingBytes_);
+    lock.lock();
+    failed_ = failed_ || !ok;
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+bool PieceWriter::HandOn() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (failed_) return false;
+  if (filled_ == 0) return true;
+  filling_.swap(writing_);
+  writingBytes_ = filled_;
+  filled_ = 0;
+  busy_ = true;
+  changed_.notify_all();
+  return true;
+}
+
+// A piece holds two pieces' worth and is handed on once it holds one.
+uint8_t* PieceWriter::Reserve() {
+  if (filled_ >= pieceBytes_ && !HandOn()) return nullptr;
+  return filling_.get() + filled_;
+}
+
+void PieceWriter::Commit(size_t bytes) {
+  filled_ += bytes;
+}
+
+bool PieceWriter::Add(const void* data, size_t bytes) {
+  const uint8_t* from = static_cast<const uint8_t*>(data);
+  while (bytes > 0) {
+    uint8_t* space = Reserve();
+    if (!space) return false;
+    const size_t n = std::min(bytes, capacity_ - filled_);
+    std::memcpy(space, from, n);
+    Commit(n);
+    from += n;
+    bytes -= n;
+  }
+  return true;
+}
+
+bool PieceWriter::Flush() {
+  if (!HandOn()) return false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  return !failed_;
+}
