@@ -1,6 +1,8 @@
 #include "settings/settings_file.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "platform/file_system.h"
 
@@ -9,8 +11,11 @@ namespace vz::settings {
 using platform::FileError;
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
-  if (platform::FileExists(path_))
-    doc_ = platform::IniDocument::Parse(platform::ReadWholeFile(path_));
+  if (!platform::FileExists(path_)) return;
+  std::string bytes = platform::ReadWholeFile(path_);
+  if (bytes.size() > platform::IniDocument::kMaxSize)
+    throw FileError("Cannot read file \"" + path_ + "\": " + std::strerror(EFBIG));
+  doc_ = platform::IniDocument::ParseOwned(std::move(bytes));
 }
 
 const SettingsFile& SettingsFile::Empty() {
@@ -62,7 +67,8 @@ void SettingsFile::RemoveKey(const std::string& section, const std::string& key)
 
 void SettingsFile::Commit() {
   if (!changed_) return;
-  platform::WriteFileAtomically(path_, doc_.Serialize());
+  platform::WriteFileAtomically(path_,
+                                [this](const platform::ByteSink& sink) { doc_.Serialize(sink); });
   changed_ = false;
 }
 
