@@ -137,6 +137,72 @@ TEST_F(SettingsFileTest, RewritesKeepEverythingElseInPlace) {
   }
 }
 
+// Files that other editors or the visualizer itself write. Each must read ShowFPS=0 from
+// its [settings] section, and a save of ShowFPS=1 must change that key where it stands,
+// never add a second [settings] section.
+TEST_F(SettingsFileTest, OddButValidFilesAreReadAndSavedInPlace) {
+  const struct {
+    const char* name;
+    std::string stored;
+    std::string expected;
+  } cases[] = {
+      {"CR line ends", "[settings]\rShowFPS=0\r[transitions]\rzoom=1\r",
+       "[settings]\r\nShowFPS=1\r\n\r\n[transitions]\r\nzoom=1\r\n"},
+      {"CR, LF and CR LF mixed, CR LF counted once",
+       "; top\r[settings]\nShowFPS=0\r\n\r\n[x]\n\ry=2",
+       "; top\r\n\r\n[settings]\r\nShowFPS=1\r\n\r\n[x]\r\ny=2\r\n"},
+      {"a comment after the header",
+       "[settings] ; the visualizer's options\r\nShowFPS=0\r\n[transitions];x\r\nzoom=1\r\n",
+       "[settings] ; the visualizer's options\r\nShowFPS=1\r\n\r\n[transitions];x\r\nzoom=1\r\n"},
+      {"a byte-order mark before a later section (files joined)",
+       "\xEF\xBB\xBF[other]\r\nx=1\r\n\xEF\xBB\xBF[settings]\r\nShowFPS=0\r\n",
+       "\xEF\xBB\xBF[other]\r\nx=1\r\n\r\n[settings]\r\nShowFPS=1\r\n"},
+      {"a byte-order mark after an empty first line",
+       "\r\n\xEF\xBB\xBF[settings]\r\n\xEF\xBB\xBFShowFPS=0\r\n", "[settings]\r\nShowFPS=1\r\n"},
+      {"a byte-order mark inside a value is the value's",
+       "[settings]\r\nShowFPS=0\r\nName=a\xEF\xBB\xBF\r\n",
+       "[settings]\r\nShowFPS=1\r\nName=a\xEF\xBB\xBF\r\n"},
+  };
+  for (const auto& c : cases) {
+    Store(c.stored);
+    SettingsFile file(path_);
+    EXPECT_EQ(file.ReadInt("settings", "ShowFPS", 7), 0) << c.name;
+    file.WriteInt("settings", "ShowFPS", 1);
+    file.Commit();
+    EXPECT_EQ(ReadWholeFile(path_), c.expected) << c.name;
+  }
+}
+
+// Lookups go through an index; with many keys, sections and copies it must find exactly
+// what a plain scan of the file finds.
+TEST_F(SettingsFileTest, LargeFilesKeepEveryKeyAndFindTheFirstCopy) {
+  std::string stored = "[settings]\r\n";
+  std::string expected = stored;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    stored += line;
+    expected += i == 777 ? "Key777=changed\r\n" : i % 1000 == 5 ? "" : line;
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const std::string section = "\r\n[s" + std::to_string(i) + "]\r\nKey5=x\r\n";
+    stored += section;
+    expected += section;
+  }
+  stored += "\r\n[SETTINGS]\r\nkey777=second copy\r\nKey5=again\r\nLate=1\r\n";
+  expected += "\r\n[SETTINGS]\r\nkey777=second copy\r\nLate=1\r\n";
+  Store(stored);
+  SettingsFile file(path_);
+  EXPECT_EQ(file.ReadText("settings", "key19999", ""), "19999");
+  EXPECT_EQ(file.ReadText("settings", "KEY777", ""), "777");
+  EXPECT_EQ(file.ReadText("settings", "Late", "absent"), "absent");  // second copy
+  EXPECT_EQ(file.ReadText("s1999", "key5", ""), "x");
+  file.WriteText("settings", "Key777", "changed");
+  for (int i = 5; i < 20000; i += 1000) file.RemoveKey("settings", "Key" + std::to_string(i));
+  EXPECT_EQ(file.ReadText("settings", "Key5", "gone"), "gone");
+  file.Commit();
+  EXPECT_EQ(ReadWholeFile(path_), expected);
+}
+
 TEST_F(SettingsFileTest, WritesThatChangeNothingLeaveTheFileAlone) {
   const std::string stored = "[settings]\nShowFPS=1\n";  // LF lines: a rewrite would show
   Store(stored);
