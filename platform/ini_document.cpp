@@ -161,15 +161,15 @@ const IniDocument::SectionIndex& IniDocument::IndexOf(std::string_view section) 
   if (lines > 0) {
     size_t capacity = 8;
     while (capacity < 2 * lines) capacity *= 2;
-    index.slots.assign(capacity, kNoLine);
+    index.table.assign(capacity, kNoLine);
     const size_t mask = capacity - 1;
     for (uint32_t s : index.sections) {
       for (uint32_t line = headers_[s] + 1; line < SectionEnd(s); ++line) {
         const Classified c = Classify(Raw(line));
         if (c.kind != Classified::Kind::kKey) continue;
         size_t slot = HashName(c.name) & mask;
-        while (index.slots[slot] != kNoLine) slot = (slot + 1) & mask;
-        index.slots[slot] = line;
+        while (index.table[slot] != kNoLine) slot = (slot + 1) & mask;
+        index.table[slot] = line;
       }
     }
   }
@@ -180,10 +180,10 @@ const IniDocument::SectionIndex& IniDocument::IndexOf(std::string_view section) 
 // its copies come in file order too.
 std::vector<uint32_t> IniDocument::KeyLines(const SectionIndex& index, std::string_view key) const {
   std::vector<uint32_t> lines;
-  if (index.slots.empty()) return lines;
-  const size_t mask = index.slots.size() - 1;
-  for (size_t slot = HashName(key) & mask; index.slots[slot] != kNoLine; slot = (slot + 1) & mask) {
-    const uint32_t line = index.slots[slot];
+  if (index.table.empty()) return lines;
+  const size_t mask = index.table.size() - 1;
+  for (size_t slot = HashName(key) & mask; index.table[slot] != kNoLine; slot = (slot + 1) & mask) {
+    const uint32_t line = index.table[slot];
     if (!EqualsIgnoreCase(Classify(Raw(line)).name, key)) continue;
     const auto edit = edited_.find(line);
     if (edit == edited_.end() || edit->second) lines.push_back(line);

@@ -66,7 +66,7 @@ class IniDocument {
   // The key lines of every section of one name, found by a hash of the key's name.
   struct SectionIndex {
     std::vector<uint32_t> sections;  // positions in headers_, in file order
-    std::vector<uint32_t> slots;     // line numbers; open addressing, kNoLine when empty
+    std::vector<uint32_t> table;     // line numbers; open addressing, kNoLine when empty
   };
   using Keys = std::vector<std::pair<std::string, std::string>>;
 

@@ -8,6 +8,7 @@
 #include <QStyleOptionComboBox>
 #include <algorithm>
 
+#include "platform/raw_text.h"
 #include "platform/text_color.h"
 
 namespace vz::settings {
@@ -62,7 +63,7 @@ void SetUpList(QComboBox* list, ListKind kind) {
 }
 
 void SetListText(QComboBox* list, const std::string& text) {
-  const QString wanted = QString::fromStdString(text);
+  const QString wanted = platform::TextFromBytes(text);
   const int index = list->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
   const QString shown = index >= 0 || list->isEditable() ? wanted : QString();
   if (list->currentIndex() == index && list->currentText() == shown) return;
@@ -72,7 +73,7 @@ void SetListText(QComboBox* list, const std::string& text) {
 }
 
 std::string ListText(const QComboBox* list) {
-  return list->currentText().toStdString();
+  return platform::BytesFromText(list->currentText());
 }
 
 void SetFieldText(QLineEdit* field, const QString& text) {

@@ -6,6 +6,8 @@
 #include "settings/options.h"
 
 void TForm1::LoadSettings() {
+  // What a save killed half-way left behind (several MB each, for ever otherwise).
+  vz::platform::RemoveStaleTemporaries(vz::settings::kSettingsFileName);
   std::optional<vz::settings::SettingsFile> opened;
   try {
     opened.emplace(vz::settings::kSettingsFileName);

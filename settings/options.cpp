@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/raw_text.h"
 #include "settings/list_text.h"
 #include "settings/save_checks.h"
 
@@ -78,14 +79,14 @@ Widget* Get(const TForm1& form, const Control& control) {
 std::string ControlText(const TForm1& form, const Control& control) {
   if (std::holds_alternative<QComboBox * TForm1::*>(control))
     return ListText(Get<QComboBox>(form, control));
-  return Get<QLineEdit>(form, control)->text().toStdString();
+  return platform::BytesFromText(Get<QLineEdit>(form, control)->text());
 }
 
 void SetControlText(const TForm1& form, const Control& control, const std::string& text) {
   if (std::holds_alternative<QComboBox * TForm1::*>(control)) {
     SetListText(Get<QComboBox>(form, control), text);
   } else {
-    SetFieldText(Get<QLineEdit>(form, control), QString::fromStdString(text));
+    SetFieldText(Get<QLineEdit>(form, control), platform::TextFromBytes(text));
   }
 }
 

@@ -1,6 +1,7 @@
 // The options whose rule is more than one key to one control: the code beside the table
 // of options.cpp, in the order of that table.
 #include "platform/file_system.h"
+#include "platform/raw_text.h"
 #include "settings/list_text.h"
 #include "settings/options.h"
 #include "settings/save_checks.h"
@@ -9,7 +10,7 @@ namespace vz::settings {
 namespace {
 
 std::string Text(const QLineEdit* field) {
-  return field->text().toStdString();
+  return platform::BytesFromText(field->text());
 }
 
 void Remove(SettingsFile& file, std::initializer_list<const char*> keys) {
@@ -90,7 +91,7 @@ SaveResult SaveLaunchFile(TForm1& form, SettingsFile& file) {
 // "0" stands for no start preset.
 void LoadStartPreset(TForm1& form, const SettingsFile& file) {
   SetFieldText(form.EditFile3,
-               QString::fromStdString(file.ReadText(kSettingsSection, "StartPreset", "")));
+               platform::TextFromBytes(file.ReadText(kSettingsSection, "StartPreset", "")));
   if (form.EditFile3->text() == "0") form.EditFile3->setText("");
 }
 

@@ -3,6 +3,12 @@
 PANEL="$VZ_BIN_DIR/app/vizmora-panel"
 WM_CLOSE="$VZ_BIN_DIR/tests/e2e/wm-close"
 
+# The programs under test run without a session bus, on purpose. Whether the machine has
+# one, or a launcher that starts one for any X client that asks (X11 autolaunch), depends on
+# optional packages; a bus daemon started that way would outlive the program and keep
+# strace -f waiting. An address with nothing behind it makes every connection fail at once.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/vizmora-e2e-has-no-session-bus"
+
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # wait_window TITLE [SECONDS]: prints the id of the visible window with exactly that title.

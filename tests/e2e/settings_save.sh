@@ -67,11 +67,23 @@ printf '%s\r\n' \
   'vertical=0' 'horizontal=0' 'linesvertical=0' 'lineshorizontal=0' 'cross=0' 'cross2=0' \
   > expected.ini
 
-strace -f -o trace.log -e trace=rename,renameat,renameat2,fsync "$PANEL" &
+# Temporaries of saves: one that a killed save left, one that a save elsewhere is writing
+# (it holds the lock on it).
+printf 'half a save' > .settings-Stale1
+printf 'being written' > .settings-Busy01
+exec 9<.settings-Busy01
+flock 9
+
+strace -f -o trace.log -e trace=rename,renameat,renameat2,fsync,execve "$PANEL" 9<&- &
 pid=$!
 id=$(wait_window "Vizmora 3.26+ Start Settings") || fail "the settings window did not appear"
 sleep 0.5
 cmp -s settings.ini expected.ini && fail "the file changed before Save was pressed"
+[ -e .settings-Stale1 ] && fail "the start left a stale temporary file behind"
+[ -e .settings-Busy01 ] || fail "the start removed a temporary file still being written"
+exec 9<&-
+rm .settings-Busy01
+echo "ok: the start removed the stale temporary file only"
 
 # "Save" sits at the bottom left: 10 design units in from the left and bottom edges,
 # 113 by 41 units. The window is 876 units wide, which gives the scale.
@@ -95,6 +107,9 @@ fsyncs=$(grep -c 'fsync(' trace.log)
 [ "$renames" = 1 ] && [ "$fsyncs" = 1 ] ||
   fail "Save replaced settings.ini $renames times with $fsyncs fsyncs, not once"
 echo "ok: one rename and one fsync for the save"
+started=$(grep 'execve(' trace.log | grep -v "execve(\"$PANEL\"")
+[ -z "$started" ] || fail "the panel started other programs: $started"
+echo "ok: the panel started no other program (no session bus)"
 
 "$WM_CLOSE" "$id"
 wait_exit $pid; pid=
