@@ -27,7 +27,9 @@ TEST(RawText, EveryByteStringComesBackUnchanged) {
   for (const auto& c : cases) {
     const QString text = TextFromBytes(c.bytes);
     EXPECT_EQ(BytesFromText(text), c.bytes) << c.bytes;
-    if (c.utf8) EXPECT_EQ(text, QString::fromStdString(c.bytes)) << c.bytes;
+    if (c.utf8) {
+      EXPECT_EQ(text, QString::fromStdString(c.bytes)) << c.bytes;
+    }
   }
 
   std::mt19937 random(7);
