@@ -10,6 +10,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #endif
@@ -61,6 +63,32 @@ long HexNumber(const fs::path& path) {
 
 void IgnorePciMessage(char*, ...) {}
 
+// libpci reports a broken ID file (or memory running out) through its error handler and
+// relies on it never returning, so the handler leaves the lookup for the one below. Only C
+// frames of libpci lie between the two.
+thread_local std::jmp_buf* pci_lookup_exit = nullptr;
+
+[[noreturn]] void LeavePciLookup(char*, ...) {
+  if (pci_lookup_exit == nullptr) std::abort();  // only lookups read the ID file
+  std::longjmp(*pci_lookup_exit, 1);
+}
+
+// nullptr when the database does not know the device or cannot be read. No object with a
+// destructor may live in this frame: the error handler jumps back into it.
+const char* LookupPciName(pci_access* pci, char* buffer, int size, int vendor, int model) {
+  std::jmp_buf escape;
+  pci_lookup_exit = &escape;
+  const char* name = nullptr;
+  if (setjmp(escape) == 0) {
+    name = pci_lookup_name(
+        pci, buffer, size,
+        PCI_LOOKUP_VENDOR | PCI_LOOKUP_DEVICE | PCI_LOOKUP_NO_NUMBERS | PCI_LOOKUP_NO_HWDB, vendor,
+        model);
+  }
+  pci_lookup_exit = nullptr;
+  return name;
+}
+
 // "card0", "card1" ... but not the connectors ("card0-HDMI-A-1") nor render nodes.
 bool IsCardName(const std::string& name) {
   return name.size() > 4 && name.compare(0, 4, "card") == 0 &&
@@ -84,10 +112,8 @@ std::string DeviceName(const fs::path& device, pci_access* pci) {
   const long model = HexNumber(device / "device");
   if (pci != nullptr && vendor >= 0 && model >= 0) {
     char buffer[256] = {};
-    const char* name = pci_lookup_name(
-        pci, buffer, sizeof buffer,
-        PCI_LOOKUP_VENDOR | PCI_LOOKUP_DEVICE | PCI_LOOKUP_NO_NUMBERS | PCI_LOOKUP_NO_HWDB,
-        static_cast<int>(vendor), static_cast<int>(model));
+    const char* name = LookupPciName(pci, buffer, sizeof buffer, static_cast<int>(vendor),
+                                     static_cast<int>(model));
     if (name != nullptr && *name != '\0') return name;
   }
   std::error_code error;
@@ -105,7 +131,8 @@ std::vector<DisplayDevice> SystemDisplayDevices() {
 
 #ifndef _WIN32
 
-std::vector<DisplayDevice> ReadDrmDisplayDevices(const std::string& drm_folder) {
+std::vector<DisplayDevice> ReadDrmDisplayDevices(const std::string& drm_folder,
+                                                 const std::string& pci_ids_file) {
   const fs::path root = drm_folder;
   std::vector<fs::path> cards;
   std::error_code error;
@@ -123,9 +150,13 @@ std::vector<DisplayDevice> ReadDrmDisplayDevices(const std::string& drm_folder) 
   pci_access* pci = pci_alloc();
   if (pci != nullptr) {
     // The handlers that pci_init would install; a broken ID file only leaves names unknown.
-    pci->error = IgnorePciMessage;
+    pci->error = LeavePciLookup;
     pci->warning = IgnorePciMessage;
     pci->debug = IgnorePciMessage;
+    // libpci keeps the pointer; the caller's string outlives it.
+    if (!pci_ids_file.empty()) {
+      pci_set_name_list_path(pci, const_cast<char*>(pci_ids_file.c_str()), 0);
+    }
   }
   std::vector<DisplayDevice> devices;
   for (const fs::path& card : cards) {

@@ -23,8 +23,10 @@ std::vector<DisplayDevice> EnumerateDisplayDevices();
 #ifndef _WIN32
 // The cards under a DRM class folder (normally /sys/class/drm), in the kernel's numbering:
 // attached when the card has connectors (a display engine), primary when the firmware
-// booted on it (boot_vga), named by the PCI ID database (vendor and model).
-std::vector<DisplayDevice> ReadDrmDisplayDevices(const std::string& drm_folder);
+// booted on it (boot_vga), named by the PCI ID database (vendor and model), the system's
+// unless another ID file is given.
+std::vector<DisplayDevice> ReadDrmDisplayDevices(const std::string& drm_folder,
+                                                 const std::string& pci_ids_file = {});
 #endif
 
 // Replaces the system enumeration; an empty function restores it. Returns the previous one.

@@ -50,6 +50,24 @@ TEST(DisplayDevicesTest, DrmCardsInKernelOrderNamedByVendorAndModel) {
   EXPECT_EQ(devices[3].state_flags, vz::platform::kAttachedToDesktop);
 }
 
+// libpci's error handler must never return; a broken ID file leaves the lookup instead and
+// the driver's name stands in.
+TEST(DisplayDevicesTest, BrokenIdFileFallsBackToTheDriverName) {
+  const fs::path root = fs::temp_directory_path() / ("drm_ids_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  Card(root, "card0", "0x10de", "0x1c82", "1", true);
+  fs::create_directories(root / "drivers" / "nouveau");
+  fs::create_directory_symlink(root / "drivers" / "nouveau", root / "card0" / "device" / "driver");
+  std::ofstream(root / "pci.ids") << "10de  NVIDIA Corporation\n\tnot an id line\n";
+
+  const std::vector<DisplayDevice> devices =
+      vz::platform::ReadDrmDisplayDevices(root.string(), (root / "pci.ids").string());
+  fs::remove_all(root);
+
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].description, "nouveau");
+}
+
 TEST(DisplayDevicesTest, NoDrmFolderMeansNoDevices) {
   EXPECT_TRUE(vz::platform::ReadDrmDisplayDevices("/no/such/drm").empty());
 }
