@@ -1,6 +1,6 @@
 # Warnings, sanitizers and the test helper shared by every folder.
 
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow)
 if(VZ_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -200,11 +200,11 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
     if (!endReached) return;
     switch (s.loopType) {
       case kLoopForward: {
-        const uint64_t loopEnd = s.loopStart + s.loopLength;
-        const uint64_t whole = v.position >> 32;
+        const uint64_t end = s.loopStart + s.loopLength;
+        const uint64_t reached = v.position >> 32;
         const uint64_t fraction = v.position & 0xFFFFFFFFu;
         const uint64_t next =
-            whole > loopEnd ? s.loopStart + (whole - loopEnd) % s.loopLength : whole - s.loopLength;
+            reached > end ? s.loopStart + (reached - end) % s.loopLength : reached - s.loopLength;
         v.position = (static_cast<uint64_t>(static_cast<uint32_t>(next)) << 32) | fraction;
         break;
       }

@@ -147,9 +147,9 @@ Pattern& Song::AddPattern(int rows) {
   return patterns.back();
 }
 
-Instrument& Song::AddInstrument(const std::string& name) {
+Instrument& Song::AddInstrument(const std::string& instrumentName) {
   Instrument ins;
-  ins.name = name;
+  ins.name = instrumentName;
   instruments.push_back(std::move(ins));
   return instruments.back();
 }
