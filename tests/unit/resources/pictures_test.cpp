@@ -104,7 +104,7 @@ TEST_P(Pictures, HaveTheirSizeAndFormatAndAreDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Pictures, ::testing::ValuesIn(kPictures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The screens draw sprites and the closing picture with the colour of the bottom-left
 // pixel left out, so that colour must be the background: black or the closing red.
