@@ -156,36 +156,38 @@ bool ReadSong(const char* program, const std::string& path, const PlayRequest& r
   vz::player::MemorySongSource source(song->bytes.data(),
                                       static_cast<uint32_t>(song->bytes.size()));
   std::string reason;
+  song->engine = std::make_unique<Engine>();
+  if (!song->engine->LoadFrom(source, song->options, &reason))
+    return Fail(program, song->name + " rejected: " + reason);
+  song->info = song->engine->Info();
+  return true;
+}
+
+bool MeasureSong(const char* program, Song* song) {
+  vz::player::MemorySongSource source(song->bytes.data(),
+                                      static_cast<uint32_t>(song->bytes.size()));
+  std::string reason;
   if (!Engine::Measure(source, song->options, kLongestSong, &song->timing, &reason))
     return Fail(program, song->name + " rejected: " + reason);
-  Engine engine;
-  if (!LoadSong(program, *song, engine)) return false;
-  song->info = engine.Info();
   return true;
+}
+
+bool HasSound(const char* program, const Song& song) {
+  // Such a song would only give its length in silence.
+  return song.info.hasSound ||
+         Fail(program,
+              song.name +
+                  " has nothing to play: no sample data, or no notes in the patterns it plays");
 }
 
 int ReadSongOrInfo(const char* program, const std::string& path, const PlayRequest& request,
                    Song* song) {
-  if (!ReadSong(program, path, request, song)) return 1;
+  if (!ReadSong(program, path, request, song) || !MeasureSong(program, song)) return 1;
   if (request.info) {
     PrintSongInfo(stdout, *song);
     return 0;
   }
-  // Such a song would only give its length in silence.
-  if (!song->info.hasSound) {
-    Fail(program,
-         song->name + " has nothing to play: no sample data, or no notes in the patterns it plays");
-    return 1;
-  }
-  return kPlaySong;
-}
-
-bool LoadSong(const char* program, const Song& song, Engine& engine) {
-  vz::player::MemorySongSource source(song.bytes.data(), static_cast<uint32_t>(song.bytes.size()));
-  std::string reason;
-  if (!engine.LoadFrom(source, song.options, &reason))
-    return Fail(program, song.name + " rejected: " + reason);
-  return true;
+  return HasSound(program, *song) ? kPlaySong : 1;
 }
 
 int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loopFrames) {

@@ -2,10 +2,11 @@
 
 // Reading a song for the tools: the whole file (or standard input) in memory,
 // each way it can fail told apart, checked to be an XM file of a layout the
-// chosen mode reads, loaded once to measure it, and its information printed.
+// chosen mode reads, loaded, measured, and its information printed.
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,23 +23,28 @@ struct Song {
   std::vector<uint8_t> bytes;
   vz::player::PlayOptions options;  // how the tool plays it
   vz::player::SongInfo info;
-  vz::player::SongTiming timing;  // once through, up to kLongestSong
+  std::unique_ptr<vz::player::Engine> engine;  // loaded with the options, ready to play
+  vz::player::SongTiming timing;  // once through, up to kLongestSong (after MeasureSong)
 };
 
-// Reads and measures the song at path ("-": standard input) for the request.
-// Prints the reason on standard error ("program: ...") and returns false when it
-// cannot be played.
+// Reads the song at path ("-": standard input) for the request and loads it. Prints
+// the reason on standard error ("program: ...") and returns false when it cannot be
+// played.
 bool ReadSong(const char* program, const std::string& path, const PlayRequest& request, Song* song);
 
-// What the tools do first: reads the song and, for --info, prints its information on
-// standard output. Returns kPlaySong when the tool goes on, otherwise its exit status.
+// Finds how long the song plays once through (its timing), by running its sequencer
+// without mixing. Touches nothing of the song but its timing. False (printed) on failure.
+bool MeasureSong(const char* program, Song* song);
+
+// False (printed) for a song with nothing to play: no sample data or no notes.
+bool HasSound(const char* program, const Song& song);
+
+// What the tools do first: reads and measures the song and, for --info, prints its
+// information on standard output. Returns kPlaySong when the tool goes on, otherwise
+// its exit status.
 inline constexpr int kPlaySong = -1;
 int ReadSongOrInfo(const char* program, const std::string& path, const PlayRequest& request,
                    Song* song);
-
-// Loads the song into the engine with its options; false (with the reason
-// printed) if the loader refuses it.
-bool LoadSong(const char* program, const Song& song, vz::player::Engine& engine);
 
 // Frames the request plays: the song once through, with its repetitions, or up
 // to --seconds; loopFrames for --loop without --seconds (-1: without end).

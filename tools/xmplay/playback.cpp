@@ -7,8 +7,8 @@
 namespace st = vz::songtool;
 using vz::player::Engine;
 
-Playback::Playback(const st::Song& song, int64_t frames, int volume)
-    : song_(song), volume_(volume), planned_(frames) {}
+Playback::Playback(st::Song& song, int64_t frames, int volume)
+    : song_(song), volume_(volume), engine_(*song.engine), planned_(frames) {}
 
 Playback::~Playback() {
   // The device first: once closed, its callback no longer touches the ring.
@@ -21,7 +21,6 @@ Playback::~Playback() {
 }
 
 bool Playback::Open(const char* program) {
-  if (!st::LoadSong(program, song_, engine_)) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours end the program cleanly
   sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (sdl_) {

@@ -22,14 +22,15 @@ class Playback {
  public:
   static constexpr int kMaxVolume = 200;
 
-  // Plays `frames` frames of the song (-1: until it ends by itself) at a volume in percent.
-  Playback(const vz::songtool::Song& song, int64_t frames, int volume);
+  // Plays `frames` frames of the song, with its loaded engine (-1: until it ends by
+  // itself) at a volume in percent.
+  Playback(vz::songtool::Song& song, int64_t frames, int volume);
   ~Playback();
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
 
-  // Loads the song, opens the device, fills the ring and starts the sound; false
-  // (with the reason printed) when the song or the device fails.
+  // Opens the device, fills the ring and starts the sound; false (with the reason
+  // printed) when the device fails.
   bool Open(const char* program);
 
   // True once everything has been handed to the device.
@@ -63,7 +64,7 @@ class Playback {
   // ring's free slot to counting it in) and a jump (which empties the ring) hold it,
   // so a jump never falls between the two.
   std::mutex engineMutex_;
-  vz::player::Engine engine_;
+  vz::player::Engine& engine_;
   int64_t planned_;     // frames to play; -1 without end
   int64_t played_ = 0;  // frames rendered
   uint64_t songTime_ = 0;

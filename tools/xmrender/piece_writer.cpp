@@ -41,6 +41,7 @@ bool PieceWriter::HandOn() {
   if (failed_) return false;
   if (filled_ == 0) return true;
   filling_.swap(writing_);
+  handedOn_ = true;
   writingBytes_ = filled_;
   filled_ = 0;
   busy_ = true;
@@ -69,6 +70,12 @@ bool PieceWriter::Add(const void* data, size_t bytes) {
     from += n;
     bytes -= n;
   }
+  return true;
+}
+
+bool PieceWriter::PatchStart(const void* data, size_t bytes) {
+  if (handedOn_ || bytes > filled_) return false;
+  std::memcpy(filling_.get(), data, bytes);
   return true;
 }
 

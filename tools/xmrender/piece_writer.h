@@ -28,6 +28,12 @@ class PieceWriter {
   void Commit(size_t bytes);
   bool Add(const void* data, size_t bytes);
 
+  // True when the next Reserve hands the current piece on.
+  bool PieceFull() const { return filled_ >= pieceBytes_; }
+  // Rewrites the output's first bytes while they are still here; false once they
+  // have left.
+  bool PatchStart(const void* data, size_t bytes);
+
   // Writes everything handed so far and waits for it; false (printed) on failure.
   bool Flush();
 
@@ -41,6 +47,7 @@ class PieceWriter {
   // Allocated untouched: the pages a short render never reaches cost nothing.
   std::unique_ptr<uint8_t[]> filling_;  // the piece being rendered into
   size_t filled_ = 0;
+  bool handedOn_ = false;  // a piece has left
 
   std::mutex mutex_;
   std::condition_variable changed_;

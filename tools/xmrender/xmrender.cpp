@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "player/engine.h"
@@ -77,20 +79,79 @@ struct Outputs {
   bool withTimeline = false;
 };
 
-// Renders `frames` frames; false when writing failed or a signal stopped it.
-bool Render(const st::Song& song, int64_t frames, Outputs& out, uint64_t* rendered) {
-  Engine engine;
-  if (!st::LoadSong(kProgram, song, engine)) return false;
+// How many frames the render makes. A song played once ends by itself, so its
+// length is needed only for the WAV's header and the information printed, which
+// both come before the first piece of output leaves: the length pass then runs on
+// a thread beside the render. Otherwise the length decides where the render ends
+// and is found first.
+class RenderLength {
+ public:
+  RenderLength(st::Song& song, const st::PlayRequest& request) : song_(song), request_(request) {
+    if (song.options.playOnce) {
+      frames_ = std::min<int64_t>(request.frames >= 0 ? request.frames : INT64_MAX,
+                                  static_cast<int64_t>(st::kLongestSong));
+      thread_ = std::jthread([this] { measured_ = st::MeasureSong(kProgram, &song_); });
+    }
+  }
+
+  // The frames to render at most; final once Known has returned true.
+  int64_t frames() const { return frames_; }
+
+  // Waits for the length; false (printed) when it cannot be found or the WAV would be
+  // too large.
+  bool Known() {
+    if (asked_) return known_;
+    asked_ = true;
+    if (thread_.joinable())
+      thread_.join();
+    else
+      measured_ = st::MeasureSong(kProgram, &song_);
+    if (!measured_) return false;
+    const int64_t frames = st::PlannedFrames(song_, request_, kLoopFrames);
+    if (static_cast<uint64_t>(frames) * 4 > kLargestWavData) {
+      std::fprintf(stderr, "%s: %s of sound would make a WAV file over 4 GiB, the format's limit\n",
+                   kProgram, st::FormatTime(static_cast<uint64_t>(frames)).c_str());
+      return false;
+    }
+    frames_ = frames;
+    known_ = true;
+    return true;
+  }
+
+ private:
+  st::Song& song_;
+  const st::PlayRequest& request_;
+  int64_t frames_ = 0;
+  bool measured_ = false;
+  bool asked_ = false;
+  bool known_ = false;
+  std::jthread thread_;
+};
+
+// Renders the song; false when its length, writing or a signal stopped it.
+bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint64_t* rendered) {
+  Engine& engine = *song.engine;
   PieceWriter wav(out.wav, kPieceBytes);
   std::optional<PieceWriter> timeline;
   if (out.withTimeline) timeline.emplace(out.timeline, kPieceBytes);
   uint8_t header[kWavHeaderBytes];
-  WavHeader(header, static_cast<uint32_t>(frames * 4));
+  WavHeader(header, 0);  // its length is set before it leaves
   if (!wav.Add(header, sizeof header)) return false;
 
+  int64_t frames = length.frames();
   uint64_t done = 0;
+  bool settled = false;
+  auto settle = [&] {
+    settled = true;
+    if (!length.Known()) return false;
+    frames = std::max<int64_t>(length.frames(), static_cast<int64_t>(done));
+    if (!quiet) st::PrintSongInfo(stderr, song);
+    WavHeader(header, static_cast<uint32_t>(frames * 4));
+    return wav.PatchStart(header, sizeof header);
+  };
   for (uint64_t index = 0; done < static_cast<uint64_t>(frames); ++index) {
     if (st::StopSignal()) return false;
+    if (!settled && wav.PieceFull() && !settle()) return false;
     uint8_t* space = wav.Reserve();
     if (!space) return false;
     // The engine's blocks are the WAV's bytes where the processor is little-endian.
@@ -113,18 +174,21 @@ bool Render(const st::Song& song, int64_t frames, Outputs& out, uint64_t* render
     }
     done += n;
   }
+  if (!settled && !settle()) return false;
   *rendered = done;
   if (done < static_cast<uint64_t>(frames)) {
     // The song ended before its measured length (the two runs disagree): the header
     // is mended where the output can be sought, else the promised length is kept.
     WavHeader(header, static_cast<uint32_t>(done * 4));
-    if (!wav.Flush()) return false;
-    if (!out.wav.Rewrite(header, sizeof header)) {
-      const uint8_t silence[Engine::kBlockBytes] = {};
-      for (uint64_t left = (static_cast<uint64_t>(frames) - done) * 4; left > 0;) {
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof silence));
-        if (!wav.Add(silence, piece)) return false;
-        left -= piece;
+    if (!wav.PatchStart(header, sizeof header)) {
+      if (!wav.Flush()) return false;
+      if (!out.wav.Rewrite(header, sizeof header)) {
+        const uint8_t silence[Engine::kBlockBytes] = {};
+        for (uint64_t left = (static_cast<uint64_t>(frames) - done) * 4; left > 0;) {
+          const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof silence));
+          if (!wav.Add(silence, piece)) return false;
+          left -= piece;
+        }
       }
     }
   }
@@ -157,14 +221,16 @@ int main(int argc, char** argv) {
   st::CatchStopSignals();
 
   st::Song song;
-  const int early = st::ReadSongOrInfo(kProgram, parsed.operands[0], request, &song);
-  if (early != st::kPlaySong) return early;
-  const int64_t frames = st::PlannedFrames(song, request, kLoopFrames);
-  if (static_cast<uint64_t>(frames) * 4 > kLargestWavData) {
-    std::fprintf(stderr, "%s: %s of sound would make a WAV file over 4 GiB, the format's limit\n",
-                 kProgram, st::FormatTime(static_cast<uint64_t>(frames)).c_str());
-    return 1;
+  if (!st::ReadSong(kProgram, parsed.operands[0], request, &song)) return 1;
+  if (request.info) {
+    if (!st::MeasureSong(kProgram, &song)) return 1;
+    st::PrintSongInfo(stdout, song);
+    return 0;
   }
+  if (!st::HasSound(kProgram, song)) return 1;
+  RenderLength length(song, request);
+  // Where the length decides the end, a render past the format's limit is refused first.
+  if (!song.options.playOnce && !length.Known()) return 1;
 
   struct stat input {};
   const bool known = InputIdentity(parsed.operands[0], &input);
@@ -173,11 +239,10 @@ int main(int argc, char** argv) {
   out.withTimeline = !timelinePath.empty();
   if (out.withTimeline && !out.timeline.Open(kProgram, timelinePath, known ? &input : nullptr))
     return 1;
-  if (!request.quiet) st::PrintSongInfo(stderr, song);
 
   uint64_t rendered = 0;
   const auto start = std::chrono::steady_clock::now();
-  bool ok = Render(song, frames, out, &rendered) && out.wav.Commit() &&
+  bool ok = Render(song, length, request.quiet, out, &rendered) && out.wav.Commit() &&
             (!out.withTimeline || out.timeline.Commit());
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
