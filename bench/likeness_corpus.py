@@ -209,6 +209,7 @@ def main():
                                 epilog="\n\n".join(__doc__.split("\n\n")[1:]))
     p.add_argument("--build", default=str(ROOT / "build"), help="build folder (default: build)")
     p.add_argument("--strict", action="store_true", help="render ours by the panel's own rules")
+    p.add_argument("--xmrender", help="the xmrender to score (default: the build folder's)")
     p.add_argument("--cache", default=str(Path.home() / ".cache" / "vz-xm-corpus"),
                    help="where packages, test modules and reference renders are kept")
     p.add_argument("--likeness", help="path of likeness.py (default: shared/tools beside the tree)")
@@ -232,7 +233,7 @@ def main():
             log(tool + " is not installed")
             return 2
     build = Path(args.build)
-    args.xmrender = build / "tools" / "xmrender" / "xmrender"
+    args.xmrender = Path(args.xmrender or build / "tools" / "xmrender" / "xmrender")
     if not args.xmrender.exists():
         log("no %s: build the xmrender target first" % args.xmrender)
         return 2

@@ -17,7 +17,7 @@ constexpr int8_t kAutoVibratoSine[65] = {
 
 int32_t Slope(EnvelopePoint a, EnvelopePoint b) {
   const int32_t dx = static_cast<int32_t>(b.x) - static_cast<int32_t>(a.x);
-  if (dx == 0) return 0;
+  if (dx <= 0) return 0;
   return Div32(Shl32(static_cast<int32_t>(b.y) - static_cast<int32_t>(a.y), 16), dx);
 }
 
@@ -43,7 +43,10 @@ void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff) {
     e.output = e.value >> 16;
     return;
   }
-  if (e.x != shape.At(e.index).x) {
+  // A point at or before the position is reached: one that does not lie
+  // after the point before it would otherwise never be, and the envelope
+  // would slide on without end.
+  if (e.x < shape.At(e.index).x) {
     e.value = Add32(e.value, e.slope);
     e.x = Add32(e.x, 1);
     e.output = e.value >> 16;

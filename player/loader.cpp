@@ -61,10 +61,14 @@ void UnpackCells(Engine::State& s, SongSource& src, Pattern& pat, uint32_t cellC
 bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t headerPatterns,
                   std::string* reason) {
   const uint32_t channels = static_cast<uint32_t>(s.channelCount);
+  std::vector<uint8_t> packed;
   for (int32_t p = 0; p < headerPatterns; ++p) {
+    const uint64_t start = src.position();
     uint8_t bytes[xmfile::PatternHeader::kSize] = {};
     src.Read(bytes, xmfile::PatternHeaderSize(layout));
     const xmfile::PatternHeader header = xmfile::ReadPatternHeader(bytes, layout);
+    // Writers that store a longer header put the data where its length says.
+    if (s.rules.patternSizesHonoured) src.Seek(static_cast<int64_t>(start + header.length), false);
     Pattern& pat = s.patterns[p];
     pat.rows = static_cast<uint16_t>(header.rows);
     pat.packedSize = header.packedSize;
@@ -75,7 +79,16 @@ bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t he
     const uint32_t cellCount = header.rows * channels;
     pat.cells = s.arena.AllocateArray<Cell>(cellCount);
     if (!pat.cells) return OutOfMemory(reason);
-    UnpackCells(s, src, pat, cellCount);
+    if (s.rules.patternSizesHonoured) {
+      // Rows past the packed data stay empty, and the next pattern starts
+      // where the size says, however many bytes the cells took.
+      packed.assign(pat.packedSize, 0);
+      src.Read(packed.data(), pat.packedSize);
+      MemorySongSource data(packed.data(), pat.packedSize);
+      UnpackCells(s, data, pat, cellCount);
+    } else {
+      UnpackCells(s, src, pat, cellCount);
+    }
   }
   // Patterns named by the order list only: 64 empty rows.
   for (int32_t p = headerPatterns; p < s.patternCount; ++p) {

@@ -37,6 +37,10 @@ struct TrackerRules {
   bool olderLayouts = all_;
   // Instruments with up to 32 samples load (the panel's songs have at most 16).
   bool thirtyTwoSamples = all_;
+  // A pattern's data start where its header length says, and its cells end
+  // with its packed size: rows past the packed data are empty (the engine
+  // reads a 9-byte header and as many bytes as the cells take).
+  bool patternSizesHonoured = all_;
 };
 
 }  // namespace vz::player

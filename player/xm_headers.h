@@ -57,9 +57,11 @@ inline SongHeader ReadSongHeader(const uint8_t* b) {
 }
 
 struct PatternHeader {
-  // The pattern header length field is not used: exactly this many bytes are read.
+  // The engine reads exactly this many bytes whatever the header length field
+  // says; TrackerRules::patternSizesHonoured goes by the field.
   static constexpr uint32_t kSize = 9;
   static constexpr uint32_t kSize102 = 8;
+  uint32_t length;  // from the pattern's start to its packed data
   uint32_t rows;
   uint16_t packedSize;  // 0: no data follows and the pattern is empty
 };
@@ -69,8 +71,9 @@ inline uint32_t PatternHeaderSize(uint16_t version) {
 }
 
 inline PatternHeader ReadPatternHeader(const uint8_t* b, uint16_t version) {
-  // 0: header length (4), not used; 4: packing type (1), not used
+  // 4: packing type (1), not used
   PatternHeader h{};
+  h.length = U32(b);  // 0: header length (4)
   if (version == xm::kLayout102) {
     h.rows = b[5] + 1u;         // 5: rows - 1 (1)
     h.packedSize = U16(b + 6);  // 6: packed data size (2)
@@ -111,6 +114,19 @@ inline void ReadEnvelopePoints(const uint8_t* b, EnvelopeShape& shape) {
   }
 }
 
+// Some editors saved only the low byte of a point's position, so a point that
+// comes before the one it follows gets that one's high byte, and 256 ticks more
+// when that is still not enough; as the reference player reads such envelopes.
+inline void MendEnvelopePositions(EnvelopeShape& shape) {
+  for (int i = 1; i < shape.count; ++i) {
+    EnvelopePoint& p = shape.points[i];
+    const uint16_t before = shape.points[i - 1].x;
+    if (p.x >= before || (p.x & 0xFF00) != 0) continue;
+    p.x = static_cast<uint16_t>(p.x | (before & 0xFF00));
+    if (p.x < before) p.x = static_cast<uint16_t>(p.x + 0x100);
+  }
+}
+
 // Offsets 33..240 of a header of kSizeWithSamples bytes, into the record.
 inline void ReadInstrumentBody(const uint8_t* b, Instrument& ins) {
   std::memcpy(ins.sampleForNote, b + 33, 96);  // 33: sample number for each note (96)
@@ -120,6 +136,8 @@ inline void ReadInstrumentBody(const uint8_t* b, Instrument& ins) {
   // envelope walk through memory that is not its own.
   ins.volume.count = std::min<uint8_t>(b[225], EnvelopeShape::kMaxPoints);   // 225
   ins.panning.count = std::min<uint8_t>(b[226], EnvelopeShape::kMaxPoints);  // 226
+  MendEnvelopePositions(ins.volume);
+  MendEnvelopePositions(ins.panning);
   ins.volume.sustain = b[227];     // 227: volume sustain point
   ins.volume.loopStart = b[228];   // 228: volume loop start point
   ins.volume.loopEnd = b[229];     // 229: volume loop end point

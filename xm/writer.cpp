@@ -179,20 +179,20 @@ void WriteSongHeader(Bytes& b, const Song& song) {
 
 void WritePatterns(Bytes& b, const Song& song) {
   for (const Pattern& p : song.patterns) {
-    const std::vector<uint8_t> packed =
+    std::vector<uint8_t> packed =
         p.withoutData ? std::vector<uint8_t>{} : PackPattern(p, song.channels);
+    const uint16_t packedSize = p.packedSizeField.value_or(static_cast<uint16_t>(packed.size()));
+    if (packedSize < packed.size()) packed.resize(packedSize);
     const uint16_t rows = p.rowsField.value_or(static_cast<uint16_t>(p.rows));
-    if (song.version <= xm::kLayout102) {
-      // The oldest layout stores rows - 1 in one byte.
-      b.U32(8);
-      b.U8(0);
-      b.U8(static_cast<uint8_t>(rows - 1));
-    } else {
-      b.U32(9);
-      b.U8(0);
+    const uint32_t headerLength = song.version <= xm::kLayout102 ? 8 : 9;
+    b.U32(p.headerLengthField.value_or(headerLength));
+    b.U8(0);
+    if (song.version <= xm::kLayout102)
+      b.U8(static_cast<uint8_t>(rows - 1));  // the oldest layout stores rows - 1 in one byte
+    else
       b.U16(rows);
-    }
-    b.U16(static_cast<uint32_t>(packed.size()));
+    b.U16(packedSize);
+    if (p.headerLengthField > headerLength) b.Zeros(*p.headerLengthField - headerLength);
     b.Append(packed);
   }
 }

@@ -49,6 +49,10 @@ struct Pattern {
   // Writes the pattern with packed size 0 (no data); `rows` is still stored.
   bool withoutData = false;
   std::optional<uint16_t> rowsField;  // stored instead of `rows`
+  // Stored instead of the header's length (9); a larger one is followed by zeros.
+  std::optional<uint32_t> headerLengthField;
+  // Stored instead of the packed data's size; the data are cut to a smaller one.
+  std::optional<uint16_t> packedSizeField;
 
   Cell& At(int row, int channel);
   const Cell& At(int row, int channel) const;

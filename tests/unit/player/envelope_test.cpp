@@ -64,6 +64,15 @@ TEST(EnvelopeTest, LoopJumpsBackOnTheSameTick) {
   EXPECT_EQ(Outputs(shape, onStart, 3, true), (std::vector<int32_t>{32, 40, 32}));
 }
 
+TEST(EnvelopeTest, APointNotAfterTheOneBeforeIsReachedAtOnce) {
+  // Point 2 lies before point 1: the envelope reaches it on the tick after
+  // point 1 instead of sliding on from there without end.
+  const EnvelopeShape shape = Shape({{0, 64}, {4, 0}, {2, 48}});
+  EnvelopeState e;
+  EXPECT_EQ(Outputs(shape, e, 7), (std::vector<int32_t>{64, 48, 32, 16, 0, 48, 48}));
+  EXPECT_EQ(e.done, 1);
+}
+
 TEST(EnvelopeTest, IndicesBeyondTheStoredPointsAreHarmless) {
   EnvelopeShape shape = Shape({{0, 64}, {3, 10}}, kEnvelopeOn | kEnvelopeLoop | kEnvelopeSustain);
   shape.loopStart = 200;

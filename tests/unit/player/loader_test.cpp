@@ -217,6 +217,22 @@ TEST(LoaderTest, LimitsEnvelopeValuesToFullScale) {
   EXPECT_EQ(i0.panning.points[1].y, 32);
 }
 
+TEST(LoaderTest, MendsEnvelopePositionsSavedWithoutTheirHighByte) {
+  xmw::Song song = BasicSong();
+  auto& ins = song.instruments[0];
+  ins.volumeEnvelope.points = {{0, 64}, {300, 0}, {50, 0}, {40, 0}, {600, 0}, {2, 0}, {0x105, 0}};
+  ins.volumeEnvelope.on = true;
+  for (const bool compatible : {false, true}) {
+    auto loaded = Load(song, true, compatible);
+    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    const EnvelopeShape& v = loaded.state->instruments[0].volume;
+    // 50 takes 300's high byte; 40 needs 256 more; a point with a high byte of
+    // its own is kept.
+    const uint16_t want[] = {0, 300, 306, 552, 600, 770, 0x105};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(v.points[i].x, want[i]) << i;
+  }
+}
+
 // The older layouts and the instruments of up to 32 samples that other trackers
 // write are read in the tracker-compatible mode only.
 
@@ -311,6 +327,27 @@ TEST(LoaderTest, ANoteMappedToAnyOfThirtyTwoSamplesPlaysIt) {
   const auto loaded = Load(ManySamplesSong(32, 20), true, true);
   ASSERT_TRUE(loaded.ok) << loaded.reason;
   EXPECT_NE(loaded.state->instruments[0].samples[31], nullptr);
+}
+
+TEST(LoaderTest, TheTrackerModeGoesByThePatternHeaderLengthAndPackedSize) {
+  // A header 4 bytes longer than the usual 9, and data cut after row 1: the
+  // engine reads those 4 bytes as cells, the tracker mode skips them, leaves
+  // rows 2.. empty and finds the instrument after the cut data.
+  xmw::Song song = BasicSong(1, 4);
+  for (int r = 0; r < 4; ++r) song.patterns[0].At(r, 0) = {xmw::Note("C-4"), 1, 0, 0, 0};
+  song.patterns[0].headerLengthField = 13;
+  song.patterns[0].packedSizeField = 6;  // two notes of 3 bytes
+  const auto engine = Load(song, true, false);
+  const auto tracker = Load(song, true, true);
+  ASSERT_TRUE(tracker.ok) << tracker.reason;
+  const Cell* cells = tracker.state->patterns[0].cells;
+  EXPECT_EQ(cells[1].note, xmw::Note("C-4"));
+  EXPECT_EQ(cells[2].note, 0);
+  EXPECT_EQ(cells[3].instrument, 0);
+  ASSERT_NE(tracker.state->instruments[0].samples[0], nullptr);
+  EXPECT_EQ(tracker.state->instruments[0].samples[0]->length,
+            song.instruments[0].samples[0].data.size());
+  EXPECT_TRUE(!engine.ok || engine.state->patterns[0].cells[0].note != xmw::Note("C-4"));
 }
 
 struct ReasonCase {

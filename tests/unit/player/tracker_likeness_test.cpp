@@ -34,8 +34,13 @@ Frames RenderOurs(const std::vector<uint8_t>& bytes, bool compatible) {
   options.playOnce = true;
   options.fullEnding = true;
   options.trackerCompatible = compatible;
-  EXPECT_TRUE(engine.LoadFrom(source, options));
+  // The engine's own rules may refuse a module written for the tracker.
+  const bool loaded = engine.LoadFrom(source, options);
+  if (compatible) {
+    EXPECT_TRUE(loaded);
+  }
   Frames out;
+  if (!loaded) return out;
   int16_t block[Engine::kBlockValues];
   while (const uint32_t frames = engine.RenderFrames(block))
     out.insert(out.end(), block, block + 2 * frames);
@@ -264,6 +269,26 @@ const Point kPoints[] = {
        }
      },
      0.7},
+    {"pattern-sizes",
+     [](xmw::Song& s) {
+       // Four bytes more header than the reader expects, and data that end
+       // after row 7: the instrument that follows must still be found.
+       s.patterns[0].headerLengthField = 13;
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0, 0});
+       Put(s, 1, 1, 1, {G5, 1, 0, 0, 0});
+       s.patterns[1].packedSizeField = 26;  // rows 0..7: a note takes 3 bytes, an empty cell 1
+     }},
+    {"envelope-points-not-increasing",
+     [](xmw::Song& s) {
+       xmw::Envelope& pan = s.instruments[0].panningEnvelope;
+       pan.on = true;
+       pan.points = {{0, 32}, {16, 0}, {8, 64}, {48, 32}};
+       xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
+       vol.on = true;
+       vol.points = {{0, 64}, {24, 64}, {24, 16}, {20, 48}, {90, 48}};
+       for (int p = 0; p < 2; ++p) Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+     }},
 };
 
 bool HaveOpenmpt() {
