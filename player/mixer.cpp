@@ -25,9 +25,16 @@ constexpr int32_t kMaxLevel = 64 * 64 * 255;
 // songs with it (measured: a centred voice 6.0 dB below a hard-panned one, a voice
 // at 0x40 2.5 dB and 12 dB down), and an equal-power law made their stereo balance
 // differ from it.
-void SetSideTargets(Voice& v) {
-  v.rightTarget = static_cast<int32_t>(v.totalVolume * v.panning / 255u);
-  v.leftTarget = static_cast<int32_t>(v.totalVolume * (255u - v.panning) / 255u);
+void SetSideTargets(Voice& v, bool fine) {
+  // Fine volumes are rounded to the nearest step; the engine's truncate.
+  const uint32_t half = fine ? 127u : 0u;
+  v.rightTarget = static_cast<int32_t>((v.totalVolume * v.panning + half) / 255u);
+  v.leftTarget = static_cast<int32_t>((v.totalVolume * (255u - v.panning) + half) / 255u);
+}
+
+// A level as the ramps count it, in 1/128 of a whole volume step.
+int32_t LevelOfTarget(int32_t target, bool fine) {
+  return fine ? target : Mul32(target, 128);
 }
 
 inline void AddTo(int32_t& slot, int32_t v) {
@@ -138,7 +145,7 @@ void ReflectPingPong(Voice& v) {
   v.position = static_cast<uint64_t>(p);
 }
 
-void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames) {
+void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames, bool fine) {
   uint32_t framesLeft = frames;
   while (framesLeft > 0 && v.sample) {
     const Sample& s = *v.sample;
@@ -177,9 +184,14 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
           (static_cast<uint32_t>(v.leftTarget) << 16) | static_cast<uint32_t>(v.rightTarget);
       if (v.rampCounter == 0 || key != v.targetKey) {
         v.targetKey = key;
-        v.rightIncrement = Sub32(Mul32(v.rightTarget, 128), v.rightCurrent) >> 7;
-        v.leftIncrement = Sub32(Mul32(v.leftTarget, 128), v.leftCurrent) >> 7;
-        v.rampCounter = (v.rightIncrement != 0 || v.leftIncrement != 0) ? 128 : 0;
+        const int32_t right = LevelOfTarget(v.rightTarget, fine);
+        const int32_t left = LevelOfTarget(v.leftTarget, fine);
+        v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
+        v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
+        // Fine levels ramp even by less than a step and land on the target.
+        const bool moves = fine ? (right != v.rightCurrent || left != v.leftCurrent)
+                                : (v.rightIncrement != 0 || v.leftIncrement != 0);
+        v.rampCounter = moves ? 128 : 0;
       }
       if (v.rampCounter != 0) count = std::min<uint64_t>(count, v.rampCounter);
       run.frames = static_cast<uint32_t>(count);
@@ -193,6 +205,10 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         if (v.rampCounter == 0) {
           v.leftIncrement = 0;
           v.rightIncrement = 0;
+          if (fine) {
+            v.leftCurrent = v.leftTarget;
+            v.rightCurrent = v.rightTarget;
+          }
           if (count < untilEvent) continue;
         }
       }
@@ -253,8 +269,10 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     t = std::clamp(t, 0, kMaxLevel);
     const int64_t product =
         static_cast<int64_t>(t) * c.volumeEnvelope.output * static_cast<int64_t>(c.fadeout);
-    v.totalVolume = static_cast<uint32_t>(product >> 35);
-    SetSideTargets(v);
+    // 0..127, or 0..16320 in 1/128 steps, rounded, with fine volumes.
+    v.totalVolume = s.rules.fineVolume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
+                                       : static_cast<uint32_t>(product >> 35);
+    SetSideTargets(v, s.rules.fineVolume);
   }
   if (c.flags & kFlagPanning) {
     const int32_t fromCentre = Sub32(c.panning, 128);
@@ -264,7 +282,7 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int32_t p =
         std::clamp(Add32(c.panning, Mul32(Sub32(c.panningEnvelope.output, 32), room)), 0, 255);
     v.panning = static_cast<uint32_t>(p);
-    SetSideTargets(v);
+    SetSideTargets(v, s.rules.fineVolume);
   }
   if (c.flags & kFlagFrequency) v.step = PeriodToStep(s.linear(), c.period, c.periodOffset);
 }
@@ -273,7 +291,7 @@ void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
   const MixKernels& kernels = KernelsOf(ActiveMixPath());
   const int32_t voiceCount = 2 * s.channelCount;
   for (int32_t i = 0; i < voiceCount; ++i)
-    if (s.voices[i].sample) MixVoice(kernels, s.voices[i], mix, frames);
+    if (s.voices[i].sample) MixVoice(kernels, s.voices[i], mix, frames, s.rules.fineVolume);
 }
 
 void ConvertBlock(const int32_t* mix, int16_t* out) {

@@ -90,7 +90,7 @@ struct Pattern {
 };
 
 struct Voice {
-  uint32_t totalVolume = 0;
+  uint32_t totalVolume = 0;  // 0..127; in 1/128 steps with TrackerRules::fineVolume
   uint32_t panning = 0;
   uint32_t startOffset = 0;
   int32_t rightTarget = 0;

@@ -41,6 +41,10 @@ struct TrackerRules {
   // with its packed size: rows past the packed data are empty (the engine
   // reads a 9-byte header and as many bytes as the cells take).
   bool patternSizesHonoured = all_;
+  // Voice volumes carry 14 bits, rounded: the engine's 7 bits, truncated,
+  // silence a centred note at volume 1 and step audibly in fades. The
+  // levels ramp to the exact target.
+  bool fineVolume = all_;
 };
 
 }  // namespace vz::player

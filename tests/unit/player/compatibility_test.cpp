@@ -228,8 +228,14 @@ const ModeCase kCases[] = {
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
      },
-     // A full-volume voice (127) in the middle: half of it on each side.
-     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 63, 63},
+     // A full-volume voice in the middle: half of it on each side (127 whole
+     // steps, or 16320 fine ones of 1/128).
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 63, 8192},
+    {"a centred note at volume 1 is heard with fine volumes",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0x11, 0, 0});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 0, 128},
     {"tremor does not step on the row's first tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0x1D, 0x11});

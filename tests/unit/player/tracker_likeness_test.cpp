@@ -279,6 +279,17 @@ const Point kPoints[] = {
        Put(s, 1, 1, 1, {G5, 1, 0, 0, 0});
        s.patterns[1].packedSizeField = 26;  // rows 0..7: a note takes 3 bytes, an empty cell 1
      }},
+    {"quiet-volumes",
+     [](xmw::Song& s) {
+       // A loud square, centred, at the lowest volumes and at full volume.
+       std::vector<int16_t> square(64);
+       for (size_t i = 0; i < square.size(); ++i) square[i] = i < 32 ? 32000 : -32000;
+       s.instruments[0].samples[0] = xmw::Sample::Looped(square, 0, 64);
+       const uint8_t volumes[] = {1, 2, 3, 5, 64, 4, 7, 1};
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2)
+           Put(s, p, r, 0, {C5, 1, uint8_t(0x10 + volumes[(r / 2 + 3 * p) % 8]), 0, 0});
+     }},
     {"envelope-points-not-increasing",
      [](xmw::Song& s) {
        xmw::Envelope& pan = s.instruments[0].panningEnvelope;
