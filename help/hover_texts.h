@@ -32,5 +32,4 @@ const std::vector<HoverTab>& HoverTabs();
 // The text of Label10MouseEnter, built from the two time edits exactly as typed.
 std::string Label10Text(std::string_view random_time, std::string_view time_between);
 
-
 }  // namespace vz::help

@@ -9,7 +9,7 @@
 namespace vz::player {
 
 struct SongInfo {
-  std::string title;  // the header's 20 characters, trailing spaces and NULs removed
+  std::string title;      // the header's 20 characters, trailing spaces and NULs removed
   int formatVersion = 0;  // the header's version field, 0x0104 for the current layout
   int channels = 0;
   int orders = 0;    // entries of the order list that are played

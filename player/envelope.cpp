@@ -1,9 +1,10 @@
 // Instrument envelopes (16.16 fixed point, one step per tick), fadeout after
 // key-off, and the instrument's automatic vibrato.
 
+#include "player/envelope.h"
+
 #include <algorithm>
 
-#include "player/envelope.h"
 #include "player/wrap32.h"
 
 namespace vz::player {

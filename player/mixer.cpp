@@ -4,12 +4,13 @@
 // instruction set (mix_kernels.h) do most of a run; the scalar loops here do
 // what is left, or all of it on the scalar path.
 
+#include "player/mixer.h"
+
 #include <algorithm>
 #include <cstdlib>
 
-#include "player/mix_kernels.h"
 #include "player/envelope.h"
-#include "player/mixer.h"
+#include "player/mix_kernels.h"
 #include "player/period.h"
 #include "player/wrap32.h"
 

@@ -3,10 +3,11 @@
 // precision with their constants rounded to single precision first, so the
 // rounded results match the tables the songs were written for.
 
+#include "player/period.h"
+
 #include <atomic>
 #include <cmath>
 
-#include "player/period.h"
 #include "player/wrap32.h"
 
 namespace vz::player {

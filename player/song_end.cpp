@@ -4,9 +4,9 @@
 // playing forever). A pattern loop (E6x) repeats rows on purpose, so its jump
 // back does not count.
 
-#include <algorithm>
-
 #include "player/song_end.h"
+
+#include <algorithm>
 
 namespace vz::player {
 namespace {

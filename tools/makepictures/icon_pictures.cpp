@@ -42,8 +42,8 @@ QImage AppIcon(int size) {
     const double angle = -kPi / 2 + 2 * kPi * i / count;
     const double inner = 58, outer = inner + 8 + 44 * kBars[i];
     const QPointF dir(std::cos(angle), std::sin(angle));
-    p.setPen(QPen(QColor::fromHsvF(static_cast<float>(i) / count, 0.75f, 1.0f), 11,
-                  Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor::fromHsvF(static_cast<float>(i) / count, 0.75f, 1.0f), 11, Qt::SolidLine,
+                  Qt::RoundCap));
     p.drawLine(centre + dir * inner, centre + dir * outer);
   }
 

@@ -51,8 +51,8 @@ std::vector<Picture> AllPictures() {
                     [i] { return FramedCoin(i); }});
   }
   for (int size : {32, 48, 64, 128, 256}) {
-    list.push_back({QStringLiteral("icon_%1").arg(size), PngFormat::kRgba,
-                    [size] { return AppIcon(size); }});
+    list.push_back(
+        {QStringLiteral("icon_%1").arg(size), PngFormat::kRgba, [size] { return AppIcon(size); }});
   }
   return list;
 }

@@ -30,8 +30,7 @@ constexpr SharedOption kShared[] = {
     {"loop", 'l', nullptr, nullptr},  // help from ToolText::loopDetail
     {"repeat", 'r', "N", "play the song N more times after the first"},
     {"seconds", 's', "N", "stop after N seconds (decimals allowed; exact to the frame)"},
-    {"strict", kStrict, nullptr,
-     "play by the panel's own rules instead of the tracker's"},
+    {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
     {"info", kInfo, nullptr, "print the song's information on standard output and exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
     {"help", 'h', nullptr, "print this help and exit"},
@@ -43,8 +42,9 @@ void PrintUsageLine(std::FILE* to, const ToolText& text) {
 }
 
 void PrintOptionHelp(const char* name, int shortName, const char* argument, const char* help) {
-  std::string left = shortName > 0 && shortName < 256 ? std::string("-") + static_cast<char>(shortName) + ", "
-                                                      : std::string("    ");
+  std::string left = shortName > 0 && shortName < 256
+                         ? std::string("-") + static_cast<char>(shortName) + ", "
+                         : std::string("    ");
   left += std::string("--") + name;
   if (argument) left += std::string("=") + argument;
   std::printf("  %-22s %s\n", left.c_str(), help);
@@ -55,7 +55,8 @@ void PrintHelp(const ToolText& text) {
   std::printf("%s\n\nOptions:\n", text.summary);
   for (const SharedOption& o : kShared) {
     if (o.id == 'h') {  // the tool's own options come before help and version
-      for (const ExtraOption& e : text.extras) PrintOptionHelp(e.name, e.shortName, e.argument, e.help);
+      for (const ExtraOption& e : text.extras)
+        PrintOptionHelp(e.name, e.shortName, e.argument, e.help);
     }
     PrintOptionHelp(o.name, o.id, o.argument, o.help ? o.help : text.loopDetail);
   }
@@ -66,8 +67,9 @@ void PrintHelp(const ToolText& text) {
       "older XM layouts (1.02, 1.03) load and effects follow the tracker where it\n"
       "differs from the engine's own rules.\n");
   if (text.notes && *text.notes) std::printf("\n%s\n", text.notes);
-  std::printf("\nExit status: 0 on success, 1 when the song cannot be played or written,\n"
-              "2 for a usage error, 130 after Ctrl-C.\n");
+  std::printf(
+      "\nExit status: 0 on success, 1 when the song cannot be played or written,\n"
+      "2 for a usage error, 130 after Ctrl-C.\n");
 }
 
 bool ParseSeconds(const char* value, int64_t* frames) {
@@ -141,26 +143,42 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
   while ((id = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
     // An extra's short form arrives as its letter: map it to the extra's id.
     for (size_t i = 0; i < text.extras.size(); ++i)
-      if (text.extras[i].shortName && id == text.extras[i].shortName) id = kFirstExtra + static_cast<int>(i);
+      if (text.extras[i].shortName && id == text.extras[i].shortName)
+        id = kFirstExtra + static_cast<int>(i);
     switch (id) {
-      case 'l': r.loop = true; break;
+      case 'l':
+        r.loop = true;
+        break;
       case 'r':
         if (!ParseCount(optarg, &r.repeat))
-          return fail(std::string("--repeat needs a whole number from 0 to ") + std::to_string(kMaxRepeat) +
-                      ", not '" + optarg + "'");
+          return fail(std::string("--repeat needs a whole number from 0 to ") +
+                      std::to_string(kMaxRepeat) + ", not '" + optarg + "'");
         break;
       case 's':
         if (!ParseSeconds(optarg, &r.frames))
-          return fail(std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
-                      optarg + "'");
+          return fail(
+              std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
+              optarg + "'");
         break;
-      case kStrict: r.strict = true; break;
-      case kInfo: r.info = true; break;
-      case 'q': r.quiet = true; break;
-      case 'h': PrintHelp(text); return parsed;
-      case 'V': std::printf("%s %s\n", text.program, vz::kVersion); return parsed;
-      case ':': return fail("option " + OptionAsTyped(argv, true) + " needs a value");
-      case '?': return fail("unknown option " + OptionAsTyped(argv, false));
+      case kStrict:
+        r.strict = true;
+        break;
+      case kInfo:
+        r.info = true;
+        break;
+      case 'q':
+        r.quiet = true;
+        break;
+      case 'h':
+        PrintHelp(text);
+        return parsed;
+      case 'V':
+        std::printf("%s %s\n", text.program, vz::kVersion);
+        return parsed;
+      case ':':
+        return fail("option " + OptionAsTyped(argv, true) + " needs a value");
+      case '?':
+        return fail("unknown option " + OptionAsTyped(argv, false));
       default: {
         const size_t index = static_cast<size_t>(id - kFirstExtra);
         const std::string why = extra(index, optarg);

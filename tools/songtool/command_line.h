@@ -12,12 +12,12 @@ namespace vz::songtool {
 
 // What the options shared by the tools ask for.
 struct PlayRequest {
-  bool loop = false;     // play on at the restart position instead of ending
-  int repeat = 0;        // times the song is played again after the first
-  int64_t frames = -1;   // --seconds as frames; -1 when not given
-  bool strict = false;   // the engine's own rules instead of the tracker's
-  bool info = false;     // print the song's information and exit
-  bool quiet = false;    // nothing but errors on standard error
+  bool loop = false;    // play on at the restart position instead of ending
+  int repeat = 0;       // times the song is played again after the first
+  int64_t frames = -1;  // --seconds as frames; -1 when not given
+  bool strict = false;  // the engine's own rules instead of the tracker's
+  bool info = false;    // print the song's information and exit
+  bool quiet = false;   // nothing but errors on standard error
 };
 
 // An option one tool adds to the shared ones.
@@ -29,11 +29,11 @@ struct ExtraOption {
 };
 
 struct ToolText {
-  const char* program;      // "xmrender"
-  const char* operands;     // "IN.xm OUT.wav"
-  const char* summary;      // one line under the usage line
-  const char* loopDetail;   // what --loop without --seconds does
-  const char* notes;        // paragraph after the options; may be empty
+  const char* program;     // "xmrender"
+  const char* operands;    // "IN.xm OUT.wav"
+  const char* summary;     // one line under the usage line
+  const char* loopDetail;  // what --loop without --seconds does
+  const char* notes;       // paragraph after the options; may be empty
   std::vector<ExtraOption> extras;
 };
 

@@ -55,12 +55,22 @@ Key KeyboardTerminal::Decode(unsigned char byte) {
     return Key::kNone;
   }
   switch (byte) {
-    case 0x1B: escape_ = 1; return Key::kNone;
-    case ' ': return Key::kPause;
-    case 'q': case 'Q': return Key::kQuit;
-    case '+': case '=': return Key::kLouder;
-    case '-': case '_': return Key::kSofter;
-    default: return Key::kNone;
+    case 0x1B:
+      escape_ = 1;
+      return Key::kNone;
+    case ' ':
+      return Key::kPause;
+    case 'q':
+    case 'Q':
+      return Key::kQuit;
+    case '+':
+    case '=':
+      return Key::kLouder;
+    case '-':
+    case '_':
+      return Key::kSofter;
+    default:
+      return Key::kNone;
   }
 }
 

@@ -322,7 +322,8 @@ TEST(LoaderTest, ANoteMappedToAnyOfThirtyTwoSamplesPlaysIt) {
   // Only sample 20 makes a sound.
   EXPECT_GT(Loudest(Render(xmw::WriteXm(ManySamplesSong(24, 20)), true, 8)), 1000);
   EXPECT_EQ(Loudest(Render(xmw::WriteXm(ManySamplesSong(24, 19)), true, 8)), 0);
-  EXPECT_EQ(Loudest(Render(xmw::WriteXm(ManySamplesSong(24, 24)), true, 8)), 0);  // beyond its samples
+  EXPECT_EQ(Loudest(Render(xmw::WriteXm(ManySamplesSong(24, 24)), true, 8)),
+            0);  // beyond its samples
 
   const auto loaded = Load(ManySamplesSong(32, 20), true, true);
   ASSERT_TRUE(loaded.ok) << loaded.reason;

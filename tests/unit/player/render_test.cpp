@@ -157,11 +157,12 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
          s.AddPattern(4).At(3, 0) = xmw::Cell{0, 0, 0, 0xB, 1};
          s.orders = {0, 1, 0};
        },
-       8,
-       4,
-       4},
+       8, 4, 4},
       {"D to a later entry skips rows",
-       [](xmw::Song& s) { s.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xD, 0x02}; }, 4, 0, 2},
+       [](xmw::Song& s) {
+         s.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xD, 0x02};
+       },
+       4, 0, 2},
       {"a pattern loop plays its rows again",
        [](xmw::Song& s) {
          s.patterns[0].At(0, 0) = xmw::Cell{0, 0, 0, 0xE, 0x60};
@@ -169,9 +170,7 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
          s.AddPattern(4);
          s.orders = {0, 1};
        },
-       16,
-       0,
-       12},
+       16, 0, 12},
   };
   for (const Case& c : cases) {
     xmw::Song song = test::BasicSong(1, 4);

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/wave_out.h"
-#include "xm/writer.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/unit/player_realtime/fake_wave_out.h"
 #include "tests/unit/player_realtime/test_songs.h"
+#include "xm/writer.h"
 
 namespace vz::player {
 namespace {

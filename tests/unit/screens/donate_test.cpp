@@ -16,7 +16,6 @@
 namespace vz::screens {
 namespace {
 
-
 // What zbar reads from the QR codes in `image`; empty when it finds none.
 std::vector<std::string> DecodeQr(const QImage& image) {
   const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
