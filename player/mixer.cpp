@@ -238,6 +238,18 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
 
 }  // namespace
 
+void UpdateVoiceVolume(const Engine::State& s, ChannelState& c) {
+  Voice& v = *c.voice;
+  int32_t t = Mul32(Mul32(Add32(c.volume, c.volumeOffset), 255), s.globalVolume);
+  t = std::clamp(t, 0, kMaxLevel);
+  const int64_t product =
+      static_cast<int64_t>(t) * c.volumeEnvelope.output * static_cast<int64_t>(c.fadeout);
+  // 0..127, or 0..16320 in 1/128 steps, rounded, with fine volumes.
+  v.totalVolume = s.rules.fineVolume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
+                                     : static_cast<uint32_t>(product >> 35);
+  SetSideTargets(v, s.rules.fineVolume);
+}
+
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample) {
   AutoVibrato(c, inst);
 
@@ -265,16 +277,7 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
   }
 
   Voice& v = *c.voice;
-  if (c.flags & kFlagVolume) {
-    int32_t t = Mul32(Mul32(Add32(c.volume, c.volumeOffset), 255), s.globalVolume);
-    t = std::clamp(t, 0, kMaxLevel);
-    const int64_t product =
-        static_cast<int64_t>(t) * c.volumeEnvelope.output * static_cast<int64_t>(c.fadeout);
-    // 0..127, or 0..16320 in 1/128 steps, rounded, with fine volumes.
-    v.totalVolume = s.rules.fineVolume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
-                                       : static_cast<uint32_t>(product >> 35);
-    SetSideTargets(v, s.rules.fineVolume);
-  }
+  if (c.flags & kFlagVolume) UpdateVoiceVolume(s, c);
   if (c.flags & kFlagPanning) {
     const int32_t fromCentre = Sub32(c.panning, 128);
     const uint32_t distance =

@@ -9,6 +9,9 @@
 namespace vz::player {
 
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample);
+// The volume part of UpdateVoice alone: the voice's level from the channel's
+// volume, envelope, fadeout and the song's global volume.
+void UpdateVoiceVolume(const Engine::State& s, ChannelState& c);
 void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames);
 void ConvertBlock(const int32_t* mix, int16_t* out);
 

@@ -140,11 +140,21 @@ int32_t TakeNextPatternRow(Engine::State& s) {
   return row;
 }
 
+// The global volume belongs to every voice at once: a change reaches the
+// channels walked before the one that made it, and those that changed nothing
+// else this tick, on the same tick.
+void ApplyGlobalVolumeChange(Engine::State& s, int32_t before) {
+  if (s.globalVolume == before) return;
+  for (int32_t ch = 0; ch < s.channelCount; ++ch) UpdateVoiceVolume(s, s.channels[ch]);
+}
+
 }  // namespace
 
 bool StartTick(Engine::State& s) {
+  const int32_t globalVolume = s.globalVolume;
   if (s.tick != 0) {
     ProcessTickEffects(s);
+    ApplyGlobalVolumeChange(s, globalVolume);
   } else {
     if (s.nextOrder >= 0) s.order = s.nextOrder;
     if (s.nextRow >= 0) s.row = s.nextRow;
@@ -154,6 +164,7 @@ bool StartTick(Engine::State& s) {
     if (s.row >= CurrentPattern(s).rows) s.row = 0;
     if (s.fullEnding && FullEndingReached(s)) return true;
     ProcessRow(s);
+    ApplyGlobalVolumeChange(s, globalVolume);
     if (s.fullEnding) ForgetLoopedRows(s);
     if (s.nextRow == -1) {
       if (s.row + 1 < CurrentPattern(s).rows) {

@@ -16,7 +16,7 @@ using xmw::Note;
 
 struct ModeCase {
   const char* name;
-  std::function<void(xmw::Song&)> edit;  // on a 1-channel song of 4 rows at speed 4
+  std::function<void(xmw::Song&)> edit;  // on a 2-channel song of 4 rows at speed 4
   int ticks;                             // ticks run before the probe
   std::function<int64_t(Engine::State&)> probe;
   int64_t wantEngine;      // the engine's own rules
@@ -24,7 +24,7 @@ struct ModeCase {
 };
 
 xmw::Song ModeSong() {
-  xmw::Song song = test::BasicSong(1, 4);
+  xmw::Song song = test::BasicSong(2, 4);
   song.AddPattern(4);
   song.orders = {0, 1};
   song.speed = 4;
@@ -64,8 +64,11 @@ int64_t OrderAndRow(Engine::State& s) {
   return s.order << 8 | s.row;
 }
 
-void Put(xmw::Song& song, int row, Cell cell) {
-  song.patterns[0].At(row, 0) = cell;
+void Put(xmw::Song& song, int row, Cell cell, int channel = 0) {
+  song.patterns[0].At(row, channel) = cell;
+}
+int64_t TotalVolume(Engine::State& s) {
+  return s.channels[0].voice->totalVolume;
 }
 
 const uint8_t C4 = Note("C-4"), D4 = Note("D-4");
@@ -182,6 +185,19 @@ const ModeCase kCases[] = {
        Put(s, 1, {C4, 0, 0, 0, 0});
      },
      4 + 1, Period, kPeriodC4, kPeriodC4},
+    // Full volume is 127 whole steps, or 16320 fine ones.
+    {"a global volume set on a later channel reaches an earlier one on its tick",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0x10, 32}, 1);
+     },
+     4 + 1, TotalVolume, 63, 8160},
+    {"a global volume slide reaches a channel that changes nothing else, tick by tick",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0x11, 0x08}, 1);
+     },
+     4 + 3, TotalVolume, 95, 12240},
 
     // Where the compatible mode follows the tracker.
     {"a pattern loop's row starts the next pattern",
