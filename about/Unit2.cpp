@@ -82,7 +82,8 @@ void TForm2::FormCreate() {
 void TForm2::FormShow() {
   QFile song(":/songs/about.xm");
   if (song.open(QIODevice::ReadOnly)) song_ = song.readAll();
-  // A song that cannot play leaves the show in its first scene; nothing is reported.
+  // Without a sound device the song runs silently on the clock, so the scenes keep its
+  // pace; a song that cannot be loaded leaves the show in its first scene.
   if (!song_.isEmpty())
     vz::player::PlaySong(song_.constData(), uint32_t(song_.size()), kAboutSongFlags);
   show_->Start();

@@ -1,12 +1,49 @@
 #include <SDL.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/wave_out.h"
 
 namespace vz::platform {
 namespace {
+
+// The sound libraries behind SDL print their own diagnostics while a device is looked
+// for (ALSA alone gives eight lines when there is no card); the program says what
+// matters in its own words, so standard error goes nowhere while SDL opens the device.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+#ifndef _WIN32
+    std::fflush(stderr);
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietStandardError() {
+#ifndef _WIN32
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+#endif
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 // SDL pulls audio through a callback on its own thread. The callback copies
 // from the ring at the device's read position and counts what it copied; that
@@ -17,10 +54,15 @@ class SdlWaveOut final : public WaveOut {
 
   bool Open() override {
     Close();
+    openError_.clear();
     // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and
     // the program could no longer be ended with Ctrl-C or kill.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      openError_ = SDL_GetError();
+      return false;
+    }
     subsystem_ = true;
     SDL_AudioSpec want{};
     want.freq = kFrameRate;
@@ -33,6 +75,7 @@ class SdlWaveOut final : public WaveOut {
     // No allowed changes: SDL converts to whatever the hardware wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
+      openError_ = SDL_GetError();
       Close();
       return false;
     }
@@ -52,6 +95,8 @@ class SdlWaveOut final : public WaveOut {
     SDL_PauseAudioDevice(device_, 0);
     return true;
   }
+
+  std::string OpenError() const override { return openError_; }
 
   void RingUpdated() override { updates_.fetch_add(1, std::memory_order_release); }
 
@@ -105,6 +150,7 @@ class SdlWaveOut final : public WaveOut {
 
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
+  std::string openError_;
   uint64_t queuedBytes_ = 0;
   // Used by the callback; changed only while the SDL device lock is held.
   const uint8_t* ring_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vz::platform {
 
@@ -38,13 +39,24 @@ class WaveOut {
 
   // Stops and closes the device. Safe to call when it is not open.
   virtual void Close() = 0;
+
+  // Why the last Open failed, in a few words for the user; empty when it did not.
+  virtual std::string OpenError() const { return {}; }
 };
 
 // The real device (SDL2; honours SDL_AUDIODRIVER, e.g. "disk" or "dummy").
 std::unique_ptr<WaveOut> CreateSystemWaveOut();
 
-// Creates the device the player uses: the system device unless a test has
-// replaced the factory. Passing nullptr restores the system device.
+// A device without sound: it plays nothing, but its bytes played follow the clock from
+// Play on, as a real device's would, so whatever follows the song keeps its pace.
+std::unique_ptr<WaveOut> CreateSilentClockWaveOut();
+
+// Opens `device`, or, when it cannot be opened, runs a silent clock in its place and
+// says once per process, in one line on standard error, that the sound is off and why.
+std::unique_ptr<WaveOut> WithSilentClockFallback(std::unique_ptr<WaveOut> device);
+
+// Creates the device the player uses: the system device (with the silent clock when it
+// cannot be opened) unless a test has replaced the factory. Passing nullptr restores it.
 using WaveOutFactory = std::unique_ptr<WaveOut> (*)();
 std::unique_ptr<WaveOut> CreateWaveOut();
 void SetWaveOutFactory(WaveOutFactory factory);
