@@ -10,8 +10,10 @@ class TForm1;
 namespace vz::help {
 
 // Fills the "Help" tab and attaches the hover and click handling to the window's controls,
-// found by their object names. Call once, after the window has made its controls. Returns
-// the names of listed controls the window does not have (empty when all were found).
+// reached through the member pointers of the hover table (a misspelt control does not
+// compile). Call once, after the window has made its controls. Returns the handler names
+// of hover rows whose control has not been made and the keys of options whose control has
+// no hover text (empty when every control is covered).
 std::vector<std::string> AttachHelp(TForm1& form);
 
 }  // namespace vz::help
