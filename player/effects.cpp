@@ -224,7 +224,10 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
       c.flags = 0;
       break;
     case xm::kPatternDelay:
-      r.s.extraTicks = Mul32(y, r.s.speed);
+      if (r.s.rules.patternDelayAtRowSpeed)
+        r.s.patternDelay = y;
+      else
+        r.s.extraTicks = Mul32(y, r.s.speed);
       break;
     default:
       break;

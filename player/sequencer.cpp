@@ -165,6 +165,10 @@ bool StartTick(Engine::State& s) {
     if (s.fullEnding && FullEndingReached(s)) return true;
     ProcessRow(s);
     ApplyGlobalVolumeChange(s, globalVolume);
+    if (s.patternDelay) {
+      s.extraTicks = Mul32(s.patternDelay, s.speed);
+      s.patternDelay = 0;
+    }
     if (s.fullEnding) ForgetLoopedRows(s);
     if (s.nextRow == -1) {
       if (s.row + 1 < CurrentPattern(s).rows) {

@@ -204,6 +204,7 @@ struct Engine::State {
   int32_t order = 0;
   int32_t row = 0;
   int32_t extraTicks = 0;
+  int32_t patternDelay = 0;  // the row's EEx (TrackerRules::patternDelayAtRowSpeed)
   int32_t nextOrder = 0;
   int32_t nextRow = 0;
   // The row the next pattern starts at when this one ends by itself

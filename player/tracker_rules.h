@@ -45,6 +45,10 @@ struct TrackerRules {
   // silence a centred note at volume 1 and step audibly in fades. The
   // levels ramp to the exact target.
   bool fineVolume = all_;
+  // A pattern delay repeats its row at the speed the row ends with, so a
+  // speed set beside EEx in a later channel counts (the engine multiplies the
+  // speed it had when it met the EEx). The last EEx of the row wins in both.
+  bool patternDelayAtRowSpeed = all_;
 };
 
 }  // namespace vz::player

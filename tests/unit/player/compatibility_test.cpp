@@ -268,6 +268,12 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 1, 0, 0, 0});
      },
      4 + 1, VolumeOffset, 0, 0},
+    {"a pattern delay repeats its row at the speed the row ends with",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xE, 0xE1});
+       Put(s, 0, {0, 0, 0, 0xF, 3}, 1);
+     },
+     2 * 3 + 1, OrderAndRow, 0, 1},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

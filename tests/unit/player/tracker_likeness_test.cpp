@@ -300,6 +300,15 @@ const Point kPoints[] = {
        vol.points = {{0, 64}, {24, 64}, {24, 16}, {20, 48}, {90, 48}};
        for (int p = 0; p < 2; ++p) Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
      }},
+    {"pattern-delay-row-speed",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) {
+           Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0xE, 0xE1});
+           Put(s, p, r, 1, {0, 0, 0, 0xF, uint8_t(r % 8 ? 6 : 3)});
+           Put(s, p, r + 2, 0, {G5, 1, 0, 0xE, 0xE2});
+         }
+     }},
 };
 
 bool HaveOpenmpt() {
