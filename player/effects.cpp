@@ -35,11 +35,24 @@ inline uint8_t Remember(uint8_t& memory, uint8_t param) {
   return memory;
 }
 
-void VibratoStep(ChannelState& c) {
-  const int32_t w = Wave(c.waveformControl & 0x0F, c.vibratoPosition);
+void AdvanceVibrato(ChannelState& c) {
   c.vibratoPosition = static_cast<uint8_t>((c.vibratoPosition + c.vibratoSpeed) % 64);
-  c.periodOffset = ((c.vibratoDepth * w) >> 5) >> 1;
+}
+
+void VibratoStep(const Engine::State& s, ChannelState& c, bool firstTick) {
+  const int32_t w = Wave(c.waveformControl & 0x0F, c.vibratoPosition);
   c.flags |= kFlagFrequency;
+  if (!s.rules.trackerVibrato) {
+    AdvanceVibrato(c);
+    c.periodOffset = ((c.vibratoDepth * w) >> 5) >> 1;
+    return;
+  }
+  // A depth of 15 bends by 1.86 semitones; the first half of the wave lowers
+  // the pitch with either table (a linear period offset raises it, hence the
+  // sign). The row's first tick plays the wave where it stands.
+  if (!firstTick) AdvanceVibrato(c);
+  const int32_t offset = (c.vibratoDepth * w) / 16;
+  c.periodOffset = s.linear() ? -offset : offset;
 }
 
 void TremoloStep(ChannelState& c) {
@@ -257,7 +270,7 @@ void NoteDelayTick(ChannelRow& r) {
     c.panning = r.sample->panning;
     c.flags |= kFlagPanning;
   }
-  VolumeColumn(c, r.cell.volume, true);
+  VolumeColumn(r.s, c, r.cell.volume, true);
 }
 
 void ExtendedLaterTick(ChannelRow& r) {
@@ -333,7 +346,7 @@ bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell) {
   return !s.rules.keyOffAtItsTick || cell.param == 0;
 }
 
-void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick) {
+void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick) {
   const uint8_t y = v & 0x0F;
   if (v >= xm::kColumnSetVolumeFirst && v <= xm::kColumnSetVolumeLast) {
     if (firstTick) SetVolume(c, v - xm::kColumnSetVolumeFirst);
@@ -359,7 +372,7 @@ void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick) {
       break;
     case xm::kColumnVibrato:
       c.vibratoDepth = static_cast<int8_t>(y);
-      if (!firstTick) VibratoStep(c);
+      if (!firstTick) VibratoStep(s, c, false);
       break;
     case xm::kColumnSetPanning:
       if (!firstTick) break;
@@ -404,7 +417,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
     case xm::kVibrato:
       if (r.x()) c.vibratoSpeed = r.x();
       if (r.y()) c.vibratoDepth = static_cast<int8_t>(r.y());
-      VibratoStep(c);
+      VibratoStep(s, c, true);
       break;
     case xm::kTonePortaVolumeSlide:
       Remember(c.volumeSlideMemory, param);
@@ -412,7 +425,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       break;
     case xm::kVibratoVolumeSlide:
       Remember(c.volumeSlideMemory, param);
-      VibratoStep(c);
+      VibratoStep(s, c, true);
       break;
     case xm::kTremolo:
       if (r.x()) c.tremoloSpeed = r.x();
@@ -504,14 +517,14 @@ void LaterTickEffect(ChannelRow& r) {
       TonePortamentoStep(c);
       break;
     case xm::kVibrato:
-      VibratoStep(c);
+      VibratoStep(r.s, c, false);
       break;
     case xm::kTonePortaVolumeSlide:
       TonePortamentoStep(c);
       VolumeSlideStep(c);
       break;
     case xm::kVibratoVolumeSlide:
-      VibratoStep(c);
+      VibratoStep(r.s, c, false);
       VolumeSlideStep(c);
       break;
     case xm::kTremolo:

@@ -63,7 +63,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped);
 // (TrackerRules::keyOffAtItsTick).
 bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell);
 void LaterTickEffect(ChannelRow& r);
-void VolumeColumn(ChannelState& c, uint8_t v, bool firstTick);
+void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick);
 // Key-off: the envelopes go on past their sustain and the fadeout starts;
 // without a volume envelope the note falls silent at once.
 void ReleaseNote(ChannelState& c, const Instrument* inst);

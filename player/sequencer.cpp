@@ -95,7 +95,7 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   if (HasNote(cell)) TakeNote(r);
   const bool emptyInstrument = s.rules.missingInstrumentKept && !inst && !HasNote(cell);
   if (cell.instrument && !emptyInstrument) TakeInstrument(r);
-  VolumeColumn(c, cell.volume, true);
+  VolumeColumn(s, c, cell.volume, true);
   // A delayed key-off waits for its tick.
   if ((IsKeyOffNote(cell) && !IsNoteDelay(cell)) || KeysOffAtFirstTick(s, cell))
     ReleaseNote(c, inst);
@@ -126,7 +126,7 @@ void ProcessTickEffects(Engine::State& s) {
     c.periodOffset = 0;
     c.flags = 0;
     EnvelopeSteps(c, inst);
-    VolumeColumn(c, cell.volume, false);
+    VolumeColumn(s, c, cell.volume, false);
     LaterTickEffect(r);
     KeepTremorSilence(s, c);
     UpdateVoice(s, c, inst, r.sample);

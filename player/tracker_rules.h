@@ -49,6 +49,11 @@ struct TrackerRules {
   // speed set beside EEx in a later channel counts (the engine multiplies the
   // speed it had when it met the EEx). The last EEx of the row wins in both.
   bool patternDelayAtRowSpeed = all_;
+  // Vibrato bends four times as deep, lowers the pitch first with linear
+  // periods as with the Amiga table, and on the row's first tick plays the
+  // wave where it stands; the later ticks step it (the engine steps on every
+  // tick, linear periods bending upward first).
+  bool trackerVibrato = all_;
 };
 
 }  // namespace vz::player

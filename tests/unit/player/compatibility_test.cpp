@@ -67,6 +67,9 @@ int64_t OrderAndRow(Engine::State& s) {
 void Put(xmw::Song& song, int row, Cell cell, int channel = 0) {
   song.patterns[0].At(row, channel) = cell;
 }
+int64_t PeriodOffset(Engine::State& s) {
+  return s.channels[0].periodOffset;
+}
 int64_t TotalVolume(Engine::State& s) {
   return s.channels[0].voice->totalVolume;
 }
@@ -252,6 +255,19 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0x11, 0, 0});
      },
      1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 0, 128},
+    // Three ticks of 4xF from position 0: the engine has stepped to 8, the
+    // tracker to 4.
+    {"vibrato is four times deeper and lowers linear periods' pitch first",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x4, 0x4F});
+     },
+     3, PeriodOffset, (15 * 90 >> 5) >> 1, -(15 * 49 / 16)},
+    {"... and the Amiga table's too",
+     [](xmw::Song& s) {
+       s.linearPeriods = false;
+       Put(s, 0, {C4, 1, 0, 0x4, 0x4F});
+     },
+     3, PeriodOffset, (15 * 90 >> 5) >> 1, 15 * 49 / 16},
     {"tremor does not step on the row's first tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0x1D, 0x11});

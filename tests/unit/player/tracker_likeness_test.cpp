@@ -290,6 +290,15 @@ const Point kPoints[] = {
          for (int r = 0; r < 16; r += 2)
            Put(s, p, r, 0, {C5, 1, uint8_t(0x10 + volumes[(r / 2 + 3 * p) % 8]), 0, 0});
      }},
+    {"vibrato",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0x4, 0x4F});
+         for (int r = 1; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, 0x4, 0});
+         Put(s, p, 8, 0, {G5, 1, 0, 0x4, 0x38});
+         for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, 0x6, 0});
+       }
+     }},
     {"envelope-points-not-increasing",
      [](xmw::Song& s) {
        xmw::Envelope& pan = s.instruments[0].panningEnvelope;
