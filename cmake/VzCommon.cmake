@@ -11,6 +11,13 @@ if(VZ_SANITIZE)
   # uninitialized that are always set; the normal build keeps that warning.
   add_compile_options(-Wno-maybe-uninitialized)
 endif()
+# The fuzz build instruments every library the fuzzers link, not only their harnesses:
+# libFuzzer can only steer by the edges it sees, and the sanitizers only catch faults in
+# code they were compiled into.
+if(VZ_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 if(VZ_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
