@@ -15,6 +15,7 @@
 
 #include "platform/file_dialog.h"
 #include "platform/form.h"
+#include "settings/baseline.h"
 #include "settings/settings_file.h"
 #include "settings/transitions.h"
 
@@ -129,6 +130,9 @@ class TForm1 : public vz::platform::Form {
 
   // "Help": the red note, made with the tab's links by the help (null until then).
   QLabel* Label16 = nullptr;
+
+  // The window and settings.ini as they last agreed (after the load, then each save).
+  vz::settings::Baseline SettingsBaseline;
 
   vz::platform::OpenDialog OpenDialog1;
   vz::platform::OpenDialog OpenDialog2;

@@ -3,7 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "settings/Unit1.h"
-#include "settings/options.h"
+#include "settings/merge.h"
 
 void TForm1::LoadSettings() {
   // What a save killed half-way left behind (several MB each, for ever otherwise).
@@ -17,4 +17,5 @@ void TForm1::LoadSettings() {
     return;
   }
   vz::settings::LoadOptions(*this, *opened);
+  vz::settings::TakeBaseline(*this, *opened);
 }

@@ -90,6 +90,8 @@ void SetControlText(const TForm1& form, const Control& control, const std::strin
   }
 }
 
+}  // namespace
+
 void LoadOption(TForm1& form, const Option& option, const SettingsFile& file) {
   if (option.load != nullptr) {
     option.load(form, file);
@@ -131,6 +133,8 @@ void LoadOption(TForm1& form, const Option& option, const SettingsFile& file) {
       break;
   }
 }
+
+namespace {
 
 SaveResult SaveOption(TForm1& form, const Option& option, SettingsFile& file) {
   if (option.save != nullptr) return option.save(form, file);
@@ -184,6 +188,17 @@ SaveResult SaveOption(TForm1& form, const Option& option, SettingsFile& file) {
   return std::nullopt;
 }
 
+// Whether the save must leave every key of the row as the file holds it.
+bool AllKept(const SettingsFile& file, const Option& option) {
+  if (std::string(option.key) == kTransitionsSection) {
+    return std::all_of(std::begin(kTransitions), std::end(kTransitions),
+                       [&](const Transition& t) { return file.Kept(kTransitionsSection, t.key); });
+  }
+  const std::vector<std::string> keys = KeysWritten(option);
+  return std::all_of(keys.begin(), keys.end(),
+                     [&](const std::string& key) { return file.Kept(kSettingsSection, key); });
+}
+
 // The rows that take part on one side, by their step on that side.
 std::vector<const Option*> InStepOrder(int Option::*step) {
   std::vector<const Option*> rows;
@@ -217,12 +232,30 @@ void LoadOptions(TForm1& form, const SettingsFile& file) {
   for (const Option* option : order) LoadOption(form, *option, file);
 }
 
-SaveResult SaveOptions(TForm1& form, SettingsFile& file) {
+SaveResult SaveOptions(TForm1& form, SettingsFile& file,
+                       const std::function<void(const Option&)>& saved) {
   static const std::vector<const Option*> order = InStepOrder(&Option::save_step);
   for (const Option* option : order) {
-    if (SaveResult rejection = SaveOption(form, *option, file)) return rejection;
+    if (!AllKept(file, *option)) {
+      if (SaveResult rejection = SaveOption(form, *option, file)) return rejection;
+    }
+    if (saved) saved(*option);
   }
   return std::nullopt;
+}
+
+std::vector<std::string> KeysWritten(const Option& option) {
+  // The rules that write more than their row's own key.
+  static const std::vector<std::vector<std::string>> kGroups = {
+      {"Fullscreen", "ShowMenu"},
+      {"AlwaysOnTop", "DisableAlwaysOnTop"},
+      {"LaunchFilePath", "LaunchFileParam", "LaunchFileStart", "LaunchFileKey"},
+      {"VideoAdapterName", "VideoAdapterIndex"},
+  };
+  for (const auto& group : kGroups) {
+    if (group.front() == option.key) return group;
+  }
+  return {option.key};
 }
 
 std::string InvalidCharacters(const char* what) {

@@ -7,6 +7,7 @@
 // transitions) have a row that points at that code.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -69,8 +70,19 @@ const std::vector<Option>& Options();
 // reads as its default, which gives every control its designed state.
 void LoadOptions(TForm1& form, const SettingsFile& file);
 
-// Writes the controls into `file` in the save's order; stops at the first rejection.
-SaveResult SaveOptions(TForm1& form, SettingsFile& file);
+// Sets the controls of one row from `file`.
+void LoadOption(TForm1& form, const Option& option, const SettingsFile& file);
+
+// Writes the controls into `file` in the save's order; stops at the first rejection. A row
+// whose keys `file` keeps as they are is passed over, its checks included. `saved` hears
+// of each row once the save is past it.
+SaveResult SaveOptions(TForm1& form, SettingsFile& file,
+                       const std::function<void(const Option&)>& saved = {});
+
+// The keys of the section "settings" that a row's save writes or removes: its own and, for
+// a rule that covers several keys, the others. The transitions row writes the keys of its
+// own section (kTransitions) instead.
+std::vector<std::string> KeysWritten(const Option& option);
 
 // The widget of a row's control; nullptr for a row without one.
 QWidget* ControlOf(const TForm1& form, const Control& control);

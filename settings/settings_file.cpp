@@ -12,6 +12,7 @@ using platform::FileError;
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
   if (!platform::FileExists(path_)) return;
+  exists_ = true;
   std::string bytes = platform::ReadWholeFile(path_);
   if (bytes.size() > platform::IniDocument::kMaxSize)
     throw FileError("Cannot read file \"" + path_ + "\": " + std::strerror(EFBIG));
@@ -30,6 +31,11 @@ bool ParseStoredInt(const std::string& text, int* value) {
   if (first == last) return false;
   const auto [end, error] = std::from_chars(first, last, *value, 10);
   return error == std::errc() && end == last;
+}
+
+std::optional<std::string> SettingsFile::Stored(const std::string& section,
+                                                const std::string& key) const {
+  return doc_.Value(section, key);
 }
 
 int SettingsFile::ReadInt(const std::string& section, const std::string& key,
@@ -58,11 +64,34 @@ void SettingsFile::WriteText(const std::string& section, const std::string& key,
   if (value.find_first_of("\r\n") != std::string::npos)
     throw FileError("Cannot write \"" + key + "\" to \"" + path_ +
                     "\": the value holds a line break");
+  if (Kept(section, key)) return;
   changed_ |= doc_.Set(section, key, value);
 }
 
 void SettingsFile::RemoveKey(const std::string& section, const std::string& key) {
+  if (Kept(section, key)) return;
   changed_ |= doc_.Remove(section, key);
+}
+
+namespace {
+
+std::pair<std::string, std::string> LowerCase(std::string section, std::string key) {
+  for (std::string* name : {&section, &key}) {
+    for (char& c : *name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return {std::move(section), std::move(key)};
+}
+
+}  // namespace
+
+void SettingsFile::Keep(const std::string& section, const std::string& key) {
+  kept_.insert(LowerCase(section, key));
+}
+
+bool SettingsFile::Kept(const std::string& section, const std::string& key) const {
+  return !kept_.empty() && kept_.count(LowerCase(section, key)) != 0;
 }
 
 void SettingsFile::Commit() {

@@ -5,7 +5,10 @@
 // however many keys a save touches.
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/ini_document.h"
 
@@ -22,6 +25,11 @@ class SettingsFile {
   // A file of no keys, where every read gives its default; nothing can be committed to it.
   static const SettingsFile& Empty();
 
+  // Whether the file existed when it was opened.
+  bool Exists() const { return exists_; }
+  // The value as stored (blanks trimmed, quotes kept); nothing when the key is missing.
+  std::optional<std::string> Stored(const std::string& section, const std::string& key) const;
+
   int ReadInt(const std::string& section, const std::string& key, int default_value) const;
   std::string ReadText(const std::string& section, const std::string& key,
                        const std::string& default_value) const;
@@ -32,6 +40,10 @@ class SettingsFile {
   void WriteText(const std::string& section, const std::string& key, const std::string& value);
   void RemoveKey(const std::string& section, const std::string& key);
 
+  // From now on writes and removals of this key leave it as the file holds it.
+  void Keep(const std::string& section, const std::string& key);
+  bool Kept(const std::string& section, const std::string& key) const;
+
   // Replaces the file with the collected changes, when there are any (an unchanged file is
   // left as it is, byte for byte). Throws platform::FileError when the file cannot be
   // written; the old file then stays intact. Release without Commit writes nothing.
@@ -40,7 +52,9 @@ class SettingsFile {
  private:
   std::string path_;
   platform::IniDocument doc_;
+  bool exists_ = false;
   bool changed_ = false;
+  std::set<std::pair<std::string, std::string>> kept_;  // lower-case section and key
 };
 
 // Decimal integer as the settings file stores it ("-" allowed in front); false when the

@@ -10,6 +10,7 @@
 
 #include "platform/ini_document.h"
 #include "platform/message_box.h"
+#include "platform/question_box.h"
 
 namespace {
 
@@ -36,6 +37,17 @@ void SettingsWindowTest::SetUp() {
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
   vz::platform::SetMessageSink([this](const std::string& text) { messages.push_back(text); });
+  vz::platform::SetQuestionSink(
+      [this](const std::string& text, const std::vector<std::string>& buttons) {
+        questions.push_back(text);
+        if (question_answers.empty()) {
+          ADD_FAILURE() << "unexpected question: " << text;
+          return static_cast<int>(buttons.size()) - 1;
+        }
+        const int answer = question_answers.front();
+        question_answers.erase(question_answers.begin());
+        return answer;
+      });
   vz::platform::SetDisplayDeviceSource([this] { return devices; });
   vz::platform::SetFileDialogSink([this](const vz::platform::OpenDialog& dialog) {
     dialogs_shown.push_back(dialog);
@@ -49,6 +61,7 @@ void SettingsWindowTest::SetUp() {
 void SettingsWindowTest::TearDown() {
   window_.reset();
   vz::platform::SetMessageSink(nullptr);
+  vz::platform::SetQuestionSink(nullptr);
   vz::platform::SetDisplayDeviceSource(nullptr);
   vz::platform::SetFileDialogSink(nullptr);
   std::filesystem::current_path(previous_folder_);

@@ -31,6 +31,10 @@ class SettingsWindowTest : public ::testing::Test {
 
   std::vector<vz::platform::DisplayDevice> devices{{"Primary Card", 5}};
   std::vector<std::string> messages;
+  // Questions asked, and what the next ones answer in turn (the index of a button; none
+  // left: the question fails the test and answers with its last button).
+  std::vector<std::string> questions;
+  std::vector<int> question_answers;
   // What the next file dialogs answer, in turn; an empty optional is a cancel.
   std::vector<std::optional<std::string>> dialog_answers;
   std::vector<vz::platform::OpenDialog> dialogs_shown;
