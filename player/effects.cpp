@@ -258,7 +258,13 @@ void NoteDelayTick(ChannelRow& r) {
     return;
   }
   if (IsKeyOffNote(r.cell)) {
-    ReleaseNote(c, r.inst);
+    ReleaseNote(r.s, c, r.inst);
+    if (r.s.rules.trackerKeyOff) {
+      // The tracker then starts the envelopes and fadeout over as for a
+      // new note, so only the volume the release set to 0 stays.
+      ResetInstrumentState(c, true);
+      VolumeColumn(r.s, c, r.cell.volume, true);
+    }
     return;
   }
   ResetInstrumentState(c, true);
@@ -320,10 +326,14 @@ void MultiRetrig(ChannelRow& r) {
 
 }  // namespace
 
-void ReleaseNote(ChannelState& c, const Instrument* inst) {
+void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst) {
   c.keyOff = 1;
-  if (!inst || !(inst->volume.type & kEnvelopeOn)) c.volumeEnvelope.output = 0;
   c.flags |= kFlagVolume;
+  if (inst && (inst->volume.type & kEnvelopeOn)) return;
+  if (s.rules.trackerKeyOff)
+    SetVolume(c, 0);
+  else
+    c.volumeEnvelope.output = 0;
 }
 
 void ResetWavePositions(const Engine::State& s, ChannelState& c) {
@@ -552,7 +562,7 @@ void LaterTickEffect(ChannelRow& r) {
         TremorStep(c);
       break;
     case xm::kKeyOff:
-      if (r.s.rules.keyOffAtItsTick && r.s.tick == r.cell.param) ReleaseNote(c, r.inst);
+      if (r.s.rules.keyOffAtItsTick && r.s.tick == r.cell.param) ReleaseNote(r.s, c, r.inst);
       break;
     default:  // the rest act on the first tick only
       break;

@@ -65,8 +65,9 @@ bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell);
 void LaterTickEffect(ChannelRow& r);
 void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick);
 // Key-off: the envelopes go on past their sustain and the fadeout starts;
-// without a volume envelope the note falls silent at once.
-void ReleaseNote(ChannelState& c, const Instrument* inst);
+// without a volume envelope the note falls silent at once
+// (TrackerRules::trackerKeyOff: its volume does).
+void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst);
 // Vibrato and tremolo restart with a new instrument unless their waveform
 // says to keep going (waveform 4 and above); the tracker's tremor starts over
 // too.

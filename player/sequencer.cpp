@@ -25,8 +25,9 @@ const Sample* RowSample(Engine::State& s, const ChannelState& c, const Instrumen
 }
 
 // The envelopes of the tick, then the fadeout of a released note. Without a
-// volume envelope a release silences the note at once.
-void EnvelopeSteps(ChannelState& c, const Instrument* inst) {
+// volume envelope a release silences the note at once (the tracker's key-off
+// leaves it to the channel's volume, and nothing fades).
+void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* inst) {
   const bool volumeEnvelope = inst && (inst->volume.type & kEnvelopeOn);
   if (volumeEnvelope) {
     EnvelopeStep(inst->volume, c.volumeEnvelope, c.keyOff != 0);
@@ -37,7 +38,10 @@ void EnvelopeSteps(ChannelState& c, const Instrument* inst) {
     c.flags |= kFlagPanning;
   }
   if (!c.keyOff) return;
-  if (!volumeEnvelope) c.volumeEnvelope.output = 0;
+  if (!volumeEnvelope) {
+    if (s.rules.trackerKeyOff) return;
+    c.volumeEnvelope.output = 0;
+  }
   FadeoutStep(c, inst);
   c.flags |= kFlagVolume;
 }
@@ -65,15 +69,19 @@ void TakeNote(ChannelRow& r) {
   c.flags |= kFlagTrigger;
 }
 
-// A named instrument restarts the note's volume, panning and envelopes from
-// the row's sample, with tone portamento too.
-void TakeInstrument(ChannelRow& r) {
+void TakeSampleLevels(ChannelRow& r) {
   ChannelState& c = r.c;
   SetVolume(c, r.sample->volume);
   c.panning = r.sample->panning;
-  ResetInstrumentState(c, false);
-  ResetWavePositions(r.s, c);
   c.flags |= kFlagVolume | kFlagPanning;
+}
+
+// A named instrument restarts the note's volume, panning and envelopes from
+// the row's sample, with tone portamento too.
+void TakeInstrument(ChannelRow& r) {
+  TakeSampleLevels(r);
+  ResetInstrumentState(r.c, false);
+  ResetWavePositions(r.s, r.c);
 }
 
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
@@ -94,12 +102,23 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   c.flags = kFlagFrequency | kFlagVolume;
   if (HasNote(cell)) TakeNote(r);
   const bool emptyInstrument = s.rules.missingInstrumentKept && !inst && !HasNote(cell);
-  if (cell.instrument && !emptyInstrument) TakeInstrument(r);
+  // A delayed key-off waits for its tick. The tracker's key-off comes before
+  // the row's instrument number and volume column, which can bring back the
+  // volume it set to 0; the instrument number then neither restarts the
+  // envelopes nor undoes the release.
+  const bool keyOff = IsKeyOffNote(cell) && !IsNoteDelay(cell);
+  const bool trackerKeyOff = keyOff && s.rules.trackerKeyOff;
+  if (trackerKeyOff) ReleaseNote(s, c, inst);
+  if (cell.instrument && !emptyInstrument) {
+    if (trackerKeyOff)
+      TakeSampleLevels(r);
+    else
+      TakeInstrument(r);
+  }
+  if (keyOff && !trackerKeyOff) ReleaseNote(s, c, inst);
   VolumeColumn(s, c, cell.volume, true);
-  // A delayed key-off waits for its tick.
-  if ((IsKeyOffNote(cell) && !IsNoteDelay(cell)) || KeysOffAtFirstTick(s, cell))
-    ReleaseNote(c, inst);
-  EnvelopeSteps(c, inst);
+  if (KeysOffAtFirstTick(s, cell)) ReleaseNote(s, c, inst);
+  EnvelopeSteps(s, c, inst);
   FirstTickEffect(r, copies, jumped);
   KeepTremorSilence(s, c);
   UpdateVoice(s, c, inst, r.sample);
@@ -125,7 +144,7 @@ void ProcessTickEffects(Engine::State& s) {
     c.volumeOffset = 0;
     c.periodOffset = 0;
     c.flags = 0;
-    EnvelopeSteps(c, inst);
+    EnvelopeSteps(s, c, inst);
     VolumeColumn(s, c, cell.volume, false);
     LaterTickEffect(r);
     KeepTremorSilence(s, c);

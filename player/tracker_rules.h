@@ -54,6 +54,13 @@ struct TrackerRules {
   // wave where it stands; the later ticks step it (the engine steps on every
   // tick, linear periods bending upward first).
   bool trackerVibrato = all_;
+  // A key-off of an instrument without a volume envelope sets the channel's
+  // volume to 0 and the note plays on without fading, so a later volume
+  // brings it back (the engine silences the note until the next one). On a
+  // key-off row the instrument number only resets volume and panning; a
+  // key-off delayed by EDx releases, starts the envelopes and fadeout over
+  // and takes the row's volume column at its tick.
+  bool trackerKeyOff = all_;
 };
 
 }  // namespace vz::player

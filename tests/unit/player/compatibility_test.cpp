@@ -84,12 +84,12 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, 0xE, 0xD0});
      },
      1, [](Engine::State& s) { return int64_t{s.channels[0].voice->sample != nullptr}; }, 1, 1},
-    {"a delayed key-off releases the note at its tick",
+    {"a delayed key-off releases the note at its tick (the tracker then starts its envelopes over)",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {xm::kKeyOffNote, 0, 0, 0xE, 0xD2});
      },
-     4 + 3, KeyOff, 1, 1},
+     4 + 3, KeyOff, 1, 0},
     {"... and does not start a note",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
@@ -290,6 +290,41 @@ const ModeCase kCases[] = {
        Put(s, 0, {0, 0, 0, 0xF, 3}, 1);
      },
      2 * 3 + 1, OrderAndRow, 0, 1},
+    {"a key-off without volume envelope leaves the note playing at volume 0",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
+     },
+     4 + 1, Volume, 64, 0},
+    {"... which a later volume brings back",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
+       Put(s, 2, {0, 0, 0x10 + 32, 0, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 / 2},
+    {"... as does the volume column beside it",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0x10 + 32, 0, 0});
+     },
+     4 + 1, TotalVolume, 0, 16320 / 2},
+    {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
+     [](xmw::Song& s) {
+       xmw::Envelope& e = s.instruments[0].volumeEnvelope;
+       e.on = e.sustain = true;
+       e.points = {{0, 64}, {2, 64}, {20, 0}};
+       e.sustainPoint = 1;
+       Put(s, 0, {C4, 1, 0x10 + 32, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0, 0, 0});
+     },
+     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 64, 56},
+    {"a delayed key-off takes the row's volume column at its tick",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0x10 + 16, 0xE, 0xD2});
+     },
+     4 + 3, Volume, 64, 16},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

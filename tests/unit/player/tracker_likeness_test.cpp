@@ -318,6 +318,21 @@ const Point kPoints[] = {
            Put(s, p, r + 2, 0, {G5, 1, 0, 0xE, 0xE2});
          }
      }},
+    {"key-off-without-envelope",
+     [](xmw::Song& s) {
+       // Each key-off leaves the note at volume 0 until a volume, an
+       // instrument number or a delayed key-off's volume column brings it back.
+       const Cell bringsBack[4] = {{0, 0, 0x50, 0, 0},
+                                   {0, 0, 0, 0xC, 0x20},
+                                   {0, 1, 0, 0, 0},
+                                   {xm::kKeyOffNote, 0, 0x30, 0xE, 0xD2}};
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) {
+           Put(s, p, r, 0, {C5, 1, 0, 0, 0});
+           Put(s, p, r + 1, 0, {xm::kKeyOffNote, uint8_t(r == 8 ? 1 : 0), 0, 0, 0});
+           Put(s, p, r + 2, 0, bringsBack[r / 4]);
+         }
+     }},
 };
 
 bool HaveOpenmpt() {
