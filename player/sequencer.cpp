@@ -84,9 +84,25 @@ void TakeInstrument(ChannelRow& r) {
   ResetWavePositions(r.s, r.c);
 }
 
+// The tracker keeps the instrument playing until a note (or a note delay)
+// starts the one an instrument number named without a note.
+void TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
+  if (cell.instrument) {
+    if (s.rules.instrumentWaitsForNote && !HasNote(cell) && !IsNoteDelay(cell)) {
+      c.waitingInstrument = cell.instrument;
+      return;
+    }
+    c.instrument = static_cast<uint8_t>(cell.instrument - 1);
+    c.waitingInstrument = 0;
+  } else if (c.waitingInstrument && HasNote(cell)) {
+    c.instrument = static_cast<uint8_t>(c.waitingInstrument - 1);
+    c.waitingInstrument = 0;
+  }
+}
+
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
   if (!IsTonePorta(cell)) {
-    if (cell.instrument) c.instrument = static_cast<uint8_t>(cell.instrument - 1);
+    TakeInstrumentNumber(s, c, cell);
     if (HasNote(cell)) c.note = static_cast<uint8_t>(cell.note - 1);
   }
   const Instrument* inst;
@@ -101,7 +117,8 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   c.periodOffset = 0;
   c.flags = kFlagFrequency | kFlagVolume;
   if (HasNote(cell)) TakeNote(r);
-  const bool emptyInstrument = s.rules.missingInstrumentKept && !inst && !HasNote(cell);
+  const bool namedMissing = !inst || cell.instrument > s.instrumentCount;
+  const bool emptyInstrument = s.rules.missingInstrumentKept && namedMissing && !HasNote(cell);
   // A delayed key-off waits for its tick. The tracker's key-off comes before
   // the row's instrument number and volume column, which can bring back the
   // volume it set to 0; the instrument number then neither restarts the

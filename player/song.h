@@ -120,6 +120,9 @@ struct ChannelState {
   uint8_t note = 0;
   uint8_t flags = 0;
   uint8_t instrument = 0;
+  // An instrument number (1-based) named without a note, which the next note
+  // takes (TrackerRules::instrumentWaitsForNote); 0 for none.
+  uint8_t waitingInstrument = 0;
   Voice* voice = nullptr;
   int32_t period = 0;
   int32_t volume = 0;

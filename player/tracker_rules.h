@@ -61,6 +61,10 @@ struct TrackerRules {
   // key-off delayed by EDx releases, starts the envelopes and fadeout over
   // and takes the row's volume column at its tick.
   bool trackerKeyOff = all_;
+  // An instrument number without a note resets volume and panning from the
+  // sample playing and restarts its envelopes; the instrument it names waits
+  // for the next note (the engine switches to it at once).
+  bool instrumentWaitsForNote = all_;
 };
 
 }  // namespace vz::player

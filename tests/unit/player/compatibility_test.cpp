@@ -74,6 +74,14 @@ int64_t TotalVolume(Engine::State& s) {
   return s.channels[0].voice->totalVolume;
 }
 
+// Instrument 2: the square at sample volume 16, hard left.
+void AddQuietInstrument(xmw::Song& song) {
+  xmw::Instrument& quiet = song.AddInstrument("quiet");
+  quiet.samples.push_back(song.instruments[0].samples[0]);
+  quiet.samples[0].volume = 16;
+  quiet.samples[0].panning = 0;
+}
+
 const uint8_t C4 = Note("C-4"), D4 = Note("D-4");
 constexpr int32_t kPeriodC4 = 7680 - 64 * 48;  // linear periods
 
@@ -325,6 +333,22 @@ const ModeCase kCases[] = {
        Put(s, 1, {xm::kKeyOffNote, 0, 0x10 + 16, 0xE, 0xD2});
      },
      4 + 3, Volume, 64, 16},
+    {"an instrument number without a note takes volume and panning from the sample playing",
+     [](xmw::Song& s) {
+       AddQuietInstrument(s);
+       Put(s, 0, {C4, 1, 0x10 + 32, 0, 0});
+       Put(s, 1, {0, 2, 0, 0, 0});
+     },
+     4 + 1, Volume, 16, 64},
+    {"... and the next note starts the instrument it named",
+     [](xmw::Song& s) {
+       AddQuietInstrument(s);
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 2, 0, 0, 0});
+       Put(s, 2, {C4, 0, 0, 0, 0});
+     },
+     4 + 4 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->sample->volume}; }, 16,
+     16},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

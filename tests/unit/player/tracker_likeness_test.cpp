@@ -333,6 +333,28 @@ const Point kPoints[] = {
            Put(s, p, r + 2, 0, bringsBack[r / 4]);
          }
      }},
+    {"instrument-without-note",
+     [](xmw::Song& s) {
+       // A quieter square an octave up, panned left: heard only once a note
+       // starts it; the numbers alone reset volume and panning from the
+       // sample playing.
+       std::vector<int16_t> square(64);
+       for (size_t i = 0; i < square.size(); ++i) square[i] = i < 32 ? 9000 : -9000;
+       xmw::Sample& q =
+           s.AddInstrument("square").samples.emplace_back(xmw::Sample::Looped(square, 0, 64));
+       q.volume = 24;
+       q.panning = 0x30;
+       q.relativeNote = 12;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0x10 + 32, 0, 0});
+         Put(s, p, 2, 0, {0, 2, 0, 0, 0});
+         Put(s, p, 4, 0, {E5, 0, 0, 0, 0});
+         Put(s, p, 6, 0, {0, 1, 0, 0, 0});
+         Put(s, p, 8, 0, {0, 0, 0x10 + 48, 0, 0});
+         Put(s, p, 10, 0, {G5, 0, 0, 0, 0});
+         Put(s, p, 12, 0, {0, 2, 0x10 + 40, 0, 0});
+       }
+     }},
 };
 
 bool HaveOpenmpt() {
