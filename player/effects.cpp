@@ -269,8 +269,17 @@ void NoteDelayTick(ChannelRow& r) {
   }
   ResetInstrumentState(c, true);
   ResetWavePositions(r.s, c);
-  c.period = c.basePeriod;
   c.flags = kFlagFrequency | kFlagVolume | kFlagTrigger;
+  if (!HasNote(r.cell) && r.s.rules.noteDelayWithoutNote) {
+    if (r.s.savedByTheTracker) {
+      c.flags = static_cast<uint8_t>(c.flags & ~kFlagTrigger);
+    } else {
+      const int32_t n = c.note + r.sample->relativeNote;
+      c.noteWithRelative = static_cast<uint8_t>(n);
+      c.basePeriod = NotePeriod(r.s.linear(), n, r.sample->finetune);
+    }
+  }
+  c.period = c.basePeriod;
   if (r.cell.instrument) {
     SetVolume(c, r.sample->volume);
     c.panning = r.sample->panning;

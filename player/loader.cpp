@@ -241,6 +241,7 @@ bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* 
 
   std::memcpy(s.title, h.title, sizeof(s.title));
   s.formatVersion = h.version;
+  s.savedByTheTracker = std::memcmp(h.trackerName, "FastTracker v2.00   ", 20) == 0;
   s.songLength = h.songLength;
   s.restartPosition = h.restartPosition;
   s.instrumentCount = h.instrumentCount;

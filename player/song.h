@@ -176,6 +176,9 @@ struct Engine::State {
   bool playOnce = false;
   bool fullEnding = false;  // see PlayOptions
   TrackerRules rules;       // set by PlayOptions::trackerCompatible
+  // The header names the tracker itself as the program that saved the song
+  // (other trackers write their own names, or pad this one differently).
+  bool savedByTheTracker = false;
   bool ended = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.

@@ -65,6 +65,13 @@ struct TrackerRules {
   // sample playing and restarts its envelopes; the instrument it names waits
   // for the next note (the engine switches to it at once).
   bool instrumentWaitsForNote = all_;
+  // A note delay on a row without a note: in a song the tracker itself saved
+  // it restarts nothing (at its tick the row's instrument and volume column
+  // act on the note playing, which goes on); in other songs it starts the
+  // channel's last note again, tuned by the relative note and finetune of
+  // the row's sample. The engine starts it again at the old note's period,
+  // even with the sample of a new instrument.
+  bool noteDelayWithoutNote = all_;
 };
 
 }  // namespace vz::player

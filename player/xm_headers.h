@@ -24,6 +24,7 @@ inline uint32_t U32(const uint8_t* p) {
 struct SongHeader {
   static constexpr uint32_t kSize = 336;
   char title[20];
+  char trackerName[20];
   uint16_t version;
   uint32_t headerSize;
   uint16_t songLength;
@@ -41,7 +42,8 @@ inline SongHeader ReadSongHeader(const uint8_t* b) {
   SongHeader h{};
   // 0: "Extended Module: " (17 bytes), not checked
   std::memcpy(h.title, b + 17, sizeof(h.title));  // 17: module name (20)
-  // 37: 0x1A marker, not checked; 38: tracker name (20), not used
+  // 37: 0x1A marker, not checked
+  std::memcpy(h.trackerName, b + 38, sizeof(h.trackerName));  // 38: the saving tracker (20)
   h.version = U16(b + 58);          // 58: layout version, minor byte then major
   h.headerSize = U32(b + 60);       // 60: the first pattern starts at 60 + this
   h.songLength = U16(b + 64);       // 64: entries of the order list played

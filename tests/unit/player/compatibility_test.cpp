@@ -276,6 +276,28 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, 0x4, 0x4F});
      },
      3, PeriodOffset, (15 * 90 >> 5) >> 1, 15 * 49 / 16},
+    {"a note delay without a note starts the last note tuned by the row's sample",
+     [](xmw::Song& s) {
+       s.AddInstrument("octave up").samples.push_back(s.instruments[0].samples[0]);
+       s.instruments[1].samples[0].relativeNote = 12;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 2, 0, 0xE, 0xD2});
+     },
+     4 + 3, Period, kPeriodC4, kPeriodC4 - 12 * 64},
+    {"... but starts nothing in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 1, 0x10 + 20, 0xE, 0xD2});
+     },
+     4 + 3, VoiceIndex, 1, 0},
+    {"... though its volume column acts at its tick",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 1, 0x10 + 20, 0xE, 0xD2});
+     },
+     4 + 3, Volume, 20, 20},
     {"tremor does not step on the row's first tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0x1D, 0x11});

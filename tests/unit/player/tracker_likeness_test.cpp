@@ -299,6 +299,39 @@ const Point kPoints[] = {
          for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, 0x6, 0});
        }
      }},
+    {"note-delay-without-note",
+     [](xmw::Song& s) {
+       // A decaying tone: a note started again is heard at once.
+       std::vector<int16_t> tone(24000);
+       for (size_t i = 0; i < tone.size(); ++i)
+         tone[i] =
+             static_cast<int16_t>((i % 64 < 32 ? 12000 : -12000) * std::exp(-double(i) / 4000));
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
+       s.AddInstrument("fifth up").samples.push_back(s.instruments[0].samples[0]);
+       s.instruments[1].samples[0].relativeNote = 7;
+       s.instruments[1].samples[0].finetune = 40;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 2, 0, {0, 2, 0, 0xE, 0xD2});
+         Put(s, p, 8, 0, {E5, 1, 0, 0, 0});
+         Put(s, p, 10, 0, {0, 1, 0x30, 0xE, 0xD3});
+       }
+     }},
+    {"note-delay-without-note-saved-by-the-tracker",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       std::vector<int16_t> tone(24000);
+       for (size_t i = 0; i < tone.size(); ++i)
+         tone[i] =
+             static_cast<int16_t>((i % 64 < 32 ? 12000 : -12000) * std::exp(-double(i) / 4000));
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 2, 0, {0, 0, 0, 0xE, 0xD2});
+         Put(s, p, 8, 0, {E5, 1, 0, 0, 0});
+         Put(s, p, 10, 0, {0, 1, 0x30, 0xE, 0xD3});
+       }
+     }},
     {"envelope-points-not-increasing",
      [](xmw::Song& s) {
        xmw::Envelope& pan = s.instruments[0].panningEnvelope;
