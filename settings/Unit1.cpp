@@ -91,9 +91,13 @@ TForm1::TForm1(std::vector<std::string> arguments)
       MakeNotice(this, "LabelNotFound", "settings.ini not found! Please restart Vizmora3", Qt::red);
   LabelSaved = MakeNotice(this, "LabelSaved", "Saved! Please restart Vizmora3 to see the changes",
                           Qt::darkGreen);
+  LabelNotRead = MakeNotice(this, "LabelNotRead", "", Qt::red);
   for (QLabel* notice : {LabelNotFound, LabelSaved}) {
     notice->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41), Dp(876 - 160), Dp(41));
   }
+  // Two lines: it also takes the gap above the strip.
+  LabelNotRead->setWordWrap(true);
+  LabelNotRead->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41 - 8), Dp(876 - 160), Dp(41 + 8));
 
   OpenDialog2.title = "Select the preset you want to launch on startup";
   OpenDialog2.filter = "vorn files|*.vorn;*.vorn2;";

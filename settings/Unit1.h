@@ -64,6 +64,8 @@ class TForm1 : public vz::platform::Form {
   QLabel* LabelHHHHH;
   QPushButton* Button1;
   QLabel* LabelNotFound;
+  // Shown instead when settings.ini exists but cannot be read: why, and that Save is off.
+  QLabel* LabelNotRead;
   QLabel* LabelSaved;
 
   // " Common Settings "

@@ -12,8 +12,13 @@ void TForm1::LoadSettings() {
   try {
     opened.emplace(vz::settings::kSettingsFileName);
   } catch (const vz::platform::FileError& error) {
-    // The controls keep their designed state; the user learns why.
+    // The controls keep their designed state; the user learns why. A save would replace
+    // every setting the file holds with these, so Save stays off as for a missing file.
     vz::platform::ShowMessage(error.what());
+    LabelNotRead->setText(QString::fromUtf8(error.what()) +
+                          ".\nSave is off, so that the file is not overwritten.");
+    LabelNotRead->setVisible(true);
+    Button1->setEnabled(false);
     return;
   }
   vz::settings::LoadOptions(*this, *opened);

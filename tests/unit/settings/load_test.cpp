@@ -195,4 +195,22 @@ TEST_F(LoadTest, UnreadableFileIsReportedAndControlsKeepTheirDesign) {
   EXPECT_EQ(ListText(w.ComboBoxGraphics), "Primary Card");
 }
 
+TEST_F(LoadTest, AfterAFailedLoadSaveIsOffAndTheWindowSaysWhy) {
+  std::filesystem::create_symlink("/proc/self/mem", folder / "settings.ini");
+  TForm1& w = LoadWindow();
+  EXPECT_FALSE(w.Button1->isEnabled());
+  EXPECT_TRUE(w.LabelNotRead->isVisibleTo(&w));
+  EXPECT_FALSE(w.LabelNotFound->isVisibleTo(&w));
+  const std::string notice = w.LabelNotRead->text().toStdString();
+  EXPECT_NE(notice.find("settings.ini"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("Input/output error"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("Save is off"), std::string::npos) << notice;
+
+  // Neither a click nor Ctrl+S (which clicks it) runs a save, so nothing new is reported.
+  messages.clear();
+  w.Button1->click();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(w.LabelSaved->isVisibleTo(&w));
+}
+
 }  // namespace
