@@ -253,21 +253,23 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
 void NoteDelayTick(ChannelRow& r) {
   ChannelState& c = r.c;
   if (r.y() == 0) return;  // no delay
-  if (r.s.tick != r.y()) {
-    c.flags = 0;
-    return;
-  }
+  // Until its tick the row's note is not heard; after it, the note plays on
+  // as any other.
+  if (r.s.tick < r.y()) c.flags = 0;
+  if (r.s.tick != r.y()) return;
   if (IsKeyOffNote(r.cell)) {
     ReleaseNote(r.s, c, r.inst);
     if (r.s.rules.trackerKeyOff) {
       // The tracker then starts the envelopes and fadeout over as for a
       // new note, so only the volume the release set to 0 stays.
       ResetInstrumentState(c, true);
+      r.envelopesRestarted = true;
       VolumeColumn(r.s, c, r.cell.volume, true);
     }
     return;
   }
   ResetInstrumentState(c, true);
+  r.envelopesRestarted = true;
   ResetWavePositions(r.s, c);
   c.flags = kFlagFrequency | kFlagVolume | kFlagTrigger;
   if (!HasNote(r.cell) && r.s.rules.noteDelayWithoutNote) {

@@ -47,6 +47,9 @@ struct ChannelRow {
   const Cell& cell;
   const Instrument* inst;  // null when the channel's instrument does not exist
   const Sample* sample;    // the row's sample, or the song's empty sample
+  // Set when a note delay restarted the envelopes on this tick, after the
+  // tick's envelope step: the sequencer then takes their first step.
+  bool envelopesRestarted = false;
 
   uint8_t x() const { return cell.param >> 4; }
   uint8_t y() const { return cell.param & 0x0F; }

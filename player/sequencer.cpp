@@ -164,6 +164,9 @@ void ProcessTickEffects(Engine::State& s) {
     EnvelopeSteps(s, c, inst);
     VolumeColumn(s, c, cell.volume, false);
     LaterTickEffect(r);
+    // A delayed note's envelopes start on its tick, as a note's on its row's
+    // first tick.
+    if (r.envelopesRestarted) EnvelopeSteps(s, c, inst);
     KeepTremorSilence(s, c);
     UpdateVoice(s, c, inst, r.sample);
   }

@@ -70,6 +70,10 @@ void Put(xmw::Song& song, int row, Cell cell, int channel = 0) {
 int64_t PeriodOffset(Engine::State& s) {
   return s.channels[0].periodOffset;
 }
+void FallingEnvelope(xmw::Song& s) {
+  s.instruments[0].volumeEnvelope.points = {{0, 64}, {4, 0}};
+  s.instruments[0].volumeEnvelope.on = true;
+}
 int64_t TotalVolume(Engine::State& s) {
   return s.channels[0].voice->totalVolume;
 }
@@ -196,6 +200,20 @@ const ModeCase kCases[] = {
        Put(s, 1, {C4, 0, 0, 0, 0});
      },
      4 + 1, Period, kPeriodC4, kPeriodC4},
+    // An envelope falling by 16 a tick: a delayed note's envelope takes its
+    // first step on the delay's tick, and is heard on the ticks after it.
+    {"a delayed note's envelope starts on its tick",
+     [](xmw::Song& s) {
+       FallingEnvelope(s);
+       Put(s, 0, {C4, 1, 0, 0xE, 0xD1});
+     },
+     3, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 48, 48},
+    {"... and is heard on the ticks after it",
+     [](xmw::Song& s) {
+       FallingEnvelope(s);
+       Put(s, 0, {C4, 1, 0, 0xE, 0xD1});
+     },
+     4, TotalVolume, 63, 8160},
     // Full volume is 127 whole steps, or 16320 fine ones.
     {"a global volume set on a later channel reaches an earlier one on its tick",
      [](xmw::Song& s) {
