@@ -4,6 +4,44 @@
 #include "version.h"
 
 namespace vz::app {
+namespace {
+
+// Qt's own options: those of every Qt program, of widget programs and of the X11
+// platform. Qt accepts each with one dash or two.
+constexpr const char* kToolkitFlags[] = {"-reverse", "-testability", "-widgetcount", "-nograb",
+                                         "-dograb",  "-qdevel",      "-qdebug"};
+constexpr const char* kToolkitOptionsWithValue[] = {"-platform",      "-platformpluginpath",
+                                                    "-platformtheme", "-plugin",
+                                                    "-session",       "-qwindowgeometry",
+                                                    "-geometry",      "-qwindowtitle",
+                                                    "-title",         "-qwindowicon",
+                                                    "-icon",          "-style",
+                                                    "-stylesheet",    "-display",
+                                                    "-name",          "-visual"};
+// Options whose value is joined to them by "=" in one argument.
+constexpr const char* kToolkitJoinedOptions[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+
+}  // namespace
+
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string option = arguments[i];
+    if (option.rfind("--", 0) == 0) option.erase(0, 1);
+    bool toolkit = false;
+    for (const char* flag : kToolkitFlags) toolkit = toolkit || option == flag;
+    for (const char* joined : kToolkitJoinedOptions)
+      toolkit = toolkit || option.rfind(joined, 0) == 0;
+    bool withValue = false;
+    for (const char* name : kToolkitOptionsWithValue) withValue = withValue || option == name;
+    if (withValue && i + 1 < arguments.size()) {
+      ++i;  // the value goes with it
+      continue;
+    }
+    if (!toolkit) kept.push_back(arguments[i]);
+  }
+  return kept;
+}
 
 std::optional<int> AnswerInformationRequest(const std::vector<std::string>& arguments,
                                             std::ostream& out) {
@@ -22,10 +60,20 @@ std::optional<int> AnswerInformationRequest(const std::vector<std::string>& argu
            "  /d         show the Donate screen\n"
            "  /h         show the video tutorials\n"
            "  --help     print this help and exit\n"
-           "  --version  print the version and exit\n";
+           "  --version  print the version and exit\n"
+           "Qt's standard options (-style, -platform, -display, ...) are accepted.\n";
     return 0;
   }
   return std::nullopt;
+}
+
+std::optional<int> RejectUnknownArgument(const std::vector<std::string>& arguments,
+                                         std::ostream& err) {
+  if (arguments.empty()) return std::nullopt;
+  const std::string& first = arguments.front();
+  if (first == "/a" || first == "/d" || first == "/h") return std::nullopt;
+  err << vz::platform::kUsageLine << '\n';
+  return 2;
 }
 
 }  // namespace vz::app

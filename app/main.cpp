@@ -19,9 +19,13 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
-  // Qt takes some arguments for itself; the dispatch looks at the command line as given.
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Qt takes its own options out of argv; the dispatch looks at what is left of the
+  // command line as given, and an argument it does not know ends the program before a
+  // display is needed.
+  const std::vector<std::string> arguments =
+      vz::app::WithoutToolkitOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto status = vz::app::AnswerInformationRequest(arguments, std::cout)) return *status;
+  if (const auto status = vz::app::RejectUnknownArgument(arguments, std::cerr)) return *status;
 
   QApplication::setApplicationName("VizmoraPanel");
   const auto app = vz::platform::OpenApplication(argc, argv);

@@ -1,6 +1,8 @@
 #include "platform/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace vz::platform {
 namespace {
@@ -43,13 +45,27 @@ std::string QtFileFilter(const std::string& filter) {
   return result;
 }
 
+std::string DialogStartPath(const std::string& path) {
+  if (path.empty()) return {};
+  const QFileInfo file(QString::fromStdString(path));
+  if (file.absoluteDir().exists()) return file.absoluteFilePath().toStdString();
+  QString folder = file.absolutePath();
+  while (!QFileInfo(folder).isDir()) {
+    const QString up = QFileInfo(folder).absolutePath();
+    if (up == folder) break;
+    folder = up;
+  }
+  return folder.toStdString();
+}
+
 bool OpenDialog::Execute(QWidget* parent) {
   std::optional<std::string> chosen;
   if (Sink()) {
     chosen = Sink()(*this);
   } else {
+    const std::string start = DialogStartPath(start_path.empty() ? file_name : start_path);
     const QString path = QFileDialog::getOpenFileName(parent, QString::fromStdString(title),
-                                                      QString::fromStdString(file_name),
+                                                      QString::fromStdString(start),
                                                       QString::fromStdString(QtFileFilter(filter)));
     if (!path.isEmpty()) chosen = path.toStdString();
   }

@@ -13,6 +13,19 @@ MessageSink& Sink() {
   return sink;
 }
 
+// The window the message belongs to, for the box to be centred on it. Before the window
+// manager has given it the focus, or without a window manager, no window is active; the
+// message then belongs to the window the user sees.
+QWidget* Owner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowType() != Qt::Popup &&
+        window->windowType() != Qt::ToolTip)
+      return window;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void ShowMessage(const std::string& text) {
@@ -22,7 +35,7 @@ void ShowMessage(const std::string& text) {
     return;
   }
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                  QString::fromUtf8(converted), QMessageBox::Ok, QApplication::activeWindow());
+                  QString::fromUtf8(converted), QMessageBox::Ok, Owner());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
 }

@@ -26,11 +26,13 @@ void TForm1::ConnectReactions() {
 // A cancelled dialog leaves the field as it was: copying the dialog's stale or empty name
 // would throw away what the user had.
 void TForm1::Button2Click() {
+  OpenDialog1.start_path = EditFile1->text().toStdString();
   if (OpenDialog1.Execute(this))
     vz::settings::SetFieldText(EditFile1, QString::fromStdString(OpenDialog1.file_name));
 }
 
 void TForm1::Button3Click() {
+  OpenDialog2.start_path = EditFile3->text().toStdString();
   if (OpenDialog2.Execute(this))
     vz::settings::SetFieldText(EditFile3, QString::fromStdString(OpenDialog2.file_name));
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # --help and --version answer on standard output with status 0, without a display; with
-# no display at all the panel names the problem in one line and ends with status 1.
+# no display at all the panel names the problem in one line and ends with status 1; an
+# argument it does not know ends it with the usage line and status 2, with or without a
+# display; Qt's own options are accepted as by any Qt program.
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir
@@ -33,8 +35,30 @@ for display in "" ":97"; do
   echo "ok: no display '$display' -> status 1: $(cat err.txt)"
 done
 
-"$PANEL" --helps 2>err.txt
-status=$?
-[ "$status" = 2 ] && grep -q '^usage: vizmora-panel ' err.txt ||
-  fail "an unknown option gave status $status and \"$(cat err.txt)\""
-echo "ok: an unknown option gives the usage line and status 2"
+for arguments in "--helps" "/x" "-a" "-style Fusion /A" "/"; do
+  for display in with without; do
+    if [ $display = with ]; then
+      $PANEL $arguments >out.txt 2>err.txt
+    else
+      env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $PANEL $arguments >out.txt 2>err.txt
+    fi
+    status=$?
+    [ "$status" = 2 ] && [ "$(wc -l <err.txt)" = 1 ] && grep -q '^usage: vizmora-panel ' err.txt ||
+      fail "'$arguments' $display a display gave status $status and \"$(cat err.txt)\""
+  done
+  echo "ok: '$arguments' gives the usage line and status 2, with or without a display"
+done
+
+# Qt's standard options, with their values, before the panel's own argument.
+for arguments in "-style Fusion /h" "-reverse --platform xcb -stylesheet=none.qss /h" \
+  "-name vizmora -qwindowgeometry 800x600+10+10 /h"; do
+  $PANEL $arguments 2>err.txt &
+  pid=$!
+  id=$(wait_window "Watch my YouTube tutorials for help!") ||
+    fail "'$arguments' did not open the tutorials: $(cat err.txt)"
+  "$WM_CLOSE" "$id"
+  wait_exit $pid
+  pid=""
+  [ "$EXIT_STATUS" = 0 ] || fail "'$arguments' ended with status $EXIT_STATUS"
+  echo "ok: '$arguments' opens the tutorials"
+done

@@ -25,10 +25,12 @@ TEST_F(ReactionsTest, PickingAPresetFillsTheFieldChecksTheBoxAndClearsTheMark) {
   EXPECT_TRUE(w.CheckBoxStartPreset->isChecked());
   EXPECT_FALSE(IsTextRed(w.EditFile3));
 
-  // The dialog opens on the file chosen last; a cancel leaves the field as the user left it.
+  // The dialog opens where the field's path is (the file chosen last stays known); a
+  // cancel leaves the field as the user left it.
   w.EditFile3->setText("/typed/by/hand.vorn");
   dialog_answers = {std::nullopt};
   w.Button3Click();
+  EXPECT_EQ(dialogs_shown[1].start_path, "/typed/by/hand.vorn");
   EXPECT_EQ(dialogs_shown[1].file_name, "/presets/a b.vorn");
   EXPECT_EQ(w.EditFile3->text().toStdString(), "/typed/by/hand.vorn");
 }
@@ -39,6 +41,7 @@ TEST_F(ReactionsTest, PickingALaunchFileAndCancelling) {
   SetTextRed(w.EditFile1, true);
   dialog_answers = {std::nullopt, "/usr/bin/player"};
   w.Button2Click();
+  EXPECT_EQ(dialogs_shown[0].start_path, "/keep/me");
   EXPECT_EQ(w.EditFile1->text().toStdString(), "/keep/me");
   EXPECT_TRUE(IsTextRed(w.EditFile1));
   w.Button2Click();

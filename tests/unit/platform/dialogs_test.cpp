@@ -1,0 +1,83 @@
+// Where the message box and the file dialog appear: the box over the window it belongs
+// to, the dialog in the folder of the path the user already has.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "platform_tests";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+TEST(DialogStartPath, OpensInTheFolderOfThePathOrTheNearestOneThatExists) {
+  const fs::path dir = fs::temp_directory_path() / ("vz-dialogs-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  std::ofstream(dir / "presets" / "a b.vorn") << "x";
+  const std::string root = dir.string();
+  struct Case {
+    std::string path, start;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {root + "/presets/a b.vorn", root + "/presets/a b.vorn"},  // the file is chosen
+      {root + "/presets/gone.vorn", root + "/presets/gone.vorn"},
+      {root + "/presets", root + "/presets"},
+      {root + "/moved/away/a.vorn", root},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vz::platform::DialogStartPath(c.path), c.start) << c.path;
+
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  EXPECT_EQ(vz::platform::DialogStartPath("presets/a b.vorn"), root + "/presets/a b.vorn");
+  fs::current_path(previous);
+  fs::remove_all(dir);
+}
+
+TEST(MessageBox, IsCentredOnTheWindowEvenWhenNoWindowIsActive) {
+  EnsureApplication();
+  // A window that cannot take the focus stays inactive, as one does before the window
+  // manager has activated it or without a window manager.
+  QWidget window(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus);
+  // Off the screen's centre, where a box without a window would go.
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  window.setGeometry(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2,
+                     screen.width() / 3, screen.height() / 3);
+  window.show();
+  ASSERT_GT((window.geometry().center() - screen.center()).manhattanLength(), 100);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+  QRect box;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* message = qobject_cast<QMessageBox*>(widget); message && message->isVisible()) {
+        box = message->geometry();
+        message->accept();
+      }
+    }
+  });
+  vz::platform::ShowMessage("Centred?");
+  ASSERT_TRUE(box.isValid()) << "no message box was shown";
+  const QPoint offset = box.center() - window.geometry().center();
+  EXPECT_LE(offset.manhattanLength(), 4)
+      << "box centre " << box.center().x() << "," << box.center().y() << ", window centre "
+      << window.geometry().center().x() << "," << window.geometry().center().y();
+}
+
+}  // namespace
