@@ -215,11 +215,19 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
       c.flags |= kFlagPanning;
       break;
     case xm::kFineVolumeUp:
+      if (r.s.rules.separateFineVolumeMemories) {
+        SetVolume(c, c.volume + Remember(c.fineVolumeUpMemory, y));
+        break;
+      }
       // The memory is shared with the slide down and stored negated.
       if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(-y);
       SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
     case xm::kFineVolumeDown:
+      if (r.s.rules.separateFineVolumeMemories) {
+        SetVolume(c, c.volume - Remember(c.fineVolumeDownMemory, y));
+        break;
+      }
       if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(y);
       SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;

@@ -146,6 +146,8 @@ struct ChannelState {
   uint8_t retriggerMemory = 0;
   uint8_t tonePortamentoSpeed = 0;
   int8_t fineVolumeSlideMemory = 0;
+  uint8_t fineVolumeUpMemory = 0;  // TrackerRules::separateFineVolumeMemories
+  uint8_t fineVolumeDownMemory = 0;
   uint8_t finePortamentoUpMemory = 0;
   uint8_t finePortamentoDownMemory = 0;
 

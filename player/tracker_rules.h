@@ -72,6 +72,9 @@ struct TrackerRules {
   // the row's sample. The engine starts it again at the old note's period,
   // even with the sample of a new instrument.
   bool noteDelayWithoutNote = all_;
+  // EAx and EBx remember their parameters apart (the engine's fine volume
+  // slides share one memory).
+  bool separateFineVolumeMemories = all_;
 };
 
 }  // namespace vz::player

@@ -389,6 +389,13 @@ const ModeCase kCases[] = {
      },
      4 + 4 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->sample->volume}; }, 16,
      16},
+    {"fine volume slides up and down remember their steps apart",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0x10 + 32, 0xE, 0xB8});
+       Put(s, 1, {0, 0, 0, 0xE, 0xA4});
+       Put(s, 2, {0, 0, 0, 0xE, 0xB0});
+     },
+     4 + 4 + 1, Volume, 32 - 8 + 4 + 4, 32 - 8 + 4 - 8},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

@@ -388,6 +388,13 @@ const Point kPoints[] = {
          Put(s, p, 12, 0, {0, 2, 0x10 + 40, 0, 0});
        }
      }},
+    {"fine-volume-memories",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0x10 + 40, 0xE, 0xB8});
+         for (int r = 2; r < 16; r += 2) Put(s, p, r, 0, {0, 0, 0, 0xE, Either(r, 0xA4, 0xB0)});
+       }
+     }},
 };
 
 bool HaveOpenmpt() {
