@@ -231,6 +231,10 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
       if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(y);
       SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
+    case xm::kRetrigger:
+      if (y == 0 && !HasNote(r.cell) && r.s.rules.retriggerZeroAtFirstTick)
+        c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
+      break;
     case xm::kNoteCut:
       if (y == 0 && r.s.rules.noteCutAtTickZero) {
         SetVolume(c, 0);

@@ -75,6 +75,9 @@ struct TrackerRules {
   // EAx and EBx remember their parameters apart (the engine's fine volume
   // slides share one memory).
   bool separateFineVolumeMemories = all_;
+  // E90 on a row without a note starts the note playing again on the row's
+  // first tick (the engine's E90 does nothing).
+  bool retriggerZeroAtFirstTick = all_;
 };
 
 }  // namespace vz::player

@@ -396,6 +396,12 @@ const ModeCase kCases[] = {
        Put(s, 2, {0, 0, 0, 0xE, 0xB0});
      },
      4 + 4 + 1, Volume, 32 - 8 + 4 + 4, 32 - 8 + 4 - 8},
+    {"E90 without a note starts the note again at once",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0xE, 0x90});
+     },
+     4 + 1, VoiceIndex, 0, 1},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

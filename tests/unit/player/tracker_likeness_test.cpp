@@ -395,6 +395,20 @@ const Point kPoints[] = {
          for (int r = 2; r < 16; r += 2) Put(s, p, r, 0, {0, 0, 0, 0xE, Either(r, 0xA4, 0xB0)});
        }
      }},
+    {"retrigger-0",
+     [](xmw::Song& s) {
+       // A one-shot sound of a third of a row, started again by E90 and E93.
+       std::vector<int16_t> blip(2000);
+       for (size_t i = 0; i < blip.size(); ++i)
+         blip[i] = static_cast<int16_t>(-9000 + 140 * int(i % 128));
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(blip);
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) {
+           Put(s, p, r, 0, {C5, 1, 0, 0, 0});
+           Put(s, p, r + 1, 0, {0, 0, uint8_t(r == 4 ? 0x30 : 0), 0xE, 0x90});
+           Put(s, p, r + 2, 0, {0, 0, 0, 0xE, Either(r, 0x90, 0x93)});
+         }
+     }},
 };
 
 bool HaveOpenmpt() {
