@@ -68,7 +68,9 @@ void IgnorePciMessage(char*, ...) {}
 // frames of libpci lie between the two.
 thread_local std::jmp_buf* pci_lookup_exit = nullptr;
 
-[[noreturn]] void LeavePciLookup(char*, ...) {
+// The GNU spelling: libpci's handler pointer carries noreturn in its type, which clang
+// matches only against the attribute of that spelling, not against [[noreturn]].
+__attribute__((noreturn)) void LeavePciLookup(char*, ...) {
   if (pci_lookup_exit == nullptr) std::abort();  // only lookups read the ID file
   std::longjmp(*pci_lookup_exit, 1);
 }

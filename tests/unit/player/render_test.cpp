@@ -61,9 +61,11 @@ TEST(RenderTest, RenderingTakesNoMemory) {
   }
   EXPECT_EQ(vz::testing::AllocationCount(), before);
   EXPECT_GT(loud, 1000);  // it did make sound
-  // The counter works.
-  auto probe = std::make_unique<int>(1);
+  // The counter works. A direct call: clang leaves out the allocation of a new-expression
+  // whose result is not used.
+  void* probe = ::operator new(1);
   EXPECT_GT(vz::testing::AllocationCount(), before);
+  ::operator delete(probe);
 }
 
 TEST(RenderTest, EveryMixPathGivesTheSameBlocks) {
