@@ -23,7 +23,8 @@ if(VZ_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# vz_add_gtest(NAME SOURCES ... LIBS ...): one GoogleTest binary registered with ctest.
+# vz_add_gtest(NAME SOURCES ... LIBS ...): one GoogleTest binary registered with ctest,
+# each of its tests under the label `unit` (`ctest -L unit`).
 # Widgets run on Qt's offscreen platform and audio on SDL's dummy driver, so unit
 # tests need neither a display nor a sound card.
 function(vz_add_gtest name)
@@ -35,5 +36,6 @@ function(vz_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;VZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS unit
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;VZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
