@@ -35,14 +35,14 @@ class Canvas {
   void SetPenColor(uint32_t color);
   uint32_t penColor() const { return pen_color_; }
   void SetPenWidth(int width);
-  int pen_width() const { return pen_width_; }
+  int penWidth() const { return pen_width_; }
   void SetBrushColor(uint32_t color);
   uint32_t brushColor() const { return brush_color_; }
   void SetBrushStyle(BrushStyle style);
-  BrushStyle brush_style() const { return brush_style_; }
+  BrushStyle brushStyle() const { return brush_style_; }
 
   void MoveTo(int x, int y) { pen_pos_ = QPoint(x, y); }
-  QPoint pen_pos() const { return pen_pos_; }
+  QPoint penPos() const { return pen_pos_; }
   // A line from the pen position to (x, y), which becomes the pen position.
   void LineTo(int x, int y);
 

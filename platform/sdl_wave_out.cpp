@@ -54,13 +54,13 @@ class SdlWaveOut final : public WaveOut {
 
   bool Open() override {
     Close();
-    openError_.clear();
+    open_error_.clear();
     // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and
     // the program could no longer be ended with Ctrl-C or kill.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      openError_ = SDL_GetError();
+      open_error_ = SDL_GetError();
       return false;
     }
     subsystem_ = true;
@@ -75,12 +75,12 @@ class SdlWaveOut final : public WaveOut {
     // No allowed changes: SDL converts to whatever the hardware wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-      openError_ = SDL_GetError();
+      open_error_ = SDL_GetError();
       Close();
       return false;
     }
     // What SDL has fetched but not yet handed on is not heard yet.
-    queuedBytes_ = have.size;
+    queued_bytes_ = have.size;
     return true;
   }
 
@@ -88,21 +88,21 @@ class SdlWaveOut final : public WaveOut {
     if (device_ == 0 || ring == nullptr || bytes == 0) return false;
     SDL_LockAudioDevice(device_);
     ring_ = ring;
-    ringBytes_ = bytes;
-    readPos_ = 0;
+    ring_bytes_ = bytes;
+    read_pos_ = 0;
     fetched_.store(0, std::memory_order_relaxed);
     SDL_UnlockAudioDevice(device_);
     SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
-  std::string OpenError() const override { return openError_; }
+  std::string OpenError() const override { return open_error_; }
 
   void RingUpdated() override { updates_.fetch_add(1, std::memory_order_release); }
 
   uint64_t BytesPlayed() const override {
     const uint64_t fetched = fetched_.load(std::memory_order_acquire);
-    return fetched > queuedBytes_ ? fetched - queuedBytes_ : 0;
+    return fetched > queued_bytes_ ? fetched - queued_bytes_ : 0;
   }
 
   void Reset() override {
@@ -112,7 +112,7 @@ class SdlWaveOut final : public WaveOut {
     // callback has finished and will not see the ring again.
     SDL_LockAudioDevice(device_);
     ring_ = nullptr;
-    ringBytes_ = 0;
+    ring_bytes_ = 0;
     fetched_.store(0, std::memory_order_relaxed);
     SDL_UnlockAudioDevice(device_);
   }
@@ -139,23 +139,23 @@ class SdlWaveOut final : public WaveOut {
     self->updates_.load(std::memory_order_acquire);  // pairs with RingUpdated
     uint32_t left = static_cast<uint32_t>(len);
     while (left > 0) {
-      const uint32_t n = std::min(left, self->ringBytes_ - self->readPos_);
-      std::memcpy(stream, self->ring_ + self->readPos_, n);
+      const uint32_t n = std::min(left, self->ring_bytes_ - self->read_pos_);
+      std::memcpy(stream, self->ring_ + self->read_pos_, n);
       stream += n;
       left -= n;
-      self->readPos_ = (self->readPos_ + n) % self->ringBytes_;
+      self->read_pos_ = (self->read_pos_ + n) % self->ring_bytes_;
     }
     self->fetched_.fetch_add(static_cast<uint64_t>(len), std::memory_order_release);
   }
 
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
-  std::string openError_;
-  uint64_t queuedBytes_ = 0;
+  std::string open_error_;
+  uint64_t queued_bytes_ = 0;
   // Used by the callback; changed only while the SDL device lock is held.
   const uint8_t* ring_ = nullptr;
-  uint32_t ringBytes_ = 0;
-  uint32_t readPos_ = 0;
+  uint32_t ring_bytes_ = 0;
+  uint32_t read_pos_ = 0;
   std::atomic<uint64_t> fetched_{0};
   std::atomic<uint32_t> updates_{0};
 };

@@ -9,17 +9,17 @@ void* Arena::Allocate(uint64_t bytes) {
   const uint64_t rounded = (bytes + kAlign - 1) & ~(kAlign - 1);
   if (rounded < bytes || rounded > budget_ || used_ + rounded > budget_) return nullptr;
   if (rounded <= kChunkSize / 4) {
-    if (rounded > chunkLeft_) {
+    if (rounded > chunk_left_) {
       if (used_ + kChunkSize > budget_) return nullptr;
       void* chunk = std::calloc(1, kChunkSize);
       if (!chunk) return nullptr;
       blocks_.push_back(chunk);
       chunk_ = static_cast<uint8_t*>(chunk);
-      chunkLeft_ = kChunkSize;
+      chunk_left_ = kChunkSize;
     }
     void* out = chunk_;
     chunk_ += rounded;
-    chunkLeft_ -= rounded;
+    chunk_left_ -= rounded;
     used_ += rounded;
     return out;
   }
@@ -34,7 +34,7 @@ void Arena::Release() {
   for (void* b : blocks_) std::free(b);
   blocks_.clear();
   chunk_ = nullptr;
-  chunkLeft_ = 0;
+  chunk_left_ = 0;
   used_ = 0;
 }
 

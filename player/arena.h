@@ -36,7 +36,7 @@ class Arena {
   uint64_t used_ = 0;
   std::vector<void*> blocks_;
   uint8_t* chunk_ = nullptr;  // current chunk for small blocks
-  uint64_t chunkLeft_ = 0;
+  uint64_t chunk_left_ = 0;
 };
 
 }  // namespace vz::player

@@ -61,10 +61,10 @@ class FourFrameCursor {
       : run_(run),
         pos_(run.position),
         fractions_(StartFractions(run.position, run.delta)),
-        fractionStep_(_mm_set1_epi32(static_cast<int32_t>(4 * run.delta))) {}
+        fraction_step_(_mm_set1_epi32(static_cast<int32_t>(4 * run.delta))) {}
   __m128i Next() {
     const __m128i i = InterpolateFour(run_, pos_, fractions_);
-    fractions_ = _mm_add_epi32(fractions_, fractionStep_);
+    fractions_ = _mm_add_epi32(fractions_, fraction_step_);
     pos_ = run_.InLoop(pos_ + 4 * run_.delta);
     return i;
   }
@@ -72,7 +72,7 @@ class FourFrameCursor {
  private:
   const VoiceRun run_;
   uint64_t pos_;
-  __m128i fractions_, fractionStep_;
+  __m128i fractions_, fraction_step_;
 };
 
 // LevelOf for four frames. The unsigned product of i and level exceeds the

@@ -13,8 +13,8 @@ void SongSource::Seek(int64_t offset, bool relative) {
 }
 
 MemorySongSource::MemorySongSource(const void* data, uint32_t size)
-    : data_(static_cast<const uint8_t*>(data)), dataSize_(data ? size : 0) {
-  size_ = dataSize_;
+    : data_(static_cast<const uint8_t*>(data)), data_size_(data ? size : 0) {
+  size_ = data_size_;
 }
 
 bool MemorySongSource::Open() {
@@ -41,7 +41,7 @@ FileSongSource::~FileSongSource() {
 bool FileSongSource::Open() {
   Close();
   position_ = 0;
-  bufferValid_ = false;
+  buffer_valid_ = false;
   file_ = std::fopen(path_.c_str(), "rb");
   return file_ != nullptr;
 }
@@ -49,7 +49,7 @@ bool FileSongSource::Open() {
 void FileSongSource::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  bufferValid_ = false;
+  buffer_valid_ = false;
 }
 
 uint32_t FileSongSource::ReadFileAt(uint64_t at, void* dst, uint32_t n) {
@@ -65,14 +65,14 @@ void FileSongSource::Read(void* dst, uint32_t n) {
   uint64_t pos = position_;
   uint64_t left = position_ < size_ ? std::min<uint64_t>(n, size_ - position_) : 0;
   while (left > 0) {
-    if (bufferValid_ && pos >= bufferStart_ && pos < bufferStart_ + kBufferSize) {
-      const uint64_t count = std::min<uint64_t>(left, bufferStart_ + kBufferSize - pos);
+    if (buffer_valid_ && pos >= buffer_start_ && pos < buffer_start_ + kBufferSize) {
+      const uint64_t count = std::min<uint64_t>(left, buffer_start_ + kBufferSize - pos);
       // Only the bytes the file really had are delivered; a short stretch at
       // the end of the file must not hand out what an earlier stretch left.
-      const uint64_t filledEnd = bufferStart_ + bufferFill_;
+      const uint64_t filledEnd = buffer_start_ + buffer_fill_;
       if (pos < filledEnd) {
         const uint64_t real = std::min<uint64_t>(count, filledEnd - pos);
-        std::memcpy(out, buffer_ + (pos - bufferStart_), static_cast<size_t>(real));
+        std::memcpy(out, buffer_ + (pos - buffer_start_), static_cast<size_t>(real));
       }
       out += count;
       pos += count;
@@ -90,9 +90,9 @@ void FileSongSource::Read(void* dst, uint32_t n) {
       left -= count;
       continue;
     }
-    bufferStart_ = pos & ~static_cast<uint64_t>(kBufferSize - 1);
-    bufferValid_ = true;
-    bufferFill_ = ReadFileAt(bufferStart_, buffer_, kBufferSize);
+    buffer_start_ = pos & ~static_cast<uint64_t>(kBufferSize - 1);
+    buffer_valid_ = true;
+    buffer_fill_ = ReadFileAt(buffer_start_, buffer_, kBufferSize);
   }
   position_ += n;
 }

@@ -44,7 +44,7 @@ class MemorySongSource final : public SongSource {
 
  private:
   const uint8_t* data_;
-  uint32_t dataSize_;
+  uint32_t data_size_;
 };
 
 // A song read from a file through an 8192-byte buffer that holds one aligned
@@ -70,9 +70,9 @@ class FileSongSource final : public SongSource {
   std::string path_;
   std::FILE* file_ = nullptr;
   uint8_t buffer_[kBufferSize] = {};
-  bool bufferValid_ = false;
-  uint32_t bufferFill_ = 0;  // bytes of the stretch the file really has
-  uint64_t bufferStart_ = 0;
+  bool buffer_valid_ = false;
+  uint32_t buffer_fill_ = 0;  // bytes of the stretch the file really has
+  uint64_t buffer_start_ = 0;
 };
 
 }  // namespace vz::player

@@ -56,21 +56,21 @@ bool Playback::RenderInto(vz::xmplay::SoundBlock& block) {
   if (planned_ >= 0) n = static_cast<uint32_t>(std::min<int64_t>(n, planned_ - played_));
   if (n == 0) return false;
   played_ += n;
-  songTime_ += n;
+  song_time_ += n;
   const uint32_t position = engine_.BlockPosition();
   // Looping or repeating, the song goes back to an earlier entry: its clock with it.
-  if (rendered_ && (position >> 16) < (lastPosition_ >> 16))
-    songTime_ = OrderTime(static_cast<int>(position >> 16));
+  if (rendered_ && (position >> 16) < (last_position_ >> 16))
+    song_time_ = OrderTime(static_cast<int>(position >> 16));
   rendered_ = true;
-  lastPosition_ = position;
+  last_position_ = position;
   block.frames = n;
   block.position = position;
-  block.songTime = songTime_;
+  block.songTime = song_time_;
   return true;
 }
 
 bool Playback::RenderOne() {
-  std::lock_guard<std::mutex> engine(engineMutex_);
+  std::lock_guard<std::mutex> engine(engine_mutex_);
   vz::xmplay::SoundBlock* slot = ring_.FreeSlot();
   if (!slot) return false;
   if (!RenderInto(*slot)) {
@@ -101,12 +101,12 @@ void Playback::Jump(int step) {
   const int order = static_cast<int>(HeardOrder()) + step;
   if (order < 0 || order >= song_.info.orders) return;
   {
-    std::lock_guard<std::mutex> engine(engineMutex_);
+    std::lock_guard<std::mutex> engine(engine_mutex_);
     engine_.JumpToOrder(order);
-    songTime_ = OrderTime(order);
-    lastPosition_ = static_cast<uint32_t>(order) << 16;
+    song_time_ = OrderTime(order);
+    last_position_ = static_cast<uint32_t>(order) << 16;
     // What is queued belongs to the old place: drop it so the jump is heard now.
-    ring_.Clear(lastPosition_, songTime_);
+    ring_.Clear(last_position_, song_time_);
   }
   RenderOne();
 }
@@ -142,5 +142,5 @@ uint64_t Playback::Underruns() {
 // never reached that way keep the clock where it is.
 uint64_t Playback::OrderTime(int order) const {
   const uint64_t start = song_.timing.orderStart[order & 0xFF];
-  return start == vz::player::SongTiming::kNever ? songTime_ : start;
+  return start == vz::player::SongTiming::kNever ? song_time_ : start;
 }

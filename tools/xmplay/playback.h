@@ -63,12 +63,12 @@ class Playback {
   // Guards the engine and the renderer's own state. Rendering a block (from taking the
   // ring's free slot to counting it in) and a jump (which empties the ring) hold it,
   // so a jump never falls between the two.
-  std::mutex engineMutex_;
+  std::mutex engine_mutex_;
   vz::player::Engine& engine_;
   int64_t planned_;     // frames to play; -1 without end
   int64_t played_ = 0;  // frames rendered
-  uint64_t songTime_ = 0;
-  uint32_t lastPosition_ = 0;
+  uint64_t song_time_ = 0;
+  uint32_t last_position_ = 0;
   bool rendered_ = false;  // a block has been rendered since the start or the last jump
 
   std::thread renderer_;

@@ -83,7 +83,7 @@ bool OutputFile::Open(const char* program, const std::string& path, const struct
     // A device or a pipe cannot be replaced: write straight into it.
     fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) return Fail("cannot write " + path + ": " + std::strerror(errno));
-    ownsFd_ = true;
+    owns_fd_ = true;
     return true;
   }
   // A link is followed, so the file it names is replaced rather than the link.
@@ -96,7 +96,7 @@ bool OutputFile::Open(const char* program, const std::string& path, const struct
   std::string pattern = FolderOf(target_) + "/." + BaseOf(target_) + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) return Fail("cannot write " + path + ": " + std::strerror(errno));
-  ownsFd_ = true;
+  owns_fd_ = true;
   temporary_ = pattern;
   return true;
 }
@@ -124,10 +124,10 @@ bool OutputFile::Rewrite(const void* data, size_t size) {
 }
 
 bool OutputFile::Commit() {
-  if (!ownsFd_) return true;
+  if (!owns_fd_) return true;
   const int fd = fd_;
   fd_ = -1;
-  ownsFd_ = false;
+  owns_fd_ = false;
   if (temporary_.empty()) {
     if (close(fd) != 0) return Fail("cannot write " + shown_ + ": " + std::strerror(errno));
     return true;
@@ -151,8 +151,8 @@ bool OutputFile::Commit() {
 }
 
 void OutputFile::Abandon() {
-  if (ownsFd_ && fd_ >= 0) close(fd_);
-  ownsFd_ = false;
+  if (owns_fd_ && fd_ >= 0) close(fd_);
+  owns_fd_ = false;
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();

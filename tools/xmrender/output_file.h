@@ -60,7 +60,7 @@ class OutputFile {
   std::string target_;  // the file renamed into place
   std::string temporary_;
   int fd_ = -1;
-  bool ownsFd_ = false;
+  bool owns_fd_ = false;
   mode_t mode_ = 0;
   bool replacing_ = false;  // the target existed: its old content is kept safe
   off_t written_ = 0;       // the file offset writes go to

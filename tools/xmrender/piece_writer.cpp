@@ -5,7 +5,7 @@
 
 PieceWriter::PieceWriter(OutputFile& out, size_t pieceBytes)
     : out_(out),
-      pieceBytes_(pieceBytes),
+      piece_bytes_(pieceBytes),
       capacity_(2 * pieceBytes),
       filling_(new uint8_t[capacity_]),
       writing_(new uint8_t[capacity_]) {
@@ -27,7 +27,7 @@ void PieceWriter::WriteLoop() {
     changed_.wait(lock, [this] { return stop_ || busy_; });
     if (!busy_) return;
     lock.unlock();
-    const bool ok = out_.Write(writing_.get(), writingBytes_);
+    const bool ok = out_.Write(writing_.get(), writing_bytes_);
     lock.lock();
     failed_ = failed_ || !ok;
     busy_ = false;
@@ -41,8 +41,8 @@ bool PieceWriter::HandOn() {
   if (failed_) return false;
   if (filled_ == 0) return true;
   filling_.swap(writing_);
-  handedOn_ = true;
-  writingBytes_ = filled_;
+  handed_on_ = true;
+  writing_bytes_ = filled_;
   filled_ = 0;
   busy_ = true;
   changed_.notify_all();
@@ -51,7 +51,7 @@ bool PieceWriter::HandOn() {
 
 // A piece holds two pieces' worth and is handed on once it holds one.
 uint8_t* PieceWriter::Reserve() {
-  if (filled_ >= pieceBytes_ && !HandOn()) return nullptr;
+  if (filled_ >= piece_bytes_ && !HandOn()) return nullptr;
   return filling_.get() + filled_;
 }
 
@@ -74,7 +74,7 @@ bool PieceWriter::Add(const void* data, size_t bytes) {
 }
 
 bool PieceWriter::PatchStart(const void* data, size_t bytes) {
-  if (handedOn_ || bytes > filled_) return false;
+  if (handed_on_ || bytes > filled_) return false;
   std::memcpy(filling_.get(), data, bytes);
   return true;
 }

@@ -29,7 +29,7 @@ class PieceWriter {
   bool Add(const void* data, size_t bytes);
 
   // True when the next Reserve hands the current piece on.
-  bool PieceFull() const { return filled_ >= pieceBytes_; }
+  bool PieceFull() const { return filled_ >= piece_bytes_; }
   // Rewrites the output's first bytes while they are still here; false once they
   // have left.
   bool PatchStart(const void* data, size_t bytes);
@@ -42,17 +42,17 @@ class PieceWriter {
   void WriteLoop();
 
   OutputFile& out_;
-  const size_t pieceBytes_;
+  const size_t piece_bytes_;
   const size_t capacity_;  // of each buffer: two pieces' worth
   // Allocated untouched: the pages a short render never reaches cost nothing.
   std::unique_ptr<uint8_t[]> filling_;  // the piece being rendered into
   size_t filled_ = 0;
-  bool handedOn_ = false;  // a piece has left
+  bool handed_on_ = false;  // a piece has left
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::unique_ptr<uint8_t[]> writing_;  // the piece the thread writes, when busy_
-  size_t writingBytes_ = 0;
+  size_t writing_bytes_ = 0;
   bool busy_ = false;
   bool failed_ = false;
   bool stop_ = false;

@@ -102,7 +102,7 @@ TEST(Canvas, KeepsItsStateAndDrawsLinesFromThePenPosition) {
   canvas.MoveTo(10, 10);
   canvas.LineTo(90, 10);
   canvas.LineTo(90, 90);
-  EXPECT_EQ(canvas.pen_pos(), QPoint(90, 90));
+  EXPECT_EQ(canvas.penPos(), QPoint(90, 90));
   const QImage& result = canvas.image();
   EXPECT_EQ(result.pixel(50, 10), qRgb(255, 0, 0));
   EXPECT_EQ(result.pixel(50, 12), qRgb(255, 0, 0));  // five pixels wide
@@ -142,7 +142,7 @@ TEST(Canvas, ClipsPointsFarOffTheImage) {
   const QImage& result = canvas.image();
   EXPECT_EQ(result.pixel(99, 50), qRgb(0, 255, 0));
   EXPECT_EQ(result.pixel(10, 10), qRgb(0, 255, 0));
-  EXPECT_EQ(canvas.pen_pos(), QPoint(INT_MIN, INT_MIN));
+  EXPECT_EQ(canvas.penPos(), QPoint(INT_MIN, INT_MIN));
 }
 
 TEST(Canvas, StretchesAndBlendsPictures) {
