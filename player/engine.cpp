@@ -22,19 +22,23 @@ bool Engine::Load(SongSource& source, bool playOnce, std::string* reason) {
   return Load(source, options, reason);
 }
 
-bool Engine::Load(SongSource& source, const PlayOptions& options, std::string* reason) {
-  Unload();
-  State& s = *state_;
+bool LoadState(Engine::State& s, SongSource& source, const PlayOptions& options,
+               std::string* reason) {
   s.playOnce = options.playOnce;
   s.fullEnding = options.playOnce && options.fullEnding;
   s.rules = TrackerRules(options.trackerCompatible);
   s.emptySample = Sample{};
   s.emptySample.data = s.emptyData;
-  if (!LoadSong(s, source, reason)) {
+  return LoadSong(s, source, reason);
+}
+
+bool Engine::Load(SongSource& source, const PlayOptions& options, std::string* reason) {
+  Unload();
+  if (!LoadState(*state_, source, options, reason)) {
     Unload();
     return false;
   }
-  s.loaded = true;
+  state_->loaded = true;
   return true;
 }
 

@@ -133,4 +133,9 @@ class Engine {
   std::unique_ptr<State> state_;
 };
 
+// What Load does to the engine's fresh state: takes the options, then loads the song from
+// the opened source. The player's tests load their songs with it to look at the records.
+bool LoadState(Engine::State& s, SongSource& source, const PlayOptions& options,
+               std::string* reason);
+
 }  // namespace vz::player

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the player tests: songs built with the XM writer, loaded
-// straight into an engine state so the tests can look at the records.
+// Helpers shared by the player tests: songs built with the XM writer, loaded into an
+// engine state as the engine loads them (LoadState), so the tests can look at the records.
 
 #include <memory>
 #include <string>
@@ -30,12 +30,12 @@ inline Loaded LoadBytes(std::vector<uint8_t> bytes, bool playOnce = true, bool c
   Loaded l;
   l.bytes = std::move(bytes);
   l.state = std::make_unique<Engine::State>(Engine::kArenaBudget);
-  l.state->playOnce = playOnce;
-  l.state->rules = TrackerRules(compatible);
-  l.state->emptySample.data = l.state->emptyData;
+  PlayOptions options;
+  options.playOnce = playOnce;
+  options.trackerCompatible = compatible;
   MemorySongSource src(l.bytes.data(), static_cast<uint32_t>(l.bytes.size()));
   src.Open();
-  l.ok = LoadSong(*l.state, src, &l.reason);
+  l.ok = LoadState(*l.state, src, options, &l.reason);
   return l;
 }
 
