@@ -13,10 +13,9 @@ MessageSink& Sink() {
   return sink;
 }
 
-// The window the message belongs to, for the box to be centred on it. Before the window
-// manager has given it the focus, or without a window manager, no window is active; the
-// message then belongs to the window the user sees.
-QWidget* Owner() {
+}  // namespace
+
+QWidget* MessageOwner() {
   if (QWidget* active = QApplication::activeWindow()) return active;
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->isVisible() && window->windowType() != Qt::Popup &&
@@ -26,8 +25,6 @@ QWidget* Owner() {
   return nullptr;
 }
 
-}  // namespace
-
 void ShowMessage(const std::string& text) {
   const std::string converted = MessageBoxLineBreaks(text);
   if (Sink()) {
@@ -35,7 +32,7 @@ void ShowMessage(const std::string& text) {
     return;
   }
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                  QString::fromUtf8(converted), QMessageBox::Ok, Owner());
+                  QString::fromUtf8(converted), QMessageBox::Ok, MessageOwner());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
 }

@@ -5,7 +5,14 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace vz::platform {
+
+// The window a message or question belongs to, for its box to be centred on it: the active
+// window, or, when none is active (before the window manager has given the focus, or
+// without a window manager), the visible one the user sees. Null when none is shown.
+QWidget* MessageOwner();
 
 // Shows `text` (UTF-8; "\n\r" line breaks become CR LF first) and waits for OK.
 void ShowMessage(const std::string& text);

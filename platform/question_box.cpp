@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/line_breaks.h"
+#include "platform/message_box.h"
 
 namespace vz::platform {
 namespace {
@@ -21,8 +22,7 @@ int AskQuestion(const std::string& text, const std::vector<std::string>& buttons
   const std::string converted = MessageBoxLineBreaks(text);
   if (Sink()) return Sink()(converted, buttons);
   QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                  QString::fromUtf8(converted), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+                  QString::fromUtf8(converted), QMessageBox::NoButton, MessageOwner());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   std::vector<QPushButton*> pushed;
   for (const std::string& caption : buttons)

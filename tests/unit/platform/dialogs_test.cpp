@@ -10,9 +10,12 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "platform/question_box.h"
 
 namespace {
 
@@ -50,7 +53,7 @@ TEST(DialogStartPath, OpensInTheFolderOfThePathOrTheNearestOneThatExists) {
   fs::remove_all(dir);
 }
 
-TEST(MessageBox, IsCentredOnTheWindowEvenWhenNoWindowIsActive) {
+TEST(MessageBox, MessagesAndQuestionsAreCentredOnTheWindowEvenWhenNoWindowIsActive) {
   EnsureApplication();
   // A window that cannot take the focus stays inactive, as one does before the window
   // manager has activated it or without a window manager.
@@ -63,21 +66,31 @@ TEST(MessageBox, IsCentredOnTheWindowEvenWhenNoWindowIsActive) {
   ASSERT_GT((window.geometry().center() - screen.center()).manhattanLength(), 100);
   ASSERT_EQ(QApplication::activeWindow(), nullptr);
 
-  QRect box;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* message = qobject_cast<QMessageBox*>(widget); message && message->isVisible()) {
-        box = message->geometry();
-        message->accept();
+  const std::pair<const char*, std::function<void()>> boxes[] = {
+      {"message", [] { vz::platform::ShowMessage("Centred?"); }},
+      {"question",
+       [] {
+         vz::platform::AskQuestion("Centred?", {"Yes", "No"}, 1);
+       }},
+  };
+  for (const auto& [kind, show] : boxes) {
+    QRect box;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* message = qobject_cast<QMessageBox*>(widget); message && message->isVisible()) {
+          box = message->geometry();
+          message->reject();
+        }
       }
-    }
-  });
-  vz::platform::ShowMessage("Centred?");
-  ASSERT_TRUE(box.isValid()) << "no message box was shown";
-  const QPoint offset = box.center() - window.geometry().center();
-  EXPECT_LE(offset.manhattanLength(), 4)
-      << "box centre " << box.center().x() << "," << box.center().y() << ", window centre "
-      << window.geometry().center().x() << "," << window.geometry().center().y();
+    });
+    show();
+    ASSERT_TRUE(box.isValid()) << "no " << kind << " box was shown";
+    const QPoint offset = box.center() - window.geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4)
+        << kind << " box centre " << box.center().x() << "," << box.center().y()
+        << ", window centre " << window.geometry().center().x() << ","
+        << window.geometry().center().y();
+  }
 }
 
 }  // namespace
