@@ -159,6 +159,7 @@ void Arpeggio(ChannelRow& r) {
 void SampleOffset(ChannelRow& r) {
   ChannelState& c = r.c;
   if (r.cell.param) c.sampleOffsetMemory = static_cast<uint32_t>(r.cell.param) * 256;
+  if (r.s.rules.sampleOffsetWithNoteOnly && !(c.flags & kFlagTrigger)) return;
   if (c.sampleOffsetMemory < r.sample->length) {
     c.voice->startOffset = c.sampleOffsetMemory;
     return;

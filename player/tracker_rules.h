@@ -78,6 +78,10 @@ struct TrackerRules {
   // E90 on a row without a note starts the note playing again on the row's
   // first tick (the engine's E90 does nothing).
   bool retriggerZeroAtFirstTick = all_;
+  // 9xx on a row that starts no note (none, or tone portamento) only stores
+  // its offset; the engine's offset waits for the next note the channel
+  // starts.
+  bool sampleOffsetWithNoteOnly = all_;
 };
 
 }  // namespace vz::player

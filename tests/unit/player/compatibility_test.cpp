@@ -53,6 +53,10 @@ int64_t KeyOff(Engine::State& s) {
 int64_t PlaysEmptySample(Engine::State& s) {
   return s.channels[0].voice->sample == &s.emptySample;
 }
+// Where the channel's voice plays, in pages of 256 samples (the unit of 9xx).
+int64_t SamplePages(Engine::State& s) {
+  return static_cast<int64_t>(s.channels[0].voice->position >> 40);
+}
 int64_t FirstVoicePosition(Engine::State& s) {
   return s.voices[0].position >> 32;
 }
@@ -402,6 +406,22 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0, 0xE, 0x90});
      },
      4 + 1, VoiceIndex, 0, 1},
+    {"9xx without a note is only remembered",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(2000, 1000));
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0x9, 0x04});
+       Put(s, 2, {C4, 1, 0, 0, 0});
+     },
+     4 + 4 + 1, SamplePages, 4, 0},
+    {"... as is 9xx beside a tone portamento",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(2000, 1000));
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {D4, 1, 0xF0, 0x9, 0x04});
+       Put(s, 2, {C4, 1, 0, 0, 0});
+     },
+     4 + 4 + 1, SamplePages, 4, 0},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

@@ -409,6 +409,25 @@ const Point kPoints[] = {
            Put(s, p, r + 2, 0, {0, 0, 0, 0xE, Either(r, 0x90, 0x93)});
          }
      }},
+    {"sample-offset-without-note",
+     [](xmw::Song& s) {
+       // Loud for the first 8192 samples, quiet after: an offset of 0x20
+       // pages is heard as a quiet note.
+       std::vector<int16_t> tone(0x6000);
+       for (size_t i = 0; i < tone.size(); ++i)
+         tone[i] = static_cast<int16_t>((i / 32 % 2 ? 1 : -1) * (i < 0x2000 ? 9000 : 1800));
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
+       const uint8_t C4 = Note("C-4");
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C4, 1, 0, 0, 0});
+         Put(s, p, 2, 0, {0, 0, 0, 0x9, 0x20});
+         Put(s, p, 4, 0, {C4, 1, 0, 0, 0});
+         Put(s, p, 6, 0, {C4, 1, 0xF0, 0x9, 0x20});
+         Put(s, p, 8, 0, {C4, 1, 0, 0x9, 0x20});
+         Put(s, p, 10, 0, {C4, 1, 0, 0, 0});
+         Put(s, p, 12, 0, {C4, 1, 0, 0x9, 0});
+       }
+     }},
 };
 
 bool HaveOpenmpt() {
