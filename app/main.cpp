@@ -37,7 +37,12 @@ int main(int argc, char** argv) {
   vz::platform::CloseWindowsOnSignals();
 
   Form1 = new TForm1(arguments);
-  vz::help::AttachHelp(*Form1);
+  // An option without hover help is a slip of the tables: say which, once, at start.
+  if (const std::vector<std::string> missing = vz::help::AttachHelp(*Form1); !missing.empty()) {
+    std::cerr << "vizmora-panel: no hover help for:";
+    for (const std::string& name : missing) std::cerr << ' ' << name;
+    std::cerr << '\n';
+  }
   Form2 = new TForm2;
   Form3 = new TForm3;
   Form4 = new TForm4;

@@ -23,7 +23,6 @@ const std::vector<HoverTab>& HoverTabs() {
   static const std::vector<HoverTab> tabs = {
       // " Common Settings "
       {&T::LabelH,
-       "Label1MouseLeave",
        {
            {"Label1MouseEnter", Controls<&T::Label1, &T::ComboBoxWindowMode>,
             "Choose whether to start Vizmora in windowed mode or fullscreen mode.\n\rYou can "
@@ -72,7 +71,6 @@ const std::vector<HoverTab>& HoverTabs() {
        }},
       // " Graphics "
       {&T::LabelHH,
-       "Label15MouseLeave",
        {
            {"Label15MouseEnter", Controls<&T::Label15, &T::ComboBoxGraphics>,
             "Select the display adapter. If your computer has more than one graphics card,\n\ryou "
@@ -101,7 +99,6 @@ const std::vector<HoverTab>& HoverTabs() {
        }},
       // " Presets "
       {&T::LabelHHH,
-       "CheckBoxActivatePresetRatingMouseLeave",
        {
            {"CheckBoxActivatePresetRatingMouseEnter", Controls<&T::CheckBoxActivatePresetRating>,
             "Activate the Vizmora presets rating from 0 to 5.\n\rThe ratings determine how often "
@@ -151,7 +148,6 @@ const std::vector<HoverTab>& HoverTabs() {
        }},
       // "Transitions"
       {&T::LabelHHHH,
-       "Label7MouseLeave",
        {
            {"Label7MouseEnter", Controls<&T::Label7, &T::EditBlendTimeAuto>,
             "Automatic transition time between two presets,\n\rspecified in seconds as a valid "
@@ -175,7 +171,6 @@ const std::vector<HoverTab>& HoverTabs() {
        }},
       // "Help": the red note; the links are in troubleshooting.cpp
       {&T::LabelHHHHH,
-       "LabelH10MouseLeave",
        {
            {"Label16MouseEnter", Controls<&T::Label16>,
             "Also, click on File > New to see the full waveform."},

@@ -1,7 +1,7 @@
-// The hover help of the settings window as data: for each tab, its help label, the leave
-// handler that empties it, and the enter handlers with the controls they serve and their
-// texts. Controls are the window's own fields, so a misspelt one does not compile. Texts keep their
-// "\n\r" line breaks; the label converts them when showing.
+// The hover help of the settings window as data: for each tab, its help label and the
+// enter handlers with the controls they serve and their texts. Controls are the window's
+// own fields, so a misspelt one does not compile. Texts keep their "\n\r" line breaks; the
+// label converts them when showing.
 #pragma once
 
 #include <string>
@@ -22,7 +22,6 @@ struct HoverRow {
 
 struct HoverTab {
   QLabel* TForm1::*help_label;
-  const char* leave_handler;
   std::vector<HoverRow> rows;
 };
 

@@ -13,57 +13,90 @@ using K = OptionKind;
 using T = TForm1;
 
 // Steps: the load's order of reads and the save's order of writes. Rows sharing a step keep
-// the table's order. Custom rows keep their defaults in their code.
+// the table's order.
+// clang-format off
 const std::vector<Option> kOptions = {
-    {1, 6, "Fullscreen", K::kCustom, &T::ComboBoxWindowMode, nullptr, 0, nullptr, kCommonTab,
-     LoadWindowMode, SaveWindowMode},
-    {2, 7, "DisableESCtoExitFS", K::kInvertedFlag, &T::CheckBoxESCtoexitfullscreen, "0", 1},
-    {3, 8, "AlwaysOnTop", K::kCustom, &T::ComboBoxAlwaysOnTop, nullptr, 0, nullptr, kCommonTab,
-     LoadAlwaysOnTop, SaveAlwaysOnTop},
-    {5, 9, "ForcePS3Shaders", K::kFlagUnlessZero, &T::CheckBoxForcePS3, "1"},
-    {6, 10, "ProtectFullscreen", K::kFlagOrRemove, &T::CheckBoxPROTECTfullscreen, "0"},
-    {7, 11, "ShowMouse", K::kFlagOrRemove, &T::CheckBoxShowMouse, "0"},
-    {8, 12, "AutoHardCutMode", K::kNumber, &T::ComboBoxHardCutMode, "0"},
-    {9, 3, "LaunchFilePath", K::kText, &T::EditFile1, "", 0, nullptr, kCommonTab, nullptr,
-     SaveLaunchFile},
-    {10, 0, "LaunchFileParam", K::kText, &T::EditFile2, ""},
-    {11, 4, "StartPreset", K::kCustom, &T::EditFile3, nullptr, 0, nullptr, kPresetsTab,
-     LoadStartPreset, SaveStartPreset},
-    {12, 0, "LaunchFileStart", K::kRadio, &T::RadioLaunch1, "0"},
-    {13, 0, "LaunchFileKey", K::kRadio, &T::RadioLaunch2, "0"},
-    {14, 14, "VideoAdapterName", K::kCustom, &T::ComboBoxGraphics, nullptr, 0, nullptr,
-     kGraphicsTab, LoadAdapter, SaveAdapter},
-    {15, 13, "FontSizeDefault", K::kNumber, &T::EditFontSizeDefault, "24"},
-    {16, 13, "FontSizeInfo", K::kNumber, &T::EditFontSizeInfo, "48"},
-    {17, 15, "ShowFPS", K::kFlag, &T::CheckBoxShowFPS, "0"},
-    {18, 15, "HideMenusBackground", K::kFlagOrRemove, &T::CheckBoxTranslucent, "0"},
-    {19, 15, "ActivatePresetRating", K::kFlag, &T::CheckBoxActivatePresetRating, "0"},
-    {20, 15, "PresetLockOnAtStartup", K::kFlag, &T::CheckBoxPresetLock, "0"},
-    {21, 15, "ShowPresetName", K::kFlag, &T::CheckBoxShowPresetName, "0"},
-    {22, 15, "ShowPresetRating", K::kFlag, &T::CheckBoxShowPresetRating, "0"},
-    {23, 15, "ShowInformations", K::kFlag, &T::CheckBoxShowInformations, "0"},
-    {24, 15, "SequentialPresetOrder", K::kFlag, &T::CheckBoxSequentialPresetOrder, "0"},
-    {25, 15, "DoublePresetMode", K::kFlag, &T::CheckBoxDoublePresetMode, "0"},
-    {26, 16, "FilterVornFiles", K::kListPosition, &T::ComboBoxFilterVornFiles, "0"},
-    {27, 17, "TimeBetweenPresets", K::kDecimal, &T::EditTimeBetweenPresets, "16.0", 0,
-     "Time between auto preset changes", kPresetsTab},
-    {28, 18, "TimeBetweenPresetsRand", K::kDecimal, &T::EditTimeBetweenPresetsRand, "10.0", 0,
-     "Addditional random time", kPresetsTab},
-    {29, 19, "NoRepeatPreset", K::kFlagOrRemove, &T::CheckBoxNOREPEAT, "0"},
-    {30, 20, "BlendTimeAuto", K::kDecimal, &T::EditBlendTimeAuto, "2.7", 0,
-     "Auto preset blend time", kTransitionsTab},
-    {31, 21, "BlendTimeUser", K::kDecimal, &T::EditBlendTimeUser, "1.7", 0,
-     "User preset blend time", kTransitionsTab},
-    {32, 22, "DisableBox", K::kInvertedFlag, &T::CheckBoxDisableBOX, "1", 0},
-    {33, 23, kTransitionsSection, K::kCustom, std::monostate(), nullptr, 0, nullptr,
-     kTransitionsTab, LoadTransitions, SaveTransitions},
-    {34, 25, "MaxFPS", K::kCustom, &T::ComboBoxFPS, nullptr, 0, nullptr, kGraphicsTab,
-     LoadFrameRate, SaveFrameRate},
-    {35, 24, "MeshSize", K::kDigitsNumber, &T::ComboBoxMeshSize, "64", 0, "Mesh Size",
-     kGraphicsTab},
-    {0, 5, "Configured", K::kCustom, std::monostate(), nullptr, 0, nullptr, kCommonTab, nullptr,
-     SaveConfigured},
+    {.key = "Fullscreen", .kind = K::kCustom, .control = &T::ComboBoxWindowMode,
+     .default_value = "0", .load_step = 1, .save_step = 6, .companions = {"ShowMenu"},
+     .load = LoadWindowMode, .save = SaveWindowMode},
+    {.key = "DisableESCtoExitFS", .kind = K::kInvertedFlag,
+     .control = &T::CheckBoxESCtoexitfullscreen, .default_value = "0", .load_step = 2,
+     .save_step = 7, .off_value = 1},
+    {.key = "AlwaysOnTop", .kind = K::kCustom, .control = &T::ComboBoxAlwaysOnTop,
+     .default_value = "0", .load_step = 3, .save_step = 8, .companions = {"DisableAlwaysOnTop"},
+     .load = LoadAlwaysOnTop, .save = SaveAlwaysOnTop},
+    {.key = "ForcePS3Shaders", .kind = K::kFlagUnlessZero, .control = &T::CheckBoxForcePS3,
+     .default_value = "1", .load_step = 5, .save_step = 9},
+    {.key = "ProtectFullscreen", .kind = K::kFlagOrRemove, .control = &T::CheckBoxPROTECTfullscreen,
+     .default_value = "0", .load_step = 6, .save_step = 10},
+    {.key = "ShowMouse", .kind = K::kFlagOrRemove, .control = &T::CheckBoxShowMouse,
+     .default_value = "0", .load_step = 7, .save_step = 11},
+    {.key = "AutoHardCutMode", .kind = K::kNumber, .control = &T::ComboBoxHardCutMode,
+     .default_value = "0", .load_step = 8, .save_step = 12},
+    {.key = "LaunchFilePath", .kind = K::kText, .control = &T::EditFile1, .default_value = "",
+     .load_step = 9, .save_step = 3,
+     .companions = {"LaunchFileParam", "LaunchFileStart", "LaunchFileKey"}, .save = SaveLaunchFile},
+    {.key = "LaunchFileParam", .kind = K::kText, .control = &T::EditFile2, .default_value = "",
+     .load_step = 10},
+    {.key = "StartPreset", .kind = K::kCustom, .control = &T::EditFile3, .default_value = "",
+     .load_step = 11, .save_step = 4, .load = LoadStartPreset, .save = SaveStartPreset},
+    {.key = "LaunchFileStart", .kind = K::kRadio, .control = &T::RadioLaunch1, .default_value = "0",
+     .load_step = 12},
+    {.key = "LaunchFileKey", .kind = K::kRadio, .control = &T::RadioLaunch2, .default_value = "0",
+     .load_step = 13},
+    {.key = "VideoAdapterName", .kind = K::kCustom, .control = &T::ComboBoxGraphics,
+     .load_step = 14, .save_step = 14, .companions = {"VideoAdapterIndex"}, .load = LoadAdapter,
+     .save = SaveAdapter},
+    {.key = "FontSizeDefault", .kind = K::kNumber, .control = &T::EditFontSizeDefault,
+     .default_value = "24", .load_step = 15, .save_step = 13},
+    {.key = "FontSizeInfo", .kind = K::kNumber, .control = &T::EditFontSizeInfo,
+     .default_value = "48", .load_step = 16, .save_step = 13},
+    {.key = "ShowFPS", .kind = K::kFlag, .control = &T::CheckBoxShowFPS, .default_value = "0",
+     .load_step = 17, .save_step = 15},
+    {.key = "HideMenusBackground", .kind = K::kFlagOrRemove, .control = &T::CheckBoxTranslucent,
+     .default_value = "0", .load_step = 18, .save_step = 15},
+    {.key = "ActivatePresetRating", .kind = K::kFlag, .control = &T::CheckBoxActivatePresetRating,
+     .default_value = "0", .load_step = 19, .save_step = 15},
+    {.key = "PresetLockOnAtStartup", .kind = K::kFlag, .control = &T::CheckBoxPresetLock,
+     .default_value = "0", .load_step = 20, .save_step = 15},
+    {.key = "ShowPresetName", .kind = K::kFlag, .control = &T::CheckBoxShowPresetName,
+     .default_value = "0", .load_step = 21, .save_step = 15},
+    {.key = "ShowPresetRating", .kind = K::kFlag, .control = &T::CheckBoxShowPresetRating,
+     .default_value = "0", .load_step = 22, .save_step = 15},
+    {.key = "ShowInformations", .kind = K::kFlag, .control = &T::CheckBoxShowInformations,
+     .default_value = "0", .load_step = 23, .save_step = 15},
+    {.key = "SequentialPresetOrder", .kind = K::kFlag, .control = &T::CheckBoxSequentialPresetOrder,
+     .default_value = "0", .load_step = 24, .save_step = 15},
+    {.key = "DoublePresetMode", .kind = K::kFlag, .control = &T::CheckBoxDoublePresetMode,
+     .default_value = "0", .load_step = 25, .save_step = 15},
+    {.key = "FilterVornFiles", .kind = K::kListPosition, .control = &T::ComboBoxFilterVornFiles,
+     .default_value = "0", .load_step = 26, .save_step = 16},
+    {.key = "TimeBetweenPresets", .kind = K::kDecimal, .control = &T::EditTimeBetweenPresets,
+     .default_value = "16.0", .load_step = 27, .save_step = 17,
+     .what = "Time between auto preset changes", .tab = kPresetsTab},
+    {.key = "TimeBetweenPresetsRand", .kind = K::kDecimal,
+     .control = &T::EditTimeBetweenPresetsRand, .default_value = "10.0", .load_step = 28,
+     .save_step = 18, .what = "Addditional random time", .tab = kPresetsTab},
+    {.key = "NoRepeatPreset", .kind = K::kFlagOrRemove, .control = &T::CheckBoxNOREPEAT,
+     .default_value = "0", .load_step = 29, .save_step = 19},
+    {.key = "BlendTimeAuto", .kind = K::kDecimal, .control = &T::EditBlendTimeAuto,
+     .default_value = "2.7", .load_step = 30, .save_step = 20, .what = "Auto preset blend time",
+     .tab = kTransitionsTab},
+    {.key = "BlendTimeUser", .kind = K::kDecimal, .control = &T::EditBlendTimeUser,
+     .default_value = "1.7", .load_step = 31, .save_step = 21, .what = "User preset blend time",
+     .tab = kTransitionsTab},
+    {.key = "DisableBox", .kind = K::kInvertedFlag, .control = &T::CheckBoxDisableBOX,
+     .default_value = "1", .load_step = 32, .save_step = 22},
+    {.key = kTransitionsSection, .kind = K::kCustom, .load_step = 33, .save_step = 23,
+     .load = LoadTransitions, .save = SaveTransitions},
+    {.key = "MaxFPS", .kind = K::kCustom, .control = &T::ComboBoxFPS, .default_value = "60",
+     .load_step = 34, .save_step = 25, .load = LoadFrameRate, .save = SaveFrameRate},
+    {.key = "MeshSize", .kind = K::kDigitsNumber, .control = &T::ComboBoxMeshSize,
+     .default_value = "64", .load_step = 35, .save_step = 24, .what = "Mesh Size",
+     .tab = kGraphicsTab},
+    {.key = "Configured", .kind = K::kCustom, .save_step = 5, .save = SaveConfigured},
 };
+// clang-format on;
 
 int DefaultInt(const char* text) {
   int value = 0;
@@ -94,7 +127,7 @@ void SetControlText(const TForm1& form, const Control& control, const std::strin
 
 void LoadOption(TForm1& form, const Option& option, const SettingsFile& file) {
   if (option.load != nullptr) {
-    option.load(form, file);
+    option.load(form, file, option);
     return;
   }
   auto stored_int = [&] {
@@ -137,7 +170,7 @@ void LoadOption(TForm1& form, const Option& option, const SettingsFile& file) {
 namespace {
 
 SaveResult SaveOption(TForm1& form, const Option& option, SettingsFile& file) {
-  if (option.save != nullptr) return option.save(form, file);
+  if (option.save != nullptr) return option.save(form, file, option);
   auto checked = [&] { return Get<QCheckBox>(form, option.control)->isChecked(); };
   auto write_int = [&](int value) { file.WriteInt(kSettingsSection, option.key, value); };
   auto reject = [&] {
@@ -245,17 +278,9 @@ SaveResult SaveOptions(TForm1& form, SettingsFile& file,
 }
 
 std::vector<std::string> KeysWritten(const Option& option) {
-  // The rules that write more than their row's own key.
-  static const std::vector<std::vector<std::string>> kGroups = {
-      {"Fullscreen", "ShowMenu"},
-      {"AlwaysOnTop", "DisableAlwaysOnTop"},
-      {"LaunchFilePath", "LaunchFileParam", "LaunchFileStart", "LaunchFileKey"},
-      {"VideoAdapterName", "VideoAdapterIndex"},
-  };
-  for (const auto& group : kGroups) {
-    if (group.front() == option.key) return group;
-  }
-  return {option.key};
+  std::vector<std::string> keys{option.key};
+  keys.insert(keys.end(), option.companions.begin(), option.companions.end());
+  return keys;
 }
 
 std::string InvalidCharacters(const char* what) {

@@ -49,18 +49,26 @@ using SaveResult = std::optional<Rejection>;
 using Control = std::variant<std::monostate, QCheckBox * TForm1::*, QLineEdit * TForm1::*,
                              QComboBox * TForm1::*, QRadioButton * TForm1::*>;
 
+struct Option;
+using LoadRule = void (*)(TForm1&, const SettingsFile&, const Option&);
+using SaveRule = SaveResult (*)(TForm1&, SettingsFile&, const Option&);
+
+// A row of the table. Rows name their values (designated initializers); what a row leaves
+// out takes the default below.
 struct Option {
-  int load_step;  // the read's place in the load; 0: never read
-  int save_step;  // the write's place in the save; 0: written by the rule of another row
   const char* key;
   OptionKind kind;
-  Control control;
-  const char* default_value;
+  Control control = std::monostate();
+  const char* default_value = nullptr;
+  int load_step = 0;  // the read's place in the load; 0: never read
+  int save_step = 0;  // the write's place in the save; 0: written by the rule of another row
+  // kCustom rules that cover more keys than their own: the others, in the order written.
+  std::vector<const char*> companions = {};
   int off_value = 0;           // kInvertedFlag
   const char* what = nullptr;  // kDigitsNumber, kDecimal: the field in the rejection
   int tab = kCommonTab;        // kDigitsNumber, kDecimal: the tab opened by a rejection
-  void (*load)(TForm1&, const SettingsFile&) = nullptr;  // kCustom
-  SaveResult (*save)(TForm1&, SettingsFile&) = nullptr;  // kCustom, and LaunchFilePath
+  LoadRule load = nullptr;     // kCustom
+  SaveRule save = nullptr;     // kCustom, and LaunchFilePath
 };
 
 // The rows of the section "settings", with the transitions as one row.
@@ -88,20 +96,20 @@ std::vector<std::string> KeysWritten(const Option& option);
 QWidget* ControlOf(const TForm1& form, const Control& control);
 
 // The rows whose rule is code of its own (special_options.cpp).
-void LoadWindowMode(TForm1& form, const SettingsFile& file);
-SaveResult SaveWindowMode(TForm1& form, SettingsFile& file);
-void LoadAlwaysOnTop(TForm1& form, const SettingsFile& file);
-SaveResult SaveAlwaysOnTop(TForm1& form, SettingsFile& file);
-SaveResult SaveLaunchFile(TForm1& form, SettingsFile& file);
-void LoadStartPreset(TForm1& form, const SettingsFile& file);
-SaveResult SaveStartPreset(TForm1& form, SettingsFile& file);
-SaveResult SaveConfigured(TForm1& form, SettingsFile& file);
-void LoadAdapter(TForm1& form, const SettingsFile& file);
-SaveResult SaveAdapter(TForm1& form, SettingsFile& file);
-void LoadTransitions(TForm1& form, const SettingsFile& file);
-SaveResult SaveTransitions(TForm1& form, SettingsFile& file);
-void LoadFrameRate(TForm1& form, const SettingsFile& file);
-SaveResult SaveFrameRate(TForm1& form, SettingsFile& file);
+void LoadWindowMode(TForm1& form, const SettingsFile& file, const Option& option);
+SaveResult SaveWindowMode(TForm1& form, SettingsFile& file, const Option& option);
+void LoadAlwaysOnTop(TForm1& form, const SettingsFile& file, const Option& option);
+SaveResult SaveAlwaysOnTop(TForm1& form, SettingsFile& file, const Option& option);
+SaveResult SaveLaunchFile(TForm1& form, SettingsFile& file, const Option& option);
+void LoadStartPreset(TForm1& form, const SettingsFile& file, const Option& option);
+SaveResult SaveStartPreset(TForm1& form, SettingsFile& file, const Option& option);
+SaveResult SaveConfigured(TForm1& form, SettingsFile& file, const Option& option);
+void LoadAdapter(TForm1& form, const SettingsFile& file, const Option& option);
+SaveResult SaveAdapter(TForm1& form, SettingsFile& file, const Option& option);
+void LoadTransitions(TForm1& form, const SettingsFile& file, const Option& option);
+SaveResult SaveTransitions(TForm1& form, SettingsFile& file, const Option& option);
+void LoadFrameRate(TForm1& form, const SettingsFile& file, const Option& option);
+SaveResult SaveFrameRate(TForm1& form, SettingsFile& file, const Option& option);
 
 // "<what> contains invalid characters", the message of a rejected number or time.
 std::string InvalidCharacters(const char* what);
