@@ -146,6 +146,38 @@ void ReflectPingPong(Voice& v) {
   v.position = static_cast<uint64_t>(p);
 }
 
+// A long ramp moves by less than a level unit a frame, which whole
+// increments cannot; it is run in pieces, each landing on the exact level of
+// a straight line from the start to the target, with the rest of the change
+// made where a piece begins.
+constexpr uint16_t kRampPiece = 64;
+
+int32_t LongRampLevel(int32_t from, int32_t to, uint32_t left, uint32_t length) {
+  return static_cast<int32_t>(to - static_cast<int64_t>(to - from) * left / length);
+}
+
+// Frames to the end of the ramp's current piece (the short ramp is one piece).
+uint32_t RampPieceFrames(const Voice& v) {
+  if (v.rampLength == 0) return v.rampCounter;
+  const uint32_t rest = v.rampCounter % kRampPiece;
+  return rest != 0 ? rest : kRampPiece;
+}
+
+// Puts the levels where the straight line is now and aims the increments at
+// where it is at the end of the next piece.
+void SetLongRampPiece(Voice& v, bool fine) {
+  const int32_t right = LevelOfTarget(v.rightTarget, fine);
+  const int32_t left = LevelOfTarget(v.leftTarget, fine);
+  v.rightCurrent = LongRampLevel(v.rampFromRight, right, v.rampCounter, v.rampLength);
+  v.leftCurrent = LongRampLevel(v.rampFromLeft, left, v.rampCounter, v.rampLength);
+  const uint32_t piece = RampPieceFrames(v);
+  const uint32_t after = v.rampCounter - piece;
+  v.rightIncrement = (LongRampLevel(v.rampFromRight, right, after, v.rampLength) - v.rightCurrent) /
+                     static_cast<int32_t>(piece);
+  v.leftIncrement = (LongRampLevel(v.rampFromLeft, left, after, v.rampLength) - v.leftCurrent) /
+                    static_cast<int32_t>(piece);
+}
+
 void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames, bool fine) {
   uint32_t framesLeft = frames;
   while (framesLeft > 0 && v.sample) {
@@ -187,14 +219,22 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         v.targetKey = key;
         const int32_t right = LevelOfTarget(v.rightTarget, fine);
         const int32_t left = LevelOfTarget(v.leftTarget, fine);
+        const bool sounding = (right | left) != 0 && (v.rightCurrent | v.leftCurrent) != 0;
+        v.rampLength = v.longRamp != 0 && sounding ? v.longRamp : 0;
         v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
         v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
         // Fine levels ramp even by less than a step and land on the target.
         const bool moves = fine ? (right != v.rightCurrent || left != v.leftCurrent)
                                 : (v.rightIncrement != 0 || v.leftIncrement != 0);
         v.rampCounter = moves ? 128 : 0;
+        if (v.rampLength != 0 && moves) {
+          v.rampFromRight = v.rightCurrent;
+          v.rampFromLeft = v.leftCurrent;
+          v.rampCounter = v.rampLength;
+          SetLongRampPiece(v, fine);
+        }
       }
-      if (v.rampCounter != 0) count = std::min<uint64_t>(count, v.rampCounter);
+      if (v.rampCounter != 0) count = std::min<uint64_t>(count, RampPieceFrames(v));
       run.frames = static_cast<uint32_t>(count);
       if (v.rampCounter != 0)
         MixRamp(kernels, v, run);
@@ -206,10 +246,14 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         if (v.rampCounter == 0) {
           v.leftIncrement = 0;
           v.rightIncrement = 0;
-          if (fine) {
-            v.leftCurrent = v.leftTarget;
-            v.rightCurrent = v.rightTarget;
+          if (fine || v.rampLength != 0) {
+            v.leftCurrent = LevelOfTarget(v.leftTarget, fine);
+            v.rightCurrent = LevelOfTarget(v.rightTarget, fine);
           }
+          v.rampLength = 0;
+          if (count < untilEvent) continue;
+        } else if (v.rampLength != 0 && v.rampCounter % kRampPiece == 0) {
+          SetLongRampPiece(v, fine);
           if (count < untilEvent) continue;
         }
       }
@@ -277,6 +321,9 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
   }
 
   Voice& v = *c.voice;
+  v.longRamp = s.rules.tickLongRamps && s.tick != 0
+                   ? static_cast<uint16_t>(std::min<uint32_t>(s.samplesPerTick, 2048))
+                   : 0;
   if (c.flags & kFlagVolume) UpdateVoiceVolume(s, c);
   if (c.flags & kFlagPanning) {
     const int32_t fromCentre = Sub32(c.panning, 128);

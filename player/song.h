@@ -105,6 +105,14 @@ struct Voice {
   int32_t leftCurrent = 0;
   uint16_t rampCounter = 0;
   uint8_t direction = 0;  // 0 forward, else backward
+  // Frames of a ramp between two sounding levels set on a later tick of a
+  // row (TrackerRules::tickLongRamps); 0 for the short ramp.
+  uint16_t longRamp = 0;
+  // The long ramp under way: its length (0 while none is) and the levels it
+  // started from.
+  uint16_t rampLength = 0;
+  int32_t rampFromRight = 0;
+  int32_t rampFromLeft = 0;
 };
 
 struct EnvelopeState {

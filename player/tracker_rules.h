@@ -82,6 +82,10 @@ struct TrackerRules {
   // its offset; the engine's offset waits for the next note the channel
   // starts.
   bool sampleOffsetWithNoteOnly = all_;
+  // A level changed on a later tick of a row from one that sounds to another
+  // ramps over the whole tick (2048 frames at most), so slides glide; the
+  // short ramp stays for the row's first tick and for starts and ends.
+  bool tickLongRamps = all_;
 };
 
 }  // namespace vz::player

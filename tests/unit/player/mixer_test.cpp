@@ -133,6 +133,39 @@ TEST(MixerTest, HandOverRampsBothVoices) {
   EXPECT_EQ(left[960 - 1], steady);
 }
 
+TEST(MixerTest, SlidesGlideOverTheTickInTheTrackerMode) {
+  for (const bool compatible : {false, true}) {
+    xmw::Song song = test::BasicSong(1, 4);
+    song.speed = 2;
+    song.bpm = 250;  // 480 frames a tick
+    song.instruments[0].samples[0] = xmw::Sample::Looped(std::vector<int16_t>(64, 16000), 0, 64);
+    song.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+    song.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xA, 0x0F};  // 64 -> 49 on the second tick
+    song.patterns[0].At(2, 0) = xmw::Cell{0, 0, 0, 0xE, 0xC1};  // cut on the second tick
+    auto loaded = test::Load(song, true, compatible);
+    auto& s = *loaded.state;
+    std::vector<int32_t> left;
+    int32_t mix[2 * 1024];
+    for (int tick = 0; tick < 6; ++tick) {
+      StartTick(s);
+      std::fill(std::begin(mix), std::end(mix), 0);
+      MixFrames(s, mix, 480);
+      for (int f = 0; f < 480; ++f) left.push_back(mix[2 * f]);
+    }
+    const int32_t before = left[4 * 480 - 481], after = left[4 * 480 - 1];
+    ASSERT_LT(after, before * 4 / 5) << compatible;
+    // Halfway through the slide's tick: still halfway in the tracker mode, the
+    // engine's short ramp long done.
+    const int32_t middle = left[3 * 480 + 240];
+    if (compatible)
+      EXPECT_NEAR(middle, (before + after) / 2, before / 100) << "compatible";
+    else
+      EXPECT_EQ(middle, after) << "engine";
+    // A change to silence takes the short ramp in both.
+    EXPECT_LT(std::abs(left[5 * 480 + 130]), before / 100) << compatible;
+  }
+}
+
 TEST(MixerTest, ConvertBlockRoundsAndClipsOnEveryPath) {
   struct Case {
     int32_t in;
