@@ -507,6 +507,9 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
     case xm::kEnvelopePosition:
       if (r.inst && (r.inst->volume.type & kEnvelopeOn))
         SetEnvelopePosition(r.inst->volume, c.volumeEnvelope, param);
+      if (r.inst && s.rules.panningFollowsLxx && (r.inst->volume.type & kEnvelopeSustain) &&
+          (r.inst->panning.type & kEnvelopeOn))
+        SetEnvelopePosition(r.inst->panning, c.panningEnvelope, param);
       break;
     case xm::kPanSlide:
       Remember(c.panningSlideMemory, param);

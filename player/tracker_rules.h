@@ -86,6 +86,10 @@ struct TrackerRules {
   // ramps over the whole tick (2048 frames at most), so slides glide; the
   // short ramp stays for the row's first tick and for starts and ends.
   bool tickLongRamps = all_;
+  // Lxx moves the panning envelope too when the volume envelope has its
+  // sustain flag: the tracker tests the volume envelope's flag where it
+  // meant the panning one's, and songs sound as it plays them.
+  bool panningFollowsLxx = all_;
 };
 
 }  // namespace vz::player

@@ -422,6 +422,16 @@ const ModeCase kCases[] = {
        Put(s, 2, {C4, 1, 0, 0, 0});
      },
      4 + 4 + 1, SamplePages, 4, 0},
+    {"Lxx moves the panning envelope when the volume envelope has a sustain",
+     [](xmw::Song& s) {
+       xmw::Instrument& ins = s.instruments[0];
+       ins.volumeEnvelope.points = {{0, 64}, {100, 64}};
+       ins.volumeEnvelope.on = ins.volumeEnvelope.sustain = true;
+       ins.panningEnvelope.points = {{0, 0}, {64, 64}};
+       ins.panningEnvelope.on = true;
+       Put(s, 0, {C4, 1, 0, 0x15, 0x30});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].panningEnvelope.output}; }, 0, 0x30},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

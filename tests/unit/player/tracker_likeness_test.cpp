@@ -428,6 +428,19 @@ const Point kPoints[] = {
          Put(s, p, 12, 0, {C4, 1, 0, 0x9, 0});
        }
      }},
+    {"envelope-position-moves-panning",
+     [](xmw::Song& s) {
+       xmw::Instrument& ins = s.instruments[0];
+       ins.volumeEnvelope.points = {{0, 64}, {200, 48}};
+       ins.volumeEnvelope.on = ins.volumeEnvelope.sustain = true;
+       ins.panningEnvelope.points = {{0, 0}, {96, 64}};
+       ins.panningEnvelope.on = true;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 4, 0, {0, 0, 0, 0x15, 0x50});
+         Put(s, p, 10, 0, {0, 0, 0, 0x15, 0x10});
+       }
+     }},
 };
 
 bool HaveOpenmpt() {
