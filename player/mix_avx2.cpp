@@ -155,6 +155,38 @@ VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
   return f;
 }
 
+// FineLevelOf for eight frames, from the two parts of the level.
+VZ_AVX2 inline __m256i FineOfEight(__m256i i, __m256i whole, __m256i part) {
+  const __m256i pb = _mm256_srai_epi32(_mm256_mullo_epi32(i, part), 6);
+  return _mm256_add_epi32(_mm256_mullo_epi32(i, whole),
+                          _mm256_srai_epi32(_mm256_sub_epi32(pb, _mm256_srai_epi32(i, 31)), 1));
+}
+
+VZ_AVX2 uint32_t MixFineLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
+  const __m256i wl = _mm256_set1_epi32(left >> 7), pl = _mm256_set1_epi32(left & 127);
+  const __m256i wr = _mm256_set1_epi32(right >> 7), pr = _mm256_set1_epi32(right & 127);
+  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(run.delta));
+  __m256i fractions = _mm256_add_epi32(
+      _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(run.position))),
+      _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
+  const __m256i fractionStep = _mm256_slli_epi32(_mm256_set1_epi32(d), 3);
+  uint64_t pos = run.position;
+  uint32_t f = 0;
+  for (; f + 8 <= run.frames; f += 8) {
+    const __m256i i = InterpolateEight(run, pos, fractions);
+    fractions = _mm256_add_epi32(fractions, fractionStep);
+    const __m256i il = FineOfEight(i, wl, pl), ir = FineOfEight(i, wr, pr);
+    // Interleaved within each 128-bit half: frames 0, 1, 4, 5 and 2, 3, 6, 7.
+    const __m256i low = _mm256_unpacklo_epi32(il, ir), high = _mm256_unpackhi_epi32(il, ir);
+    __m256i* o = reinterpret_cast<__m256i*>(run.out + 2 * f);
+    _mm256_storeu_si256(
+        o, _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_permute2x128_si256(low, high, 0x20)));
+    _mm256_storeu_si256(o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1),
+                                                _mm256_permute2x128_si256(low, high, 0x31)));
+  }
+  return f;
+}
+
 // The scalar conversion, vectorised by the compiler for AVX2.
 VZ_AVX2 void ConvertAvx2(const int32_t* mix, int16_t* out) {
   ConvertValues(mix, out);
@@ -162,7 +194,7 @@ VZ_AVX2 void ConvertAvx2(const int32_t* mix, int16_t* out) {
 
 }  // namespace
 
-const MixKernels kAvx2Kernels = {MixRampAvx2, MixWholeLevelsAvx2, ConvertAvx2};
+const MixKernels kAvx2Kernels = {MixRampAvx2, MixWholeLevelsAvx2, MixFineLevelsAvx2, ConvertAvx2};
 
 }  // namespace vz::player
 

@@ -18,6 +18,14 @@ inline int32_t LevelOf(int32_t current, int64_t i) {
   return static_cast<int32_t>(u) >> 1;
 }
 
+// LevelOf for a level of 0..16383 in 32-bit arithmetic: with level = 128 a + b,
+// i * level >> 6 is 2 i a + (i b >> 6) exactly, and the product is negative
+// where i is.
+inline int32_t FineLevelOf(int32_t current, int32_t i) {
+  const int32_t a = current >> 7, b = current & 127;
+  return i * a + ((((i * b) >> 6) + (i < 0 ? 1 : 0)) >> 1);
+}
+
 // The linearly interpolated value at a 32.32 position, scaled by 64; its
 // magnitude stays below 2^23.
 inline int64_t Interpolate(const int16_t* data, uint64_t position) {
@@ -80,6 +88,10 @@ struct MixKernels {
   uint32_t (*mixRamp)(VoiceRun run, const LevelRamp& levels);
   // Steady levels of at most 127 in magnitude: value * level fits 32 bits.
   uint32_t (*mixWholeLevels)(VoiceRun run, int32_t left, int32_t right);
+  // Steady levels of 0..16383 (fine volumes): value * level over 128 as
+  // value * (level >> 7) plus the part of level & 127, both in 32 bits, with
+  // LevelOf's rounding.
+  uint32_t (*mixFineLevels)(VoiceRun run, int32_t left, int32_t right);
   void (*convert)(const int32_t* mix, int16_t* out);
 };
 

@@ -153,9 +153,39 @@ uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   return f;
 }
 
+// FineLevelOf for four frames of one side's pair of products (a and b parts)
+// and the frames' signs.
+inline __m128i FineOfFour(__m128i pa, __m128i pb, __m128i negative) {
+  return _mm_add_epi32(pa, _mm_srai_epi32(_mm_sub_epi32(_mm_srai_epi32(pb, 6), negative), 1));
+}
+
+uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
+  // Left and right factors alternate, as the frames of out do.
+  const __m128i whole = _mm_setr_epi32(LevelFactors(left >> 7), LevelFactors(right >> 7),
+                                       LevelFactors(left >> 7), LevelFactors(right >> 7));
+  const __m128i part = _mm_setr_epi32(LevelFactors(left & 127), LevelFactors(right & 127),
+                                      LevelFactors(left & 127), LevelFactors(right & 127));
+  FourFrameCursor values(run);
+  uint32_t f = 0;
+  for (; f + 4 <= run.frames; f += 4) {
+    const __m128i i = values.Next();
+    const __m128i split = SplitValues(i);
+    const __m128i negative = _mm_srai_epi32(i, 31);
+    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
+    const __m128i lo = _mm_unpacklo_epi32(split, split), hi = _mm_unpackhi_epi32(split, split);
+    const __m128i first = FineOfFour(_mm_madd_epi16(lo, whole), _mm_madd_epi16(lo, part),
+                                     _mm_unpacklo_epi32(negative, negative));
+    const __m128i second = FineOfFour(_mm_madd_epi16(hi, whole), _mm_madd_epi16(hi, part),
+                                      _mm_unpackhi_epi32(negative, negative));
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
+  }
+  return f;
+}
+
 }  // namespace
 
-const MixKernels kSse2Kernels = {MixRampSse2, MixWholeLevelsSse2, ConvertValues};
+const MixKernels kSse2Kernels = {MixRampSse2, MixWholeLevelsSse2, MixFineLevelsSse2, ConvertValues};
 
 }  // namespace vz::player
 

@@ -49,7 +49,7 @@ uint32_t NoRampLoop(VoiceRun, const LevelRamp&) {
 uint32_t NoWholeLevelsLoop(VoiceRun, int32_t, int32_t) {
   return 0;
 }
-const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, ConvertValues};
+const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, NoWholeLevelsLoop, ConvertValues};
 
 const MixKernels& KernelsOf(MixPath path) {
 #if VZ_MIX_X86
@@ -101,6 +101,19 @@ void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
     return;
   }
   const int32_t l = left >> 7, r = right >> 7;
+  if (((left | right) & 127) != 0 && left >= 0 && left <= 16383 && right >= 0 && right <= 16383) {
+    // Fine volumes: two products of 32 bits instead of one of 64.
+    uint32_t f = kernels.mixFineLevels(run, left, right);
+    uint64_t pos = run.After(run.position, f);
+    for (; f < run.frames; ++f) {
+      const int32_t i = static_cast<int32_t>(Interpolate(run.data, pos));
+      AddTo(run.out[2 * f], FineLevelOf(left, i));
+      AddTo(run.out[2 * f + 1], FineLevelOf(right, i));
+      pos = run.InLoop(pos + run.delta);
+    }
+    v.position = pos;
+    return;
+  }
   // Bounded so that i * level cannot overflow (|i| < 2^23).
   if ((left & 127) != 0 || (right & 127) != 0 || l < -127 || l > 127 || r < -127 || r > 127) {
     MixRamp(kernels, v, run);  // the increments are 0 outside a ramp

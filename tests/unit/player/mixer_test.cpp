@@ -223,11 +223,13 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
     start.position = (static_cast<uint64_t>(uniform(loopStart, loopStart + 900)) << 32) |
                      static_cast<uint64_t>(uniform(0, UINT32_MAX));
     start.direction = loopType == kLoopPingPong && trial % 2 ? 1 : 0;
-    const bool whole = trial % 4 != 0;
-    start.leftCurrent =
-        static_cast<int32_t>(whole ? 128 * uniform(-127, 127) : uniform(-1 << 24, 1 << 24));
-    start.rightCurrent =
-        static_cast<int32_t>(whole ? 128 * uniform(-127, 127) : uniform(INT32_MIN, INT32_MAX));
+    const bool whole = trial % 4 > 1, fine = trial % 4 == 1;
+    start.leftCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
+                                             : fine ? uniform(0, 16383)
+                                                    : uniform(-1 << 24, 1 << 24));
+    start.rightCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
+                                              : fine ? uniform(0, 16383)
+                                                     : uniform(INT32_MIN, INT32_MAX));
     start.leftTarget = static_cast<int32_t>(uniform(0, 255));
     start.rightTarget = static_cast<int32_t>(uniform(0, 255));
     // Half of the voices steady at their current levels, half ramping.
@@ -271,6 +273,39 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
 // each position, the position going back by the loop's length whenever it
 // reaches the loop's end. Every path, mixing the frames in one call or in
 // calls of a few frames, gives exactly that.
+// Steady fine levels take 32-bit products; each frame must still be LevelOf's.
+TEST(MixerTest, FineLevelsMixAsLevelOf) {
+  std::vector<int16_t> values(4000);
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<int16_t>(i % 3 ? 32767 - 17 * int(i % 3855) : -32768);
+  const MixPath before = ActiveMixPath();
+  for (MixPath path : kMixPaths) {
+    if (!SetMixPath(path)) continue;
+    for (const int32_t level : {1, 127, 129, 5000, 16320, 16383}) {
+      MixRig rig(values, 0, 0, kLoopNone);
+      rig.s.rules = TrackerRules(true);  // levels in fine steps
+      Voice& v = rig.v();
+      v.sample = &rig.sample;
+      v.step = (3ull << 32) / 7;
+      v.leftCurrent = level;
+      v.rightCurrent = 16383 - level;
+      v.leftTarget = level;
+      v.rightTarget = 16383 - level;
+      v.targetKey = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(16383 - level);
+      v.rampCounter = 0;
+      std::vector<int32_t> mix(2 * 1000, 0);
+      MixFrames(rig.s, mix.data(), 1000);
+      uint64_t pos = 0;
+      for (int f = 0; f < 1000; ++f, pos += (3ull << 32) / 7) {
+        const int64_t i = Interpolate(rig.data.data(), pos);
+        ASSERT_EQ(mix[2 * f], LevelOf(level, i)) << MixPathName(path) << " " << level << " " << f;
+        ASSERT_EQ(mix[2 * f + 1], LevelOf(16383 - level, i)) << MixPathName(path) << " " << f;
+      }
+    }
+  }
+  SetMixPath(before);
+}
+
 TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
   std::vector<int16_t> values(40);
   for (size_t i = 0; i < values.size(); ++i)
