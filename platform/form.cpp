@@ -40,7 +40,17 @@ void Form::CloseOnEscape() {
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
+void Form::CloseWithoutAsking() {
+  asking_ = false;
+  close();
+  asking_ = true;
+}
+
 void Form::closeEvent(QCloseEvent* event) {
+  if (asking_ && !FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
 }

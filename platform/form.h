@@ -24,10 +24,14 @@ class Form : public QWidget {
   void ShowInFront();
   // Makes Escape close the window as its close button does.
   void CloseOnEscape();
+  // Closes the window without FormCloseQuery: the program is being ended from outside.
+  void CloseWithoutAsking();
 
  protected:
   // Runs when the window is closed by the user or the program; the window is then hidden.
   virtual void FormClose() {}
+  // Runs first when the user or the program closes the window; false keeps it open.
+  virtual bool FormCloseQuery() { return true; }
 
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -36,6 +40,7 @@ class Form : public QWidget {
   void PlaceOnScreen();
 
   std::optional<QPoint> designed_position_;  // logical pixels; none: centred
+  bool asking_ = true;                       // false while CloseWithoutAsking runs
 };
 
 // Where a window whose frame is `frame` (its position the wished one) goes within the

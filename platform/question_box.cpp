@@ -20,7 +20,7 @@ QuestionSink& Sink() {
 int AskQuestion(const std::string& text, const std::vector<std::string>& buttons,
                 int escape_answer) {
   const std::string converted = MessageBoxLineBreaks(text);
-  if (Sink()) return Sink()(converted, buttons);
+  if (Sink()) return Sink()(converted, buttons, escape_answer);
   QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
                   QString::fromUtf8(converted), QMessageBox::NoButton, MessageOwner());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);

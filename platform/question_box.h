@@ -14,11 +14,11 @@ namespace vz::platform {
 int AskQuestion(const std::string& text, const std::vector<std::string>& buttons,
                 int escape_answer);
 
-// Answers instead of the real box: receives the text (line breaks converted) and the
-// buttons, returns the index of the button chosen. An empty function restores the real
-// box. Returns the previous sink.
-using QuestionSink =
-    std::function<int(const std::string& text, const std::vector<std::string>& buttons)>;
+// Answers instead of the real box: receives the text (line breaks converted), the buttons
+// and the answer of Escape, returns the index of the button chosen. An empty function restores the
+// real box. Returns the previous sink.
+using QuestionSink = std::function<int(const std::string& text,
+                                       const std::vector<std::string>& buttons, int escape_answer)>;
 QuestionSink SetQuestionSink(QuestionSink sink);
 
 }  // namespace vz::platform

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/form.h"
+
 namespace vz::platform {
 namespace {
 
@@ -24,8 +26,15 @@ void OnSignal(int signal_number) {
 }
 
 void CloseWindowsAndExit(int signal_number) {
+  // Nobody is asked whether to keep unsaved changes: whoever sent the signal wants the
+  // program ended now.
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible()) window->close();
+    if (!window->isVisible()) continue;
+    if (auto* form = dynamic_cast<Form*>(window)) {
+      form->CloseWithoutAsking();
+    } else {
+      window->close();
+    }
   }
   // Closing a window ends the loop with 0; the signal's status is the one that counts.
   QCoreApplication::exit(128 + signal_number);

@@ -4,7 +4,8 @@
 namespace vz::platform {
 
 // From now on SIGTERM, SIGINT and SIGHUP close the program's visible windows from the
-// message loop, as the user's close button would (their close handlers stop the song),
+// message loop, as the user's close button would (their close handlers stop the song, but
+// nothing asks whether to save first),
 // and end the loop with status 128 + the signal. A second signal of the same kind, while
 // that runs, ends the process at once. A signal that was ignored when the program started
 // (SIGINT of a background job, SIGHUP under nohup) stays ignored. Needs the application

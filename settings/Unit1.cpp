@@ -9,8 +9,9 @@
 #include "platform/command_line.h"
 #include "platform/design_units.h"
 #include "platform/file_system.h"
+#include "platform/question_box.h"
 #include "platform/text_color.h"
-#include "settings/options.h"
+#include "settings/merge.h"
 
 using vz::platform::Dp;
 
@@ -133,12 +134,35 @@ void TForm1::FormShow() {
     }
     return;
   }
-  if (!vz::platform::FileExists(vz::settings::kSettingsFileName)) {
-    LabelNotFound->setVisible(true);
-    Button1->setEnabled(false);
-  }
+  if (!vz::platform::FileExists(vz::settings::kSettingsFileName)) ShowSettingsNotFound();
   ShowInFront();
   LoadSettings();
+}
+
+void TForm1::ShowSettingsNotFound() {
+  LabelSaved->setVisible(false);
+  LabelNotRead->setVisible(false);
+  LabelNotFound->setVisible(true);
+  Button1->setEnabled(false);
+}
+
+bool TForm1::FormCloseQuery() {
+  // Without Save there is nothing the user could keep.
+  if (!Button1->isEnabled() || !vz::settings::HasUnsavedChanges(*this)) return true;
+  enum { kSave, kDiscard, kStay };
+  switch (vz::platform::AskQuestion(
+      "The settings were changed but not saved.\n\rSave them before closing?",
+      {"Save", "Discard", "Stay"}, kStay)) {
+    case kSave:
+      Button1Click();
+      // A save that stopped (a rejected field, a cancelled question) leaves the window open
+      // on what stopped it.
+      return !LabelSaved->isHidden();
+    case kDiscard:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TForm1::FormClose() {

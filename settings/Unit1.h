@@ -35,6 +35,8 @@ class TForm1 : public vz::platform::Form {
   void FillAdapterList();
   // Sets the controls from settings.ini; a missing file gives every control its default.
   void LoadSettings();
+  // The state of a window without settings.ini: the notice shown, Save off.
+  void ShowSettingsNotFound();
 
   // "Save": checks the fields and writes them into settings.ini.
   void Button1Click();
@@ -141,6 +143,8 @@ class TForm1 : public vz::platform::Form {
 
  protected:
   void FormClose() override;
+  // With unsaved changes, asks whether to save them, drop them or stay.
+  bool FormCloseQuery() override;
 
  private:
   void BuildCommonTab();

@@ -131,6 +131,14 @@ void TakeBaseline(TForm1& form, const SettingsFile& file) {
   }
 }
 
+std::vector<QWidget*> OptionControls(const TForm1& form) {
+  std::vector<QWidget*> controls;
+  for (const MergeOption& option : MergeOptions()) {
+    for (QWidget* widget : Widgets(form, option)) controls.push_back(widget);
+  }
+  return controls;
+}
+
 bool HasUnsavedChanges(const TForm1& form) {
   const Baseline& baseline = form.SettingsBaseline;
   if (!baseline.taken) return false;

@@ -27,6 +27,9 @@ const std::vector<MergeOption>& MergeOptions();
 // Records what the controls show and what `file` holds as the state both agree on.
 void TakeBaseline(TForm1& form, const SettingsFile& file);
 
+// The controls of every option, in the table's order.
+std::vector<QWidget*> OptionControls(const TForm1& form);
+
 // Whether any option shows something other than at the load or the last save.
 bool HasUnsavedChanges(const TForm1& form);
 

@@ -2,6 +2,7 @@
 // loading of the settings relies on the latter), and the two "Select" buttons.
 #include "settings/Unit1.h"
 #include "settings/list_text.h"
+#include "settings/merge.h"
 
 using vz::settings::SetTextRed;
 
@@ -16,6 +17,18 @@ void TForm1::ConnectReactions() {
   connect(ComboBoxFPS, &QComboBox::currentTextChanged, this, [this] { ComboBoxFPSChange(); });
   connect(ComboBoxMeshSize, &QComboBox::currentTextChanged, this,
           [this] { ComboBoxMeshSizeChange(); });
+  // "Saved!" stays only while the window shows what was saved.
+  for (QWidget* control : vz::settings::OptionControls(*this)) {
+    auto hide_saved = [this] { LabelSaved->setVisible(false); };
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      connect(button, &QAbstractButton::toggled, this, hide_saved);
+    } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+      connect(field, &QLineEdit::textChanged, this, hide_saved);
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+      connect(list, &QComboBox::currentTextChanged, this, hide_saved);
+      connect(list, &QComboBox::currentIndexChanged, this, hide_saved);
+    }
+  }
   // A rejected time turns black again once edited, like every other marked field.
   for (QLineEdit* time :
        {EditTimeBetweenPresets, EditTimeBetweenPresetsRand, EditBlendTimeAuto, EditBlendTimeUser}) {

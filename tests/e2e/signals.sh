@@ -28,3 +28,24 @@ done
 check_signal /d "Donate :)" HUP
 check_signal /h "Watch my YouTube tutorials for help!" INT
 check_signal "" "Vizmora 3.26+ Start Settings" TERM
+
+# Unsaved changes: closing the settings window asks first; a signal, even while the question
+# is open, still ends the panel at once.
+printf '[settings]\r\nShowFPS=0\r\n' > settings.ini
+cp settings.ini before.ini
+env --default-signal "$PANEL" &
+pid=$!
+id=$(wait_window "Vizmora 3.26+ Start Settings") || fail "no settings window"
+# A click on "Press 'ESC' to exit fullscreen", 45 by 248 design units into the window (876
+# units wide, which gives the scale).
+eval "$(xdotool getwindowgeometry --shell "$id")"
+xdotool mousemove $((X + 45 * WIDTH / 876)) $((Y + 248 * WIDTH / 876)) click 1
+sleep 0.3
+"$WM_CLOSE" "$id"
+wait_window "VizmoraPanel" 5 >/dev/null || fail "closing with unsaved changes asked nothing"
+kill -s TERM "$pid"
+wait_exit "$pid" 1
+pid=""
+[ "$EXIT_STATUS" = 143 ] || fail "SIGTERM during the question gave status $EXIT_STATUS, expected 143"
+cmp -s settings.ini before.ini || fail "the signal saved the changes"
+echo "ok: closing with unsaved changes asks; SIGTERM still ends at once, saving nothing"

@@ -175,13 +175,16 @@ TEST_F(ResetTest, ItemOneDeletesTheSettingsFileAndAsksForARestart) {
   EXPECT_TRUE(fs::exists("other.ini"));
   EXPECT_EQ(messages_, std::vector<std::string>{message});
   EXPECT_TRUE(opened_.empty());
-  // Nothing else changes: the window still shows what it showed.
+  // The window still shows what it showed, but stands as without a file: Save (and Ctrl+S,
+  // which clicks it) cannot write the old values back.
   if (edit != nullptr) {
     EXPECT_EQ(edit->text(), "33.0");
   }
-  EXPECT_FALSE(form_->LabelSaved->isHidden());
-  EXPECT_TRUE(form_->LabelNotFound->isHidden());
-  EXPECT_TRUE(form_->Button1->isEnabled());
+  EXPECT_TRUE(form_->LabelSaved->isHidden());
+  EXPECT_FALSE(form_->LabelNotFound->isHidden());
+  EXPECT_FALSE(form_->Button1->isEnabled());
+  form_->Button1->click();
+  EXPECT_FALSE(fs::exists("settings.ini"));
 
   // With no file left, the user is told the same.
   Click(Link("LabelH0"));
@@ -196,6 +199,8 @@ TEST_F(ResetTest, AReadOnlyFileStaysAndTheUserHearsTheSame) {
   EXPECT_TRUE(fs::exists("settings.ini"));
   EXPECT_EQ(messages_, std::vector<std::string>{
                            "Settings were reset to default.\r\nPlease restart the VizmoraPanel."});
+  // The file the window edits is still there.
+  EXPECT_TRUE(form_->Button1->isEnabled());
 }
 
 }  // namespace

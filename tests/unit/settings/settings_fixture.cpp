@@ -38,8 +38,11 @@ void SettingsWindowTest::SetUp() {
   std::filesystem::current_path(folder);
   vz::platform::SetMessageSink([this](const std::string& text) { messages.push_back(text); });
   vz::platform::SetQuestionSink(
-      [this](const std::string& text, const std::vector<std::string>& buttons) {
+      [this](const std::string& text, const std::vector<std::string>& buttons, int escape) {
         questions.push_back(text);
+        question_buttons.push_back(buttons);
+        if (escape >= 0 && escape < static_cast<int>(buttons.size()))
+          escape_buttons.push_back(buttons[static_cast<size_t>(escape)]);
         if (question_answers.empty()) {
           ADD_FAILURE() << "unexpected question: " << text;
           return static_cast<int>(buttons.size()) - 1;

@@ -35,6 +35,8 @@ class SettingsWindowTest : public ::testing::Test {
   // left: the question fails the test and answers with its last button).
   std::vector<std::string> questions;
   std::vector<int> question_answers;
+  std::vector<std::vector<std::string>> question_buttons;
+  std::vector<std::string> escape_buttons;  // the button Escape stands for, per question
   // What the next file dialogs answer, in turn; an empty optional is a cancel.
   std::vector<std::optional<std::string>> dialog_answers;
   std::vector<vz::platform::OpenDialog> dialogs_shown;
