@@ -194,7 +194,10 @@ VZ_AVX2 void ConvertAvx2(const int32_t* mix, int16_t* out) {
 
 }  // namespace
 
-const MixKernels kAvx2Kernels = {MixRampAvx2, MixWholeLevelsAvx2, MixFineLevelsAvx2, ConvertAvx2};
+// AVX2 multiplies 32-bit lanes into 64 bits at once: its ramp loop serves
+// fine levels as well.
+const MixKernels kAvx2Kernels = {MixRampAvx2, MixWholeLevelsAvx2, MixFineLevelsAvx2, MixRampAvx2,
+                                 ConvertAvx2};
 
 }  // namespace vz::player
 

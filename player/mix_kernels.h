@@ -92,6 +92,8 @@ struct MixKernels {
   // value * (level >> 7) plus the part of level & 127, both in 32 bits, with
   // LevelOf's rounding.
   uint32_t (*mixFineLevels)(VoiceRun run, int32_t left, int32_t right);
+  // A ramp whose levels stay within 0..16383 on both sides, the same way.
+  uint32_t (*mixFineRamp)(VoiceRun run, const LevelRamp& levels);
   void (*convert)(const int32_t* mix, int16_t* out);
 };
 

@@ -183,9 +183,47 @@ uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   return f;
 }
 
+// The factors of LevelFactors for four levels of 0..127 at once.
+inline __m128i FactorsOfFour(__m128i level) {
+  return _mm_or_si128(_mm_slli_epi32(level, 24), level);
+}
+
+uint32_t MixFineRampSse2(VoiceRun run, const LevelRamp& levels) {
+  __m128i l = FourLevels(levels.left, levels.leftIncrement);
+  __m128i r = FourLevels(levels.right, levels.rightIncrement);
+  const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
+  const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
+  const __m128i low7 = _mm_set1_epi32(127);
+  FourFrameCursor values(run);
+  uint32_t f = 0;
+  for (; f + 4 <= run.frames; f += 4) {
+    const __m128i i = values.Next();
+    const __m128i split = SplitValues(i);
+    const __m128i negative = _mm_srai_epi32(i, 31);
+    const __m128i la = FactorsOfFour(_mm_srli_epi32(l, 7));
+    const __m128i lb = FactorsOfFour(_mm_and_si128(l, low7));
+    const __m128i ra = FactorsOfFour(_mm_srli_epi32(r, 7));
+    const __m128i rb = FactorsOfFour(_mm_and_si128(r, low7));
+    const __m128i lo = _mm_unpacklo_epi32(split, split), hi = _mm_unpackhi_epi32(split, split);
+    const __m128i first = FineOfFour(_mm_madd_epi16(lo, _mm_unpacklo_epi32(la, ra)),
+                                     _mm_madd_epi16(lo, _mm_unpacklo_epi32(lb, rb)),
+                                     _mm_unpacklo_epi32(negative, negative));
+    const __m128i second = FineOfFour(_mm_madd_epi16(hi, _mm_unpackhi_epi32(la, ra)),
+                                      _mm_madd_epi16(hi, _mm_unpackhi_epi32(lb, rb)),
+                                      _mm_unpackhi_epi32(negative, negative));
+    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
+    l = _mm_add_epi32(l, l4);
+    r = _mm_add_epi32(r, r4);
+  }
+  return f;
+}
+
 }  // namespace
 
-const MixKernels kSse2Kernels = {MixRampSse2, MixWholeLevelsSse2, MixFineLevelsSse2, ConvertValues};
+const MixKernels kSse2Kernels = {MixRampSse2, MixWholeLevelsSse2, MixFineLevelsSse2,
+                                 MixFineRampSse2, ConvertValues};
 
 }  // namespace vz::player
 

@@ -49,7 +49,8 @@ uint32_t NoRampLoop(VoiceRun, const LevelRamp&) {
 uint32_t NoWholeLevelsLoop(VoiceRun, int32_t, int32_t) {
   return 0;
 }
-const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, NoWholeLevelsLoop, ConvertValues};
+const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, NoWholeLevelsLoop, NoRampLoop,
+                                   ConvertValues};
 
 const MixKernels& KernelsOf(MixPath path) {
 #if VZ_MIX_X86
@@ -70,7 +71,16 @@ uint64_t DeltaOf(const Voice& v) {
 // are not whole multiples of 128.
 void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   const int32_t leftIncrement = v.leftIncrement, rightIncrement = v.rightIncrement;
-  uint32_t f = kernels.mixRamp(run, {v.leftCurrent, leftIncrement, v.rightCurrent, rightIncrement});
+  const LevelRamp levels{v.leftCurrent, leftIncrement, v.rightCurrent, rightIncrement};
+  // Levels that stay within the fine range (the tracker mode's) multiply in
+  // 32 bits.
+  auto fine = [&](int32_t from, int32_t increment) {
+    const int64_t last = from + static_cast<int64_t>(increment) * (run.frames - 1);
+    return from >= 0 && from <= 16383 && last >= 0 && last <= 16383;
+  };
+  uint32_t f = fine(v.leftCurrent, leftIncrement) && fine(v.rightCurrent, rightIncrement)
+                   ? kernels.mixFineRamp(run, levels)
+                   : kernels.mixRamp(run, levels);
   uint64_t pos = run.After(run.position, f);
   int32_t left = Add32(v.leftCurrent, Mul32(leftIncrement, static_cast<int32_t>(f)));
   int32_t right = Add32(v.rightCurrent, Mul32(rightIncrement, static_cast<int32_t>(f)));

@@ -237,8 +237,9 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
       start.targetKey = (static_cast<uint32_t>(start.leftTarget) << 16) |
                         static_cast<uint32_t>(start.rightTarget);
     start.rampCounter = static_cast<uint16_t>(trial % 2 ? 0 : uniform(1, 128));
-    start.leftIncrement = static_cast<int32_t>(uniform(-3000, 3000));
-    start.rightIncrement = static_cast<int32_t>(uniform(-3000, 3000));
+    // Fine levels ramp by little, within their range on most runs.
+    start.leftIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
+    start.rightIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
     const uint32_t frames = static_cast<uint32_t>(uniform(1, 1024));
     std::vector<int32_t> initial(2 * frames);
     for (int32_t& v : initial) v = static_cast<int32_t>(uniform(INT32_MIN, INT32_MAX));
@@ -273,7 +274,8 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
 // each position, the position going back by the loop's length whenever it
 // reaches the loop's end. Every path, mixing the frames in one call or in
 // calls of a few frames, gives exactly that.
-// Steady fine levels take 32-bit products; each frame must still be LevelOf's.
+// Fine levels, steady or ramping, take 32-bit products; each frame must still
+// be LevelOf's.
 TEST(MixerTest, FineLevelsMixAsLevelOf) {
   std::vector<int16_t> values(4000);
   for (size_t i = 0; i < values.size(); ++i)
@@ -281,25 +283,32 @@ TEST(MixerTest, FineLevelsMixAsLevelOf) {
   const MixPath before = ActiveMixPath();
   for (MixPath path : kMixPaths) {
     if (!SetMixPath(path)) continue;
-    for (const int32_t level : {1, 127, 129, 5000, 16320, 16383}) {
-      MixRig rig(values, 0, 0, kLoopNone);
-      rig.s.rules = TrackerRules(true);  // levels in fine steps
-      Voice& v = rig.v();
-      v.sample = &rig.sample;
-      v.step = (3ull << 32) / 7;
-      v.leftCurrent = level;
-      v.rightCurrent = 16383 - level;
-      v.leftTarget = level;
-      v.rightTarget = 16383 - level;
-      v.targetKey = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(16383 - level);
-      v.rampCounter = 0;
-      std::vector<int32_t> mix(2 * 1000, 0);
-      MixFrames(rig.s, mix.data(), 1000);
-      uint64_t pos = 0;
-      for (int f = 0; f < 1000; ++f, pos += (3ull << 32) / 7) {
-        const int64_t i = Interpolate(rig.data.data(), pos);
-        ASSERT_EQ(mix[2 * f], LevelOf(level, i)) << MixPathName(path) << " " << level << " " << f;
-        ASSERT_EQ(mix[2 * f + 1], LevelOf(16383 - level, i)) << MixPathName(path) << " " << f;
+    for (const int32_t increment : {0, 3}) {
+      for (const int32_t level : {1, 127, 129, 5000, 16320, 16383}) {
+        MixRig rig(values, 0, 0, kLoopNone);
+        rig.s.rules = TrackerRules(true);  // levels in fine steps
+        Voice& v = rig.v();
+        v.sample = &rig.sample;
+        v.step = (3ull << 32) / 7;
+        v.leftCurrent = level;
+        v.rightCurrent = 16383 - level;
+        v.leftTarget = level;
+        v.rightTarget = 16383 - level;
+        v.targetKey = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(16383 - level);
+        // A ramp under way (the right side leaves the range near the top).
+        v.rampCounter = increment ? 128 : 0;
+        v.leftIncrement = -increment;
+        v.rightIncrement = increment;
+        std::vector<int32_t> mix(2 * 128, 0);
+        MixFrames(rig.s, mix.data(), 128);
+        uint64_t pos = 0;
+        for (int f = 0; f < 128; ++f, pos += (3ull << 32) / 7) {
+          const int64_t i = Interpolate(rig.data.data(), pos);
+          SCOPED_TRACE(testing::Message() << MixPathName(path) << " level " << level << " frame "
+                                          << f << " increment " << increment);
+          ASSERT_EQ(mix[2 * f], LevelOf(level - increment * f, i));
+          ASSERT_EQ(mix[2 * f + 1], LevelOf(16383 - level + increment * f, i));
+        }
       }
     }
   }
