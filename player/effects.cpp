@@ -386,7 +386,11 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
     if (firstTick) SetVolume(c, v - xm::kColumnSetVolumeFirst);
     return;
   }
-  switch (v >> 4) {
+  const uint8_t command = v >> 4;
+  const bool slide = command == xm::kColumnSlideDown || command == xm::kColumnSlideUp ||
+                     command == xm::kColumnPanLeft || command == xm::kColumnPanRight;
+  if (slide && firstTick && s.rules.volumeColumnSlidesLater) return;
+  switch (command) {
     case xm::kColumnSlideDown:
       SetVolume(c, c.volume - y);
       if (!firstTick) c.flags |= kFlagVolume;
@@ -415,10 +419,12 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
       break;
     case xm::kColumnPanLeft:
       c.panning = Sub32(c.panning, y);
+      if (s.rules.volumeColumnPanningKept) c.panning = std::max(c.panning, 0);
       c.flags |= kFlagPanning;
       break;
     case xm::kColumnPanRight:
       c.panning = Add32(c.panning, y);
+      if (s.rules.volumeColumnPanningKept) c.panning = std::min(c.panning, 255);
       c.flags |= kFlagPanning;
       break;
     case xm::kColumnTonePorta:

@@ -90,6 +90,13 @@ struct TrackerRules {
   // sustain flag: the tracker tests the volume envelope's flag where it
   // meant the panning one's, and songs sound as it plays them.
   bool panningFollowsLxx = all_;
+  // The volume column's volume and panning slides act on the later ticks of
+  // a row only (the engine's slide on the first tick too).
+  bool volumeColumnSlidesLater = all_;
+  // The volume column's panning slides stop at hard left and hard right (the
+  // engine carries the panning past them and clamps only what the voice
+  // hears, so a slide back waits until the excess is used up).
+  bool volumeColumnPanningKept = all_;
 };
 
 }  // namespace vz::player

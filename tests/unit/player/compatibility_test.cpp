@@ -432,6 +432,24 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, 0x15, 0x30});
      },
      1, [](Engine::State& s) { return int64_t{s.channels[0].panningEnvelope.output}; }, 0, 0x30},
+    {"a volume-column volume slide waits for the row's later ticks",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0x10 + 40, 0, 0});
+       Put(s, 1, {0, 0, 0x64, 0, 0});
+     },
+     4 + 4, Volume, 40 - 4 * 4, 40 - 3 * 4},
+    {"... as does its panning slide",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x8, 0x80});
+       Put(s, 1, {0, 0, 0xD4, 0, 0});
+     },
+     4 + 4, Panning, 0x80 - 4 * 4, 0x80 - 3 * 4},
+    {"a volume-column panning slide stops at hard left",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x8, 0x10});
+       Put(s, 1, {0, 0, 0xDF, 0, 0});
+     },
+     4 + 4, Panning, 0x10 - 4 * 15, 0},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

@@ -441,6 +441,14 @@ const Point kPoints[] = {
          Put(s, p, 10, 0, {0, 0, 0, 0x15, 0x10});
        }
      }},
+    {"volume-column-slides",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0x10 + 64, 0x8, 0x80});
+         for (int r = 1; r < 8; ++r) Put(s, p, r, 0, {0, 0, uint8_t(r < 5 ? 0x64 : 0x73), 0, 0});
+         for (int r = 8; r < 16; ++r) Put(s, p, r, 0, {0, 0, uint8_t(r < 12 ? 0xDF : 0xEF), 0, 0});
+       }
+     }},
 };
 
 bool HaveOpenmpt() {
