@@ -43,6 +43,25 @@ std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& a
   return kept;
 }
 
+bool TakeSettingsOption(std::vector<std::string>& arguments, std::optional<std::string>* file) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument.rfind("--settings=", 0) == 0) {
+      *file = argument.substr(std::string("--settings=").size());
+      arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
+      return !file->value().empty();
+    }
+    if (argument == "--settings") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return false;
+      *file = arguments[i + 1];
+      arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                      arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      return true;
+    }
+  }
+  return true;
+}
+
 std::optional<int> AnswerInformationRequest(const std::vector<std::string>& arguments,
                                             std::ostream& out) {
   if (arguments.empty()) return std::nullopt;
@@ -55,7 +74,9 @@ std::optional<int> AnswerInformationRequest(const std::vector<std::string>& argu
         << "The options panel of the Vizmora music visualizer.\n"
            "\n"
            "Without an argument it opens the settings window, which edits settings.ini\n"
-           "in the current directory.\n"
+           "in the current directory or, when there is none, the settings.ini chosen\n"
+           "in the window before.\n"
+           "  --settings FILE  edit FILE instead\n"
            "  /a         show the About screen\n"
            "  /d         show the Donate screen\n"
            "  /h         show the video tutorials\n"

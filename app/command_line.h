@@ -14,6 +14,10 @@ namespace vz::app {
 // the panel's own command line.
 std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments);
 
+// Takes "--settings FILE" (or "--settings=FILE") out of the arguments and stores FILE in
+// `file`. False when the option has no file; the program then ends with the usage line.
+bool TakeSettingsOption(std::vector<std::string>& arguments, std::optional<std::string>* file);
+
 // When the first argument is "--help" or "--version", writes the answer to `out` and
 // returns the exit status; otherwise returns nothing and writes nothing.
 std::optional<int> AnswerInformationRequest(const std::vector<std::string>& arguments,

@@ -11,19 +11,26 @@
 #include "help/help.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
+#include "platform/command_line.h"
 #include "platform/signals.h"
 #include "resources/embedded.h"
 #include "screens/Unit3.h"
 #include "screens/Unit4.h"
 #include "settings/Unit1.h"
+#include "settings/settings_location.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
   // Qt takes its own options out of argv; the dispatch looks at what is left of the
   // command line as given, and an argument it does not know ends the program before a
   // display is needed.
-  const std::vector<std::string> arguments =
+  std::vector<std::string> arguments =
       vz::app::WithoutToolkitOptions(std::vector<std::string>(argv + 1, argv + argc));
+  std::optional<std::string> settings_file;
+  if (!vz::app::TakeSettingsOption(arguments, &settings_file)) {
+    std::cerr << vz::platform::kUsageLine << '\n';
+    return 2;
+  }
   if (const auto status = vz::app::AnswerInformationRequest(arguments, std::cout)) return *status;
   if (const auto status = vz::app::RejectUnknownArgument(arguments, std::cerr)) return *status;
 
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
   vz::platform::CloseWindowsOnSignals();
 
   Form1 = new TForm1(arguments);
+  Form1->SettingsPath = vz::settings::FindSettingsFile(settings_file);
   // An option without hover help is a slip of the tables: say which, once, at start.
   if (const std::vector<std::string> missing = vz::help::AttachHelp(*Form1); !missing.empty()) {
     std::cerr << "vizmora-panel: no hover help for:";

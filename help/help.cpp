@@ -220,8 +220,8 @@ class HelpController : public QObject {
     // The settings reset: the visualizer and the panel fall back to their defaults at their
     // next start. Whether there was a file to delete makes no difference to the user. The
     // window then stands as without a file, so that Save cannot write the old values back.
-    const bool reset = platform::DeleteFile(settings::kSettingsFileName);
-    if (reset || !platform::FileExists(settings::kSettingsFileName)) form_.ShowSettingsNotFound();
+    const bool reset = platform::DeleteFile(form_.SettingsPath);
+    if (reset || !platform::FileExists(form_.SettingsPath)) form_.ShowSettingsNotFound();
     platform::ShowMessage(kResetMessage);
   }
 

@@ -4,6 +4,7 @@
 namespace vz::platform {
 
 // Printed on standard error for an argument the program does not know.
-inline constexpr char kUsageLine[] = "usage: vizmora-panel [/a | /d | /h | --help | --version]";
+inline constexpr char kUsageLine[] =
+    "usage: vizmora-panel [--settings FILE] [/a | /d | /h | --help | --version]";
 
 }  // namespace vz::platform

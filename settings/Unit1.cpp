@@ -3,15 +3,18 @@
 #include "settings/Unit1.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QShortcut>
 #include <iostream>
 
 #include "platform/command_line.h"
 #include "platform/design_units.h"
 #include "platform/file_system.h"
+#include "platform/message_box.h"
 #include "platform/question_box.h"
 #include "platform/text_color.h"
 #include "settings/merge.h"
+#include "settings/settings_location.h"
 
 using vz::platform::Dp;
 
@@ -96,6 +99,16 @@ TForm1::TForm1(std::vector<std::string> arguments)
   for (QLabel* notice : {LabelNotFound, LabelSaved}) {
     notice->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41), Dp(876 - 160), Dp(41));
   }
+  LabelLookedIn = new QLabel(this);
+  LabelLookedIn->setObjectName("LabelLookedIn");
+  LabelLookedIn->setTextFormat(Qt::RichText);
+  LabelLookedIn->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                         Qt::LinksAccessibleByKeyboard);
+  LabelLookedIn->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41 + 16), Dp(876 - 160), Dp(25));
+  LabelLookedIn->setVisible(false);
+  QObject::connect(LabelLookedIn, &QLabel::linkActivated, this, [this] { ChooseSettingsFile(); });
+  OpenDialogSettings.title = "Choose the visualizer's settings.ini";
+  OpenDialogSettings.filter = "settings.ini|settings.ini;";
   // Two lines: it also takes the gap above the strip.
   LabelNotRead->setWordWrap(true);
   LabelNotRead->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41 - 8), Dp(876 - 160), Dp(41 + 8));
@@ -134,7 +147,7 @@ void TForm1::FormShow() {
     }
     return;
   }
-  if (!vz::platform::FileExists(vz::settings::kSettingsFileName)) ShowSettingsNotFound();
+  if (!vz::platform::FileExists(SettingsPath)) ShowSettingsNotFound();
   ShowInFront();
   LoadSettings();
 }
@@ -142,8 +155,36 @@ void TForm1::FormShow() {
 void TForm1::ShowSettingsNotFound() {
   LabelSaved->setVisible(false);
   LabelNotRead->setVisible(false);
+  // The notice keeps its line; the folder and the choice go on a second one below it.
+  LabelNotFound->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41 - 8), Dp(876 - 160), Dp(24));
+  const QString folder = QString::fromStdString(vz::settings::FolderOf(SettingsPath));
+  const QString link = QStringLiteral("Choose the visualizer's settings.ini…");
+  const QFontMetrics metrics(LabelLookedIn->font());
+  const int room = LabelLookedIn->width() - metrics.horizontalAdvance("Looked in . " + link) - 8;
+  LabelLookedIn->setText("Looked in " +
+                         metrics.elidedText(folder, Qt::ElideMiddle, room).toHtmlEscaped() +
+                         ". <a href=\"choose\">" + link + "</a>");
+  LabelLookedIn->setToolTip(folder);
   LabelNotFound->setVisible(true);
+  LabelLookedIn->setVisible(true);
   Button1->setEnabled(false);
+}
+
+void TForm1::ChooseSettingsFile() {
+  OpenDialogSettings.start_path = vz::settings::FolderOf(SettingsPath) + "/";
+  if (!OpenDialogSettings.Execute(this)) return;
+  SettingsPath = OpenDialogSettings.file_name;
+  try {
+    vz::settings::RememberSettingsFile(SettingsPath);
+  } catch (const vz::platform::FileError& error) {
+    // The file is edited all the same; only the next start from the menu will not know it.
+    vz::platform::ShowMessage(error.what());
+  }
+  LabelNotFound->setVisible(false);
+  LabelLookedIn->setVisible(false);
+  LabelNotRead->setVisible(false);
+  Button1->setEnabled(true);
+  LoadSettings();
 }
 
 bool TForm1::FormCloseQuery() {

@@ -35,8 +35,15 @@ class TForm1 : public vz::platform::Form {
   void FillAdapterList();
   // Sets the controls from settings.ini; a missing file gives every control its default.
   void LoadSettings();
-  // The state of a window without settings.ini: the notice shown, Save off.
+  // The state of a window without settings.ini: the notice shown, Save off, the folder
+  // looked in named and a choice of the file offered.
   void ShowSettingsNotFound();
+  // Lets the user choose the visualizer's settings.ini, loads it and remembers it.
+  void ChooseSettingsFile();
+
+  // The settings file the window edits: settings.ini in the current folder, the file named
+  // with --settings, or the one chosen before (settings/settings_location.h).
+  std::string SettingsPath = vz::settings::kSettingsFileName;
 
   // "Save": checks the fields and writes them into settings.ini.
   void Button1Click();
@@ -68,6 +75,8 @@ class TForm1 : public vz::platform::Form {
   QLabel* LabelNotFound;
   // Shown instead when settings.ini exists but cannot be read: why, and that Save is off.
   QLabel* LabelNotRead;
+  // Under LabelNotFound: the folder looked in and a link to choose the file.
+  QLabel* LabelLookedIn;
   QLabel* LabelSaved;
 
   // " Common Settings "
@@ -140,6 +149,7 @@ class TForm1 : public vz::platform::Form {
 
   vz::platform::OpenDialog OpenDialog1;
   vz::platform::OpenDialog OpenDialog2;
+  vz::platform::OpenDialog OpenDialogSettings;
 
  protected:
   void FormClose() override;

@@ -7,10 +7,10 @@
 
 void TForm1::LoadSettings() {
   // What a save killed half-way left behind (several MB each, for ever otherwise).
-  vz::platform::RemoveStaleTemporaries(vz::settings::kSettingsFileName);
+  vz::platform::RemoveStaleTemporaries(SettingsPath);
   std::optional<vz::settings::SettingsFile> opened;
   try {
-    opened.emplace(vz::settings::kSettingsFileName);
+    opened.emplace(SettingsPath);
   } catch (const vz::platform::FileError& error) {
     // The controls keep their designed state; the user learns why. A save would replace
     // every setting the file holds with these, so Save stays off as for a missing file.

@@ -154,7 +154,7 @@ bool MergingSave::Open() {
   const Baseline& baseline = form_.SettingsBaseline;
   std::map<size_t, bool> answered;  // option -> take the file's
   for (;;) {
-    file_.emplace(kSettingsFileName);
+    file_.emplace(form_.SettingsPath);
     take_file_.assign(options.size(), false);
     saved_.assign(options.size(), false);
     opened_.clear();

@@ -90,4 +90,31 @@ TEST(CommandLine, AnUnknownFirstArgumentEndsWithTheUsageLineAndStatus2) {
   }
 }
 
+TEST(CommandLine, SettingsOptionNamesTheFileAndLeavesTheRest) {
+  struct Case {
+    Arguments given, kept;
+    bool ok;
+    const char* file;  // nullptr: none
+  };
+  const Case cases[] = {
+      {{}, {}, true, nullptr},
+      {{"--settings", "/games/viz/settings.ini"}, {}, true, "/games/viz/settings.ini"},
+      {{"--settings=my settings.ini", "/a"}, {"/a"}, true, "my settings.ini"},
+      {{"/d", "--settings", "x.ini"}, {"/d"}, true, "x.ini"},
+      {{"--settings"}, {}, false, nullptr},
+      {{"--settings="}, {}, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    Arguments arguments = c.given;
+    std::optional<std::string> file;
+    EXPECT_EQ(vz::app::TakeSettingsOption(arguments, &file), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(arguments, c.kept);
+    EXPECT_EQ(file.has_value(), c.file != nullptr);
+    if (c.file != nullptr && file) {
+      EXPECT_EQ(*file, c.file);
+    }
+  }
+}
+
 }  // namespace

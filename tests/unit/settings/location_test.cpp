@@ -1,0 +1,107 @@
+// Finding the visualizer's settings.ini when the panel is started from the menu: the
+// --settings option, the file chosen in the window and remembered by the XDG rules, and
+// settings.ini in the current folder first.
+#include <QLabel>
+#include <cstdlib>
+#include <fstream>
+
+#include "settings/list_text.h"
+#include "settings/settings_location.h"
+#include "settings_fixture.h"
+
+namespace {
+
+using vz::settings::ConfigFolder;
+using vz::settings::FindSettingsFile;
+using vz::settings::RememberedSettingsFile;
+
+class LocationTest : public SettingsWindowTest {
+ public:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("HOME", (folder / "home").c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+    SettingsWindowTest::TearDown();
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(LocationTest, ConfigFolderFollowsTheXdgRules) {
+  const std::string home = (folder / "home").string();
+  EXPECT_EQ(ConfigFolder(), home + "/.config/vizmora-panel");
+  ::setenv("XDG_CONFIG_HOME", "/elsewhere/config", 1);
+  EXPECT_EQ(ConfigFolder(), "/elsewhere/config/vizmora-panel");
+  ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored
+  EXPECT_EQ(ConfigFolder(), home + "/.config/vizmora-panel");
+  ::setenv("XDG_CONFIG_HOME", "", 1);
+  EXPECT_EQ(ConfigFolder(), home + "/.config/vizmora-panel");
+}
+
+TEST_F(LocationTest, NamedFileThenTheCurrentFolderThenTheRememberedOne) {
+  std::filesystem::create_directories(folder / "viz");
+  const std::string chosen = (folder / "viz" / "settings.ini").string();
+  EXPECT_FALSE(RememberedSettingsFile());
+  EXPECT_EQ(FindSettingsFile(std::nullopt), "settings.ini");
+
+  vz::settings::RememberSettingsFile(chosen);
+  EXPECT_EQ(RememberedSettingsFile(), chosen);
+  // Remembered, but gone: the current folder's name is reported missing.
+  EXPECT_EQ(FindSettingsFile(std::nullopt), "settings.ini");
+  std::ofstream(chosen) << "[settings]\r\n";
+  EXPECT_EQ(FindSettingsFile(std::nullopt), chosen);
+  WriteSettings("[settings]\r\n");
+  EXPECT_EQ(FindSettingsFile(std::nullopt), "settings.ini");
+  EXPECT_EQ(FindSettingsFile(std::string("other.ini")), "other.ini");
+}
+
+TEST_F(LocationTest, NotFoundNamesTheFolderAndAChoiceLoadsAndIsRemembered) {
+  std::filesystem::create_directories(folder / "viz");
+  const std::string chosen = (folder / "viz" / "settings.ini").string();
+  std::ofstream(chosen) << "[settings]\r\nMaxFPS=144\r\n";
+
+  TForm1& w = MakeWindow();
+  w.FormShow();
+  EXPECT_TRUE(w.LabelNotFound->isVisibleTo(&w));
+  EXPECT_TRUE(w.LabelLookedIn->isVisibleTo(&w));
+  EXPECT_EQ(w.LabelLookedIn->toolTip().toStdString(), folder.string());
+  EXPECT_NE(w.LabelLookedIn->text().indexOf("Choose the visualizer's settings.ini"), -1);
+  EXPECT_FALSE(w.Button1->isEnabled());
+
+  dialog_answers = {chosen};
+  emit w.LabelLookedIn->linkActivated("choose");
+  ASSERT_EQ(dialogs_shown.size(), 1u);
+  EXPECT_EQ(dialogs_shown[0].title, "Choose the visualizer's settings.ini");
+  EXPECT_TRUE(w.Button1->isEnabled());
+  EXPECT_FALSE(w.LabelNotFound->isVisibleTo(&w));
+  EXPECT_EQ(vz::settings::ListText(w.ComboBoxFPS), "144");
+  EXPECT_EQ(RememberedSettingsFile(), chosen);
+  w.Button1Click();
+  EXPECT_FALSE(std::filesystem::exists(folder / "settings.ini"));  // the current folder: nothing
+  std::ifstream in(chosen);
+  std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("Configured=2"), std::string::npos);
+
+  // The next start from the menu goes straight to it.
+  TForm1& next = MakeWindow();
+  next.SettingsPath = FindSettingsFile(std::nullopt);
+  next.FormShow();
+  EXPECT_TRUE(next.Button1->isEnabled());
+  EXPECT_EQ(vz::settings::ListText(next.ComboBoxFPS), "144");
+}
+
+}  // namespace
