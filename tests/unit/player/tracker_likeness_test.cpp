@@ -5,6 +5,7 @@
 // modules and both renders are kept there for a closer listen.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -458,7 +459,10 @@ bool HaveOpenmpt() {
 TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
   if (!HaveOpenmpt()) GTEST_SKIP() << "openmpt123 is not installed";
   const char* keep = std::getenv("VZ_LIKENESS_DIR");
-  const fs::path dir = keep ? fs::path(keep) : fs::temp_directory_path() / "vz_likeness_test";
+  // A folder of this run's own, so that two runs at once do not render over each other.
+  const fs::path dir =
+      keep ? fs::path(keep)
+           : fs::temp_directory_path() / ("vz_likeness_test." + std::to_string(::getpid()));
   fs::create_directories(dir);
   for (const Point& point : kPoints) {
     xmw::Song song = Module();
