@@ -1,5 +1,10 @@
 // The colour of a control's text, set the one way every window uses: its palette (no style
 // sheets), for labels and for fields alike.
+//
+// The colours are designed for the style's own light palette, where they are shown exactly.
+// On any other palette (a dark desktop theme, say) a colour that would not read on the
+// control's background keeps its hue and is made lighter or darker until it does, again
+// whenever the palette changes.
 #pragma once
 
 #include <QColor>
@@ -7,7 +12,24 @@
 
 namespace vz::platform {
 
+// The contrast a text needs to its background to be read by most people: the common
+// accessibility guideline for text.
+inline constexpr double kReadableContrast = 4.5;
+
+// The contrast ratio of two colours, 1 (none) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// `wanted` as it reads on `background`: itself where its contrast is enough, otherwise the
+// colour of the same hue and saturation, lightness moved away from the background's, that
+// is the nearest to reach kReadableContrast (black or white where none does).
+QColor ReadableColor(const QColor& wanted, const QColor& background);
+
+// Gives the widget's text the colour `color`, adapted to its background as said above.
 void SetTextColor(QWidget* widget, const QColor& color);
+// Gives the widget's text back the palette's own colour.
+void ClearTextColor(QWidget* widget);
+// The colour last given with SetTextColor (the designed one, before any adaptation), or
+// the palette's text colour.
 QColor TextColor(const QWidget* widget);
 
 }  // namespace vz::platform

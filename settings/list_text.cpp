@@ -91,7 +91,13 @@ void AcceptDigitsOnly(QLineEdit* field, int max_length) {
 }
 
 void SetTextRed(QWidget* field, bool red) {
-  platform::SetTextColor(field, red ? Qt::red : Qt::black);
+  // Clearing the mark gives the text the palette's own colour: black on the designed palette,
+  // and what reads on a dark one.
+  if (red) {
+    platform::SetTextColor(field, Qt::red);
+  } else {
+    platform::ClearTextColor(field);
+  }
 }
 
 bool IsTextRed(const QWidget* field) {

@@ -32,7 +32,8 @@ void SetFieldText(QLineEdit* field, const QString& text);
 // stays whole and can be shortened but not lengthened.
 void AcceptDigitsOnly(QLineEdit* field, int max_length);
 
-// Red marks a value that a save rejected; black clears the mark. IsTextRed is for tests.
+// Red marks a value that a save rejected; clearing the mark gives the text back the
+// palette's own colour (black on the designed one). IsTextRed is for tests.
 void SetTextRed(QWidget* field, bool red);
 bool IsTextRed(const QWidget* field);
 

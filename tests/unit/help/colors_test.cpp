@@ -1,0 +1,133 @@
+// Every coloured text of the settings window: exactly its designed colour on the style's own
+// light palette, and readable in the same hue on a dark one.
+#include <QLineEdit>
+#include <QPalette>
+
+#include "help_fixture.h"
+#include "platform/text_color.h"
+#include "settings/list_text.h"
+
+namespace vz::help::testing {
+namespace {
+
+using platform::ContrastRatio;
+using platform::kReadableContrast;
+using platform::ReadableColor;
+
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+  dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+  for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(text, QColor(0xe0, 0xe0, 0xe0));
+  return dark;
+}
+
+class ColorsTest : public HelpFixture {
+ protected:
+  void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+
+  struct Text {
+    QWidget* widget;
+    QWidget* page;  // the tab it is on; null for the strip below the tabs
+    QColor designed;
+  };
+  std::vector<Text> Texts() {
+    settings::SetTextRed(form_->EditFile1, true);
+    settings::SetTextRed(form_->ComboBoxFPS, true);
+    form_->LabelNotFound->setVisible(true);
+    std::vector<Text> texts = {
+        {form_->LabelH, form_->TabSheet1, Qt::blue},
+        {form_->LabelHHHH, form_->TabSheet5, Qt::blue},
+        {form_->LabelHHHHH, form_->TabSheet4, Qt::blue},
+        {Find("LabelH0"), form_->TabSheet4, Qt::blue},
+        {Find("LabelH10"), form_->TabSheet4, Qt::blue},
+        {Find("Label16"), form_->TabSheet4, Qt::red},
+        {form_->LabelNotFound, nullptr, Qt::red},
+        {form_->LabelSaved, nullptr, Qt::darkGreen},
+        {form_->EditFile1, form_->TabSheet1, Qt::red},
+        {form_->ComboBoxFPS, form_->TabSheet2, Qt::red},
+    };
+    for (QLabel* help : {form_->LabelH, form_->LabelHHHH, form_->LabelHHHHH}) help->setText("x");
+    return texts;
+  }
+  static QColor Shown(const QWidget* widget) {
+    return widget->palette().color(qobject_cast<const QLabel*>(widget) ? QPalette::WindowText
+                                                                       : QPalette::Text);
+  }
+  // The colour drawn behind the text: a pixel of the window, in the control but beside its
+  // text (a label's top right corner, a field's empty right end).
+  QColor Behind(QWidget* widget) {
+    const bool field = qobject_cast<QLabel*>(widget) == nullptr;
+    const QPoint inside =
+        field ? QPoint(widget->width() - 30, widget->height() / 2) : QPoint(widget->width() - 1, 0);
+    const QImage shot = form_->grab().toImage();
+    return shot.pixelColor(widget->mapTo(form_.get(), inside) * shot.devicePixelRatio());
+  }
+};
+
+TEST_F(ColorsTest, DesignedColoursOnTheLightPaletteReadableOnesOnADarkPalette) {
+  for (const Text& text : Texts()) {
+    EXPECT_EQ(Shown(text.widget), text.designed) << text.widget->objectName().toStdString();
+  }
+
+  // A desktop with a dark theme: the window is made on its palette.
+  QApplication::setPalette(DarkPalette());
+  form_ = std::make_unique<TForm1>(std::vector<std::string>{});
+  AttachHelp(*form_);
+  const std::vector<Text> texts = Texts();
+  form_->show();
+  for (const Text& text : texts) {
+    const std::string name = text.widget->objectName().toStdString();
+    if (text.page != nullptr) form_->PageControl1->setCurrentWidget(text.page);
+    const QColor shown = Shown(text.widget);
+    const QColor behind = Behind(text.widget);
+    EXPECT_GE(ContrastRatio(shown, behind), kReadableContrast)
+        << name << " " << shown.name().toStdString() << " on " << behind.name().toStdString();
+    EXPECT_NEAR(shown.hslHueF(), text.designed.hslHueF(), 0.01) << name;
+    EXPECT_EQ(platform::TextColor(text.widget), text.designed) << name;
+  }
+  // A cleared mark is the palette's text, not black.
+  settings::SetTextRed(form_->EditFile1, false);
+  EXPECT_EQ(Shown(form_->EditFile1), QColor(0xe0, 0xe0, 0xe0));
+
+  // The theme changes back to the light one while the window is open: the designed colours
+  // return.
+  form_->setPalette(QApplication::style()->standardPalette());
+  for (const Text& text : texts) {
+    if (text.widget == form_->EditFile1) continue;
+    EXPECT_EQ(Shown(text.widget), text.designed) << text.widget->objectName().toStdString();
+  }
+}
+
+TEST(ReadableColorTest, KeepsWhatReadsAndOtherwiseMovesOnlyTheLightness) {
+  const struct {
+    QColor wanted;
+    QColor background;
+    bool kept;
+  } cases[] = {
+      {Qt::blue, Qt::white, true},
+      {Qt::blue, QColor(0x35, 0x35, 0x35), false},
+      {Qt::red, QColor(0x2a, 0x2a, 0x2a), false},
+      {Qt::darkGreen, Qt::black, false},
+      {Qt::yellow, Qt::white, false},
+      {Qt::black, QColor(0x20, 0x20, 0x20), false},
+      {Qt::white, QColor(15, 15, 15), true},
+      {Qt::red, QColor(0x80, 0x80, 0x80), false},  // mid grey: only a very dark red reads
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wanted.name().toStdString() + " on " + c.background.name().toStdString());
+    const QColor readable = ReadableColor(c.wanted, c.background);
+    EXPECT_EQ(readable == c.wanted, c.kept);
+    EXPECT_GE(ContrastRatio(readable, c.background), kReadableContrast);
+    if (readable != Qt::black && readable != Qt::white) {
+      EXPECT_NEAR(readable.hslHueF(), c.wanted.hslHueF(), 0.01);
+    }
+  }
+  EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(Qt::blue, Qt::blue), 1.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace vz::help::testing
