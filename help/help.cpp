@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <string_view>
@@ -11,7 +10,7 @@
 
 #include "help/hover_texts.h"
 #include "help/troubleshooting.h"
-#include "platform/design_units.h"
+#include "platform/click_label.h"
 #include "platform/file_system.h"
 #include "platform/line_breaks.h"
 #include "platform/message_box.h"
@@ -24,14 +23,15 @@
 namespace vz::help {
 namespace {
 
-using platform::Dp;
-
 // Layout of the "Help" tab, in design units.
 constexpr int kTabLeft = 23;
 constexpr int kHeadingTop = 30;
 constexpr int kFirstLinkTop = 80;
 constexpr int kLinkSpacing = 40;
 constexpr int kNoteTop = 480;
+constexpr int kHelpLabelTop = 528;
+// The width the tab's lines may take: the tab's, less its margins.
+constexpr int kTabWidth = 876 - 20 - 2 * kTabLeft;
 
 // The smallest font a help text shrinks to when the tab's free area is too small for it.
 constexpr qreal kSmallestPointSize = 6;
@@ -60,19 +60,21 @@ void SetUnderline(QLabel* label, bool underline) {
   label->setFont(font);
 }
 
-QLabel* MakeTabLabel(QWidget* tab, const char* name, const char* caption, int top) {
-  auto* label = new QLabel(QString::fromUtf8(caption), tab);
+// A line of the tab, as long as its text, up to the place of the line below it.
+template <typename Label = QLabel>
+Label* MakeTabLabel(TForm1& form, const char* name, const char* caption, int top, int next_top) {
+  auto* label = new Label(QString::fromUtf8(caption), form.TabSheet4);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
-  label->move(Dp(kTabLeft), Dp(top));
-  label->adjustSize();
+  form.Layout().Place(label, kTabLeft, top, platform::kNaturalSize, platform::kNaturalSize,
+                      QSize(kTabWidth, next_top - top));
   return label;
 }
 
-// Watches the option controls and the links for the pointer entering and leaving them, and
-// the links for clicks. Qt delivers the leave of the control being left before the enter of
-// the control being entered, so a help label shows the text of the control under the pointer
-// or nothing.
+// Watches the option controls and the links for the pointer and the keyboard focus entering
+// and leaving them; the links take clicks, Enter and Space themselves. Qt delivers the leave of the
+// control being left before the enter of the control being entered, so a help label shows the text
+// of the control under the pointer or nothing.
 class HelpController : public QObject {
  public:
   explicit HelpController(TForm1& form) : QObject(&form), form_(form) {}
@@ -125,27 +127,18 @@ class HelpController : public QObject {
       case QEvent::Leave:
         binding.row != nullptr ? OptionLeave(binding) : LinkLeave(binding.link);
         break;
-      // Who moves through the options with the keyboard reads the same help.
+      // Who moves through the options and links with the keyboard reads the same help.
       case QEvent::FocusIn:
-        if (binding.row != nullptr) OptionEnter(binding);
+        binding.row != nullptr ? OptionEnter(binding) : LinkFocus(binding.link, true);
         break;
       case QEvent::FocusOut:
-        if (binding.row != nullptr) OptionLeave(binding);
+        binding.row != nullptr ? OptionLeave(binding) : LinkFocus(binding.link, false);
         break;
       case QEvent::MouseMove:
         // The pointer came back from a control inside this one (a transition box of
         // GroupBox1): Qt sends no enter for that, but the free area has its text too.
         if (binding.row != nullptr && binding.help_label->text().isEmpty()) OptionEnter(binding);
         break;
-      case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const auto* widget = static_cast<QWidget*>(watched);
-        if (binding.row == nullptr && mouse->button() == Qt::LeftButton &&
-            widget->rect().contains(mouse->position().toPoint())) {
-          LinkClick(binding.link);
-        }
-        break;
-      }
       default:
         break;
     }
@@ -160,25 +153,28 @@ class HelpController : public QObject {
   };
 
   void BuildHelpTab() {
-    QWidget* tab = form_.TabSheet4;
     help_label_ = form_.LabelHHHHH;
-    MakeTabLabel(tab, kHeadingName, kHeading, kHeadingTop);
+    MakeTabLabel(form_, kHeadingName, kHeading, kHeadingTop, kFirstLinkTop);
     const auto& links = TroubleshootingLinks();
     for (size_t i = 0; i < links.size(); ++i) {
-      QLabel* link = MakeTabLabel(tab, links[i].label, links[i].caption,
-                                  kFirstLinkTop + kLinkSpacing * static_cast<int>(i));
+      const int top = kFirstLinkTop + kLinkSpacing * static_cast<int>(i);
+      auto* link = MakeTabLabel<platform::ClickLabel>(form_, links[i].label, links[i].caption, top,
+                                                      top + kLinkSpacing);
       link->setCursor(Qt::PointingHandCursor);
       platform::SetTextColor(link, Qt::blue);
+      link->focus_frame_color = QColor();  // the link's own colour
+      link->on_click = [this, i] { LinkClick(static_cast<int>(i)); };
       links_.push_back(link);
       bindings_[link] = Binding{help_label_, nullptr, static_cast<int>(i)};
       link->installEventFilter(this);
     }
-    QLabel* note = form_.Label16 = MakeTabLabel(tab, kNoteName, kNote, kNoteTop);
+    // The links come last on the tab but before "Save", as they stand on the screen.
+    QWidget::setTabOrder(links_.back(), form_.Button1);
+    QLabel* note = form_.Label16 = MakeTabLabel(form_, kNoteName, kNote, kNoteTop, kHelpLabelTop);
     platform::SetTextColor(note, Qt::red);
     QFont bold = note->font();
     bold.setBold(true);
     note->setFont(bold);
-    note->adjustSize();
   }
 
   void OptionEnter(const Binding& binding) {
@@ -211,6 +207,13 @@ class HelpController : public QObject {
     ShowHelp(help_label_, "");
   }
 
+  // A link reached with the keyboard shows its text as under the pointer; the underline
+  // stays the pointer's, so that only the link under it is underlined.
+  void LinkFocus(int link, bool focused) {
+    if (links_[link].isNull()) return;
+    ShowHelp(help_label_, focused ? TroubleshootingLinks()[link].hover_text : "");
+  }
+
   void LinkClick(int link) {
     const char* target = TroubleshootingLinks()[link].target;
     if (target != nullptr) {
@@ -235,7 +238,9 @@ class HelpController : public QObject {
 
 std::vector<std::string> AttachHelp(TForm1& form) {
   auto* controller = new HelpController(form);
-  return controller->Attach();
+  std::vector<std::string> missing = controller->Attach();
+  form.ApplyLayout();
+  return missing;
 }
 
 }  // namespace vz::help

@@ -6,6 +6,10 @@
 #include <QWidget>
 #include <optional>
 
+#include "platform/design_layout.h"
+
+class QScreen;
+
 namespace vz::platform {
 
 class Form : public QWidget {
@@ -27,6 +31,16 @@ class Form : public QWidget {
   // Closes the window without FormCloseQuery: the program is being ended from outside.
   void CloseWithoutAsking();
 
+  // Where the window's controls go. A window that places its controls here follows its
+  // font: the desktop's, or a smaller one where the screen is too small for the window in
+  // the desktop's font (FitFont). The others keep their designed size.
+  DesignLayout& Layout() { return layout_; }
+  // Sizes the window and places its controls for its current font.
+  void ApplyLayout();
+  // Takes the desktop's font, or the largest smaller one (down to where the window has its
+  // designed size) in which the window with its frame fits `room`, and lays out for it.
+  void FitFont(QSize room);
+
  protected:
   // Runs when the window is closed by the user or the program; the window is then hidden.
   virtual void FormClose() {}
@@ -35,10 +49,18 @@ class Form : public QWidget {
 
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  const QScreen* TargetScreen() const;
+  QMargins FrameMargins() const;
+  void FitToScreen();
   void PlaceOnScreen();
 
+  int client_width_;   // design units
+  int client_height_;  // design units
+  DesignLayout layout_;
+  bool fitting_ = false;
   std::optional<QPoint> designed_position_;  // logical pixels; none: centred
   bool asking_ = true;                       // false while CloseWithoutAsking runs
 };

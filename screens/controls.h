@@ -5,35 +5,13 @@
 #include <QColor>
 #include <QLabel>
 #include <QString>
-#include <functional>
 #include <string>
+
+#include "platform/click_label.h"
 
 namespace vz::screens {
 
-// A label or picture that runs `on_click` when the left button is pressed and released
-// over it, as a click on a desktop control does, or when it has the keyboard focus and
-// Enter or Space is pressed. Tab reaches it; a dotted frame shows the focus that came
-// from the keyboard. When it got the focus otherwise (the window opening, a click), the
-// first Tab only shows the frame, so that Tab starts where the focus is.
-class ClickLabel : public QLabel {
- public:
-  explicit ClickLabel(QWidget* parent);
-  ClickLabel(const QString& text, QWidget* parent);
-  std::function<void()> on_click;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
-
- private:
-  bool pressed_ = false;
-  bool keyboard_focus_ = false;
-};
+using platform::ClickLabel;
 
 // The program's sans-serif face: Tahoma where the system has it, otherwise the closest
 // narrow sans-serif. `height` is the character height in design units.

@@ -8,15 +8,12 @@
 #include <iostream>
 
 #include "platform/command_line.h"
-#include "platform/design_units.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/question_box.h"
 #include "platform/text_color.h"
 #include "settings/merge.h"
 #include "settings/settings_location.h"
-
-using vz::platform::Dp;
 
 TForm1* Form1 = nullptr;
 vz::platform::Form* Form2 = nullptr;
@@ -34,13 +31,14 @@ void MakeBold(QLabel* label, const QColor& color) {
 
 // Help texts can run over several lines: the label wraps them at the width of the tab and
 // grows down to the tab's bottom when it shows one (help/).
-QLabel* MakeHelpLabel(QWidget* tab, const char* name) {
+QLabel* MakeHelpLabel(vz::platform::DesignLayout& layout, QWidget* tab, const char* name) {
   auto* label = new QLabel(name, tab);
   label->setObjectName(name);
   MakeBold(label, Qt::blue);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
-  label->setGeometry(Dp(23), Dp(528), Dp(876 - 20 - 46), Dp(100));
+  layout.Place(label, 23, 528, 876 - 20 - 46, 100,
+               QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   return label;
 }
 
@@ -62,7 +60,8 @@ TForm1::TForm1(std::vector<std::string> arguments)
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
-  PageControl1->setGeometry(Dp(10), Dp(10), Dp(876 - 20), Dp(747 - 10 - 41 - 10 - 10));
+  Layout().Place(PageControl1, 10, 10, 876 - 20, 747 - 10 - 41 - 10 - 10,
+                 QSize(876 - 20, vz::platform::kAnyRoom));
   const struct {
     QWidget** tab;
     const char* name;
@@ -81,23 +80,24 @@ TForm1::TForm1(std::vector<std::string> arguments)
   BuildGraphicsTab();
   BuildPresetsTab();
   BuildTransitionsTab();
-  LabelH = MakeHelpLabel(TabSheet1, "LabelH");
-  LabelHH = MakeHelpLabel(TabSheet2, "LabelHH");
-  LabelHHH = MakeHelpLabel(TabSheet3, "LabelHHH");
-  LabelHHHH = MakeHelpLabel(TabSheet5, "LabelHHHH");
-  LabelHHHHH = MakeHelpLabel(TabSheet4, "LabelHHHHH");
+  LabelH = MakeHelpLabel(Layout(), TabSheet1, "LabelH");
+  LabelHH = MakeHelpLabel(Layout(), TabSheet2, "LabelHH");
+  LabelHHH = MakeHelpLabel(Layout(), TabSheet3, "LabelHHH");
+  LabelHHHH = MakeHelpLabel(Layout(), TabSheet5, "LabelHHHH");
+  LabelHHHHH = MakeHelpLabel(Layout(), TabSheet4, "LabelHHHHH");
   PageControl1->setCurrentIndex(0);
 
   Button1 = new QPushButton("Save", this);
   Button1->setObjectName("Button1");
-  Button1->setGeometry(Dp(10), Dp(747 - 10 - 41), Dp(113), Dp(41));
+  Layout().Place(Button1, 10, 747 - 10 - 41, 113, 41, QSize(113, 41));
   LabelNotFound =
       MakeNotice(this, "LabelNotFound", "settings.ini not found! Please restart Vizmora3", Qt::red);
   LabelSaved = MakeNotice(this, "LabelSaved", "Saved! Please restart Vizmora3 to see the changes",
                           Qt::darkGreen);
   LabelNotRead = MakeNotice(this, "LabelNotRead", "", Qt::red);
   for (QLabel* notice : {LabelNotFound, LabelSaved}) {
-    notice->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41), Dp(876 - 160), Dp(41));
+    Layout().Place(notice, 10 + 113 + 20, 747 - 10 - 41, 876 - 160, 41,
+                   QSize(876 - 10 - (10 + 113 + 20), 41));
   }
   LabelLookedIn = new QLabel(this);
   LabelLookedIn->setObjectName("LabelLookedIn");
@@ -111,7 +111,8 @@ TForm1::TForm1(std::vector<std::string> arguments)
   OpenDialogSettings.filter = "settings.ini|settings.ini;";
   // Two lines: it also takes the gap above the strip.
   LabelNotRead->setWordWrap(true);
-  LabelNotRead->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41 - 8), Dp(876 - 160), Dp(41 + 8));
+  Layout().Place(LabelNotRead, 10 + 113 + 20, 747 - 10 - 41 - 8, 876 - 160, 41 + 8,
+                 QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
 
   OpenDialog2.title = "Select the preset you want to launch on startup";
   OpenDialog2.filter = "vorn files|*.vorn;*.vorn2;";
@@ -121,6 +122,7 @@ TForm1::TForm1(std::vector<std::string> arguments)
   // Ctrl+S presses "Save", and like the button does nothing while it is disabled.
   auto* save = new QShortcut(QKeySequence::Save, this);
   QObject::connect(save, &QShortcut::activated, Button1, &QPushButton::click);
+  ApplyLayout();
   FormCreate();
 }
 

@@ -1,59 +1,85 @@
 // The controls of the four option tabs: names, captions, items and places. Their designed
-// states are the defaults of the table of options. Places are design units; Dp turns them
-// into the toolkit's pixels.
+// states are the defaults of the table of options. Places are design units, which the
+// window's layout scales to its font.
 #include "platform/design_units.h"
 #include "settings/Unit1.h"
 #include "settings/list_text.h"
 
-using vz::platform::Dp;
 using vz::settings::ListKind;
 
 namespace {
 
-// Height of one row of input controls; a label beside them is centred on it.
-int RowHeight() {
-  static const int height = QLineEdit().sizeHint().height();
-  return height;
-}
+using vz::platform::DesignLayout;
+using vz::platform::kNaturalSize;
+using vz::platform::kRowHeight;
 
-QLabel* AddLabel(QWidget* tab, const char* name, const char* text, int x, int y) {
-  auto* label = new QLabel(QString::fromUtf8(text), tab);
-  label->setObjectName(name);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label->setGeometry(Dp(x), Dp(y), label->sizeHint().width(), RowHeight());
-  return label;
-}
+// The design's heights of a text field (a row of a label and its input) and of a check box,
+// which the needed sizes in the window's font must fit.
+constexpr int kRowRoom = 33;
+constexpr int kCheckBoxRoom = 30;
+// The right edge of what a tab's controls may use.
+constexpr int kTabRight = 825;
+// The least distance from a label's text to the control beside it.
+constexpr int kGap = 8;
 
-QCheckBox* AddCheckBox(QWidget* parent, const char* name, const char* text, int x, int y) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->setObjectName(name);
-  box->setGeometry(Dp(x), Dp(y), box->sizeHint().width(), box->sizeHint().height());
-  return box;
-}
+// Adds the controls of one tab (or group) to the window's layout. `room_right` is where the
+// next control to the right begins, or the tab's edge.
+class Placer {
+ public:
+  Placer(DesignLayout& layout, QWidget* parent) : layout_(layout), parent_(parent) {}
 
-QComboBox* AddList(QWidget* tab, const char* name, ListKind kind, const QStringList& items, int x,
-                   int y, int width) {
-  auto* list = new QComboBox(tab);
-  list->setObjectName(name);
-  vz::settings::SetUpList(list, kind);
-  list->addItems(items);
-  list->setGeometry(Dp(x), Dp(y), Dp(width), RowHeight());
-  return list;
-}
+  QLabel* Label(const char* name, const char* text, int x, int y, int room_right) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent_);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout_.Place(label, x, y, kNaturalSize, kRowHeight, QSize(room_right - kGap - x, kRowRoom));
+    return label;
+  }
 
-QLineEdit* AddEdit(QWidget* tab, const char* name, int x, int y, int width) {
-  auto* edit = new QLineEdit(tab);
-  edit->setObjectName(name);
-  edit->setGeometry(Dp(x), Dp(y), Dp(width), RowHeight());
-  return edit;
-}
+  QCheckBox* CheckBox(const char* name, const char* text, int x, int y, int room_right) {
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent_);
+    box->setObjectName(name);
+    layout_.Place(box, x, y, kNaturalSize, kNaturalSize,
+                  QSize(room_right - kGap - x, kCheckBoxRoom));
+    return box;
+  }
 
-QPushButton* AddButton(QWidget* tab, const char* name, const char* text, int x, int y) {
-  auto* button = new QPushButton(QString::fromUtf8(text), tab);
-  button->setObjectName(name);
-  button->setGeometry(Dp(x), Dp(y) - 1, Dp(113), RowHeight() + 2);
-  return button;
-}
+  QRadioButton* Radio(const char* name, const char* text, int x, int y, int room_right) {
+    auto* button = new QRadioButton(QString::fromUtf8(text), parent_);
+    button->setObjectName(name);
+    layout_.Place(button, x, y, kNaturalSize, kRowHeight, QSize(room_right - kGap - x, kRowRoom));
+    return button;
+  }
+
+  QComboBox* List(const char* name, ListKind kind, const QStringList& items, int x, int y,
+                  int width) {
+    auto* list = new QComboBox(parent_);
+    list->setObjectName(name);
+    vz::settings::SetUpList(list, kind);
+    list->addItems(items);
+    layout_.Place(list, x, y, width, kRowHeight, QSize(width, kRowRoom));
+    return list;
+  }
+
+  QLineEdit* Edit(const char* name, int x, int y, int width) {
+    auto* edit = new QLineEdit(parent_);
+    edit->setObjectName(name);
+    layout_.Place(edit, x, y, width, kRowHeight, QSize(width, kRowRoom));
+    return edit;
+  }
+
+  // A button beside a field, a pixel taller than it above and below.
+  QPushButton* Button(const char* name, const char* text, int x, int y) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent_);
+    button->setObjectName(name);
+    layout_.Place(button, x, y, 113, kRowHeight, QSize(113, kRowRoom), QMargins(0, 1, 0, 1));
+    return button;
+  }
+
+ private:
+  DesignLayout& layout_;
+  QWidget* parent_;
+};
 
 // A field or list whose caption is a label of its own: the label names it for assistive
 // technology and moves the keyboard focus to it.
@@ -65,40 +91,34 @@ void Caption(QLabel* label, QWidget* input) {
 }  // namespace
 
 void TForm1::BuildCommonTab() {
-  QWidget* tab = TabSheet1;
-  Label1 = AddLabel(tab, "Label1", "Start in...", 24, 24);
-  ComboBoxWindowMode = AddList(tab, "ComboBoxWindowMode", ListKind::kChooseOnly,
-                               {"Window Mode", "Fullscreen Mode"}, 200, 24, 260);
-  Label2 = AddLabel(tab, "Label2", "AlwaysOnTop:", 24, 72);
-  ComboBoxAlwaysOnTop = AddList(tab, "ComboBoxAlwaysOnTop", ListKind::kChooseOnly,
-                                {"Auto", "Always ON", "Always OFF"}, 200, 72, 260);
-  Label3 = AddLabel(tab, "Label3", "Hard Cut Mode:", 24, 120);
-  ComboBoxHardCutMode = AddList(tab, "ComboBoxHardCutMode", ListKind::kChooseOnly,
-                                {"0", "1", "2", "3", "4", "5", "6"}, 200, 120, 260);
+  Placer tab(Layout(), TabSheet1);
+  Label1 = tab.Label("Label1", "Start in...", 24, 24, 200);
+  ComboBoxWindowMode = tab.List("ComboBoxWindowMode", ListKind::kChooseOnly,
+                                {"Window Mode", "Fullscreen Mode"}, 200, 24, 260);
+  Label2 = tab.Label("Label2", "AlwaysOnTop:", 24, 72, 200);
+  ComboBoxAlwaysOnTop = tab.List("ComboBoxAlwaysOnTop", ListKind::kChooseOnly,
+                                 {"Auto", "Always ON", "Always OFF"}, 200, 72, 260);
+  Label3 = tab.Label("Label3", "Hard Cut Mode:", 24, 120, 200);
+  ComboBoxHardCutMode = tab.List("ComboBoxHardCutMode", ListKind::kChooseOnly,
+                                 {"0", "1", "2", "3", "4", "5", "6"}, 200, 120, 260);
 
   CheckBoxESCtoexitfullscreen =
-      AddCheckBox(tab, "CheckBoxESCtoexitfullscreen", "Press 'ESC' to exit fullscreen", 24, 186);
+      tab.CheckBox("CheckBoxESCtoexitfullscreen", "Press 'ESC' to exit fullscreen", 24, 186, 360);
   CheckBoxPROTECTfullscreen =
-      AddCheckBox(tab, "CheckBoxPROTECTfullscreen", "Protect fullscreen mode", 360, 186);
-  CheckBoxForcePS3 = AddCheckBox(tab, "CheckBoxForcePS3", "Force PS3 Shaders", 24, 228);
-  CheckBoxShowMouse =
-      AddCheckBox(tab, "CheckBoxShowMouse", "Show mouse pointer and menus in fullscreen", 360, 228);
+      tab.CheckBox("CheckBoxPROTECTfullscreen", "Protect fullscreen mode", 360, 186, kTabRight);
+  CheckBoxForcePS3 = tab.CheckBox("CheckBoxForcePS3", "Force PS3 Shaders", 24, 228, 360);
+  CheckBoxShowMouse = tab.CheckBox(
+      "CheckBoxShowMouse", "Show mouse pointer and menus in fullscreen", 360, 228, kTabRight);
 
-  Label13 = AddLabel(
-      tab, "Label13",
-      "Launch another file (like WinAmp, Spotify, foobar2000, a game... anything): ", 24, 294);
-  EditFile1 = AddEdit(tab, "EditFile1", 24, 336, 592);
-  Button2 = AddButton(tab, "Button2", "Select", 632, 336);
-  Label14 = AddLabel(tab, "Label14", "Optional command line parameters: ", 24, 384);
-  EditFile2 = AddEdit(tab, "EditFile2", 24, 426, 592);
-  auto radio = [tab](const char* name, const char* text, int x) {
-    auto* button = new QRadioButton(QString::fromUtf8(text), tab);
-    button->setObjectName(name);
-    button->setGeometry(Dp(x), Dp(474), button->sizeHint().width(), RowHeight());
-    return button;
-  };
-  RadioLaunch1 = radio("RadioLaunch1", "Launch on startup", 24);
-  RadioLaunch2 = radio("RadioLaunch2", "Launch when pressing the key 'T'", 360);
+  Label13 = tab.Label(
+      "Label13", "Launch another file (like WinAmp, Spotify, foobar2000, a game... anything): ", 24,
+      294, kTabRight);
+  EditFile1 = tab.Edit("EditFile1", 24, 336, 592);
+  Button2 = tab.Button("Button2", "Select", 632, 336);
+  Label14 = tab.Label("Label14", "Optional command line parameters: ", 24, 384, kTabRight);
+  EditFile2 = tab.Edit("EditFile2", 24, 426, 592);
+  RadioLaunch1 = tab.Radio("RadioLaunch1", "Launch on startup", 24, 474, 360);
+  RadioLaunch2 = tab.Radio("RadioLaunch2", "Launch when pressing the key 'T'", 360, 474, kTabRight);
   Caption(Label1, ComboBoxWindowMode);
   Caption(Label2, ComboBoxAlwaysOnTop);
   Caption(Label3, ComboBoxHardCutMode);
@@ -107,23 +127,24 @@ void TForm1::BuildCommonTab() {
 }
 
 void TForm1::BuildGraphicsTab() {
-  QWidget* tab = TabSheet2;
-  Label15 = AddLabel(tab, "Label15", "Display Adapter:", 24, 24);
-  ComboBoxGraphics = AddList(tab, "ComboBoxGraphics", ListKind::kPick, {}, 360, 24, 358);
-  Label6 = AddLabel(tab, "Label6", "Mesh Size:", 24, 72);
+  Placer tab(Layout(), TabSheet2);
+  Label15 = tab.Label("Label15", "Display Adapter:", 24, 24, 360);
+  ComboBoxGraphics = tab.List("ComboBoxGraphics", ListKind::kPick, {}, 360, 24, 358);
+  Label6 = tab.Label("Label6", "Mesh Size:", 24, 72, 360);
   ComboBoxMeshSize =
-      AddList(tab, "ComboBoxMeshSize", ListKind::kEditable,
-              {"32", "48", "64", "80", "96", "128", "160", "192", "256", "512"}, 360, 72, 160);
-  Label4 = AddLabel(tab, "Label4", "Max FPS:", 24, 120);
-  ComboBoxFPS = AddList(tab, "ComboBoxFPS", ListKind::kEditable,
-                        {"30", "60", "90", "120", "144", "240", "360", "unlimited"}, 360, 120, 160);
-  CheckBoxShowFPS = AddCheckBox(tab, "CheckBoxShowFPS", "Show FPS (F5) ", 24, 186);
+      tab.List("ComboBoxMeshSize", ListKind::kEditable,
+               {"32", "48", "64", "80", "96", "128", "160", "192", "256", "512"}, 360, 72, 160);
+  Label4 = tab.Label("Label4", "Max FPS:", 24, 120, 360);
+  ComboBoxFPS =
+      tab.List("ComboBoxFPS", ListKind::kEditable,
+               {"30", "60", "90", "120", "144", "240", "360", "unlimited"}, 360, 120, 160);
+  CheckBoxShowFPS = tab.CheckBox("CheckBoxShowFPS", "Show FPS (F5) ", 24, 186, 360);
   CheckBoxTranslucent =
-      AddCheckBox(tab, "CheckBoxTranslucent", "Deactivate menus background ", 360, 186);
-  Label11 = AddLabel(tab, "Label11", "Default font size:", 24, 252);
-  EditFontSizeDefault = AddEdit(tab, "EditFontSizeDefault", 360, 252, 100);
-  Label12 = AddLabel(tab, "Label12", "Information screen (n) font size:", 24, 300);
-  EditFontSizeInfo = AddEdit(tab, "EditFontSizeInfo", 360, 300, 100);
+      tab.CheckBox("CheckBoxTranslucent", "Deactivate menus background ", 360, 186, kTabRight);
+  Label11 = tab.Label("Label11", "Default font size:", 24, 252, 360);
+  EditFontSizeDefault = tab.Edit("EditFontSizeDefault", 360, 252, 100);
+  Label12 = tab.Label("Label12", "Information screen (n) font size:", 24, 300, 360);
+  EditFontSizeInfo = tab.Edit("EditFontSizeInfo", 360, 300, 100);
   for (QLineEdit* size : {EditFontSizeDefault, EditFontSizeInfo})
     vz::settings::AcceptDigitsOnly(size, 4);
   Caption(Label15, ComboBoxGraphics);
@@ -134,7 +155,7 @@ void TForm1::BuildGraphicsTab() {
 }
 
 void TForm1::BuildPresetsTab() {
-  QWidget* tab = TabSheet3;
+  Placer tab(Layout(), TabSheet3);
   const struct {
     QCheckBox** box;
     const char* name;
@@ -152,23 +173,23 @@ void TForm1::BuildPresetsTab() {
   };
   int y = 24;
   for (const auto& entry : left) {
-    *entry.box = AddCheckBox(tab, entry.name, entry.caption, 29, y);
+    *entry.box = tab.CheckBox(entry.name, entry.caption, 29, y, 400);
     y += 40;
   }
-  Label5 = AddLabel(tab, "Label5", "Filter Vorn Files:", 29, 318);
-  ComboBoxFilterVornFiles = AddList(tab, "ComboBoxFilterVornFiles", ListKind::kChooseOnly,
-                                    {"ALL", ".vorn2 only", ".vorn only"}, 200, 318, 200);
+  Label5 = tab.Label("Label5", "Filter Vorn Files:", 29, 318, 200);
+  ComboBoxFilterVornFiles = tab.List("ComboBoxFilterVornFiles", ListKind::kChooseOnly,
+                                     {"ALL", ".vorn2 only", ".vorn only"}, 200, 318, 200);
   CheckBoxStartPreset =
-      AddCheckBox(tab, "CheckBoxStartPreset", "Launch this preset on startup: ", 29, 384);
-  EditFile3 = AddEdit(tab, "EditFile3", 29, 426, 576);
-  Button3 = AddButton(tab, "Button3", "Select", 621, 426);
+      tab.CheckBox("CheckBoxStartPreset", "Launch this preset on startup: ", 29, 384, kTabRight);
+  EditFile3 = tab.Edit("EditFile3", 29, 426, 576);
+  Button3 = tab.Button("Button3", "Select", 621, 426);
 
-  Label9 = AddLabel(tab, "Label9", "Time between auto preset changes:", 400, 24);
-  EditTimeBetweenPresets = AddEdit(tab, "EditTimeBetweenPresets", 400, 64, 150);
-  Label10 = AddLabel(tab, "Label10", "Addditional random time:", 400, 112);
-  EditTimeBetweenPresetsRand = AddEdit(tab, "EditTimeBetweenPresetsRand", 400, 152, 150);
+  Label9 = tab.Label("Label9", "Time between auto preset changes:", 400, 24, kTabRight);
+  EditTimeBetweenPresets = tab.Edit("EditTimeBetweenPresets", 400, 64, 150);
+  Label10 = tab.Label("Label10", "Addditional random time:", 400, 112, kTabRight);
+  EditTimeBetweenPresetsRand = tab.Edit("EditTimeBetweenPresetsRand", 400, 152, 150);
   CheckBoxNOREPEAT =
-      AddCheckBox(tab, "CheckBoxNOREPEAT", "Do not show the same preset twice ", 400, 204);
+      tab.CheckBox("CheckBoxNOREPEAT", "Do not show the same preset twice ", 400, 204, kTabRight);
   Caption(Label5, ComboBoxFilterVornFiles);
   Caption(Label9, EditTimeBetweenPresets);
   Caption(Label10, EditTimeBetweenPresetsRand);
@@ -176,27 +197,28 @@ void TForm1::BuildPresetsTab() {
 }
 
 void TForm1::BuildTransitionsTab() {
-  QWidget* tab = TabSheet5;
-  Label7 = AddLabel(tab, "Label7", "Auto preset blend time:", 24, 24);
-  EditBlendTimeAuto = AddEdit(tab, "EditBlendTimeAuto", 24, 64, 150);
-  Label8 = AddLabel(tab, "Label8", "User preset blend time: (spacebar) ", 24, 112);
-  EditBlendTimeUser = AddEdit(tab, "EditBlendTimeUser", 24, 152, 150);
+  Placer tab(Layout(), TabSheet5);
+  Label7 = tab.Label("Label7", "Auto preset blend time:", 24, 24, 400);
+  EditBlendTimeAuto = tab.Edit("EditBlendTimeAuto", 24, 64, 150);
+  Label8 = tab.Label("Label8", "User preset blend time: (spacebar) ", 24, 112, 400);
+  EditBlendTimeUser = tab.Edit("EditBlendTimeUser", 24, 152, 150);
   CheckBoxDisableBOX =
-      AddCheckBox(tab, "CheckBoxDisableBOX", "Disable box effect during blending ", 24, 210);
+      tab.CheckBox("CheckBoxDisableBOX", "Disable box effect during blending ", 24, 210, 400);
 
   Caption(Label7, EditBlendTimeAuto);
   Caption(Label8, EditBlendTimeUser);
 
-  GroupBox1 = new QGroupBox("Enable Auto and User transitions:", tab);
+  GroupBox1 = new QGroupBox("Enable Auto and User transitions:", TabSheet5);
   GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setGeometry(Dp(400), Dp(12), Dp(424), Dp(494));
+  Layout().Place(GroupBox1, 400, 12, 424, 494, QSize(424, vz::platform::kAnyRoom));
+  Placer group(Layout(), GroupBox1);
   constexpr int kPerColumn = 15;
   for (size_t i = 0; i < vz::settings::kTransitionCount; ++i) {
     const auto& transition = vz::settings::kTransitions[i];
     const std::string name = std::string("CheckBoxTR") + transition.key;
     const int column = static_cast<int>(i) / kPerColumn;
     const int row = static_cast<int>(i) % kPerColumn;
-    TransitionBoxes[i] =
-        AddCheckBox(GroupBox1, name.c_str(), transition.key, 24 + column * 200, 40 + row * 30);
+    const int x = 24 + column * 200;
+    TransitionBoxes[i] = group.CheckBox(name.c_str(), transition.key, x, 40 + row * 30, x + 200);
   }
 }

@@ -1,13 +1,16 @@
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "help/troubleshooting.h"
 #include "help_fixture.h"
 #include "links.h"
+#include "platform/line_breaks.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
 
@@ -144,6 +147,32 @@ TEST_F(HelpTabTest, LinksTwoToTenOpenTheirTargets) {
   EXPECT_TRUE(opened_.empty());
 }
 
+TEST_F(HelpTabTest, TabReachesEveryLinkInOrderAndEnterOrSpaceOpensIt) {
+  ShowPage(form_->TabSheet4);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  form_->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+  for (size_t i = 0; i < std::size(kLinks); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLabel* link = Link(kLinks[i]);
+    ASSERT_EQ(QApplication::focusWidget(), link)
+        << kLinks[i] << " " << QApplication::focusWidget()->objectName().toStdString();
+    // The focus shows: the link draws otherwise than without it, and its text is shown.
+    const QImage focused = link->grab().toImage();
+    link->clearFocus();
+    EXPECT_NE(focused, link->grab().toImage()) << kLinks[i];
+    link->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form_->LabelHHHHH->text().toStdString(),
+              platform::LabelLineBreaks(TroubleshootingLinks()[i].hover_text))
+        << kLinks[i];
+  }
+  EXPECT_EQ(Underlined(), std::vector<std::string>{});
+
+  QTest::keyClick(Link("LabelH3"), Qt::Key_Return);
+  QTest::keyClick(Link("LabelH9"), Qt::Key_Space);
+  EXPECT_EQ(opened_, (std::vector<std::string>{links::kExclusiveMode, links::kVirtualAudioCable}));
+}
+
 class ResetTest : public HelpTabTest {
  protected:
   void SetUp() override {
@@ -190,6 +219,13 @@ TEST_F(ResetTest, ItemOneDeletesTheSettingsFileAndAsksForARestart) {
   Click(Link("LabelH0"));
   EXPECT_FALSE(fs::exists("settings.ini"));
   EXPECT_EQ(messages_, (std::vector<std::string>{message, message}));
+}
+
+TEST_F(ResetTest, TheKeyboardResetsAsAClickDoes) {
+  std::ofstream("settings.ini") << "[settings]\nConfigured=2\n";
+  QTest::keyClick(Link("LabelH0"), Qt::Key_Enter);
+  EXPECT_FALSE(fs::exists("settings.ini"));
+  EXPECT_EQ(messages_.size(), 1u);
 }
 
 TEST_F(ResetTest, AReadOnlyFileStaysAndTheUserHearsTheSame) {
