@@ -63,7 +63,15 @@ QSize NeededSize(const QWidget* control) {
 
 void DesignLayout::Place(QWidget* control, int left, int top, int width, int height, QSize room,
                          QMargins outset) {
-  entries_.push_back(Entry{control, QRect(left, top, width, height), room, outset});
+  const Entry entry{control, QRect(left, top, width, height), room, outset};
+  // A control placed again moves to its new place.
+  for (Entry& placed : entries_) {
+    if (placed.control == control) {
+      placed = entry;
+      return;
+    }
+  }
+  entries_.push_back(entry);
 }
 
 QSizeF DesignLayout::Scale() const {

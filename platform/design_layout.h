@@ -39,7 +39,8 @@ class DesignLayout {
   // design units or kNaturalSize / kRowHeight. `room` (design units) is the place its
   // needed size must fit in: the next control or the edge to its right, the row below it;
   // kAnyRoom where that side sets no bound. `outset` grows the placed rectangle by logical
-  // pixels (a button a little taller than the fields beside it).
+  // pixels (a button a little taller than the fields beside it). Placing a control again
+  // moves it.
   void Place(QWidget* control, int left, int top, int width, int height, QSize room,
              QMargins outset = {});
 

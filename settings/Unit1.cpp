@@ -104,7 +104,8 @@ TForm1::TForm1(std::vector<std::string> arguments)
   LabelLookedIn->setTextFormat(Qt::RichText);
   LabelLookedIn->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
                                          Qt::LinksAccessibleByKeyboard);
-  LabelLookedIn->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41 + 16), Dp(876 - 160), Dp(25));
+  Layout().Place(LabelLookedIn, 10 + 113 + 20, 747 - 10 - 41 + 16, 876 - 160, 25,
+                 QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   LabelLookedIn->setVisible(false);
   QObject::connect(LabelLookedIn, &QLabel::linkActivated, this, [this] { ChooseSettingsFile(); });
   OpenDialogSettings.title = "Choose the visualizer's settings.ini";
@@ -158,7 +159,9 @@ void TForm1::ShowSettingsNotFound() {
   LabelSaved->setVisible(false);
   LabelNotRead->setVisible(false);
   // The notice keeps its line; the folder and the choice go on a second one below it.
-  LabelNotFound->setGeometry(Dp(10 + 113 + 20), Dp(747 - 10 - 41 - 8), Dp(876 - 160), Dp(24));
+  Layout().Place(LabelNotFound, 10 + 113 + 20, 747 - 10 - 41 - 8, 876 - 160, 24,
+                 QSize(876 - 10 - (10 + 113 + 20), 24));
+  ApplyLayout();
   const QString folder = QString::fromStdString(vz::settings::FolderOf(SettingsPath));
   const QString link = QStringLiteral("Choose the visualizer's settings.ini…");
   const QFontMetrics metrics(LabelLookedIn->font());

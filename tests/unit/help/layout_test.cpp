@@ -73,8 +73,10 @@ class LayoutTest : public HelpFixture {
       const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
       EXPECT_LE(text.width() + 12, size.width()) << name;
       EXPECT_LE(text.height() + 4, size.height()) << name;
-    } else if (auto* label = qobject_cast<QLabel*>(control); label && label->wordWrap()) {
-      // A help label: its text is checked where it is shown.
+    } else if (auto* label = qobject_cast<QLabel*>(control);
+               label && (label->wordWrap() || label->textFormat() == Qt::RichText)) {
+      // A help label, a two-line notice or the folder line (elided to its width): their
+      // texts are fitted where they are shown.
     } else {
       EXPECT_LE(hint.width(), size.width()) << name;
       EXPECT_LE(hint.height(), size.height()) << name;
@@ -90,7 +92,8 @@ class LayoutTest : public HelpFixture {
       EXPECT_TRUE(parent->rect().contains(controls[i]->geometry()))
           << name << " leaves " << parent->objectName().toStdString();
       for (size_t j = i + 1; j < controls.size(); ++j) {
-        const QStringList notices = {"LabelNotFound", "LabelSaved", "LabelNotRead"};
+        const QStringList notices = {"LabelNotFound", "LabelSaved", "LabelNotRead",
+                                     "LabelLookedIn"};
         if (notices.contains(controls[i]->objectName()) &&
             notices.contains(controls[j]->objectName()))
           continue;
