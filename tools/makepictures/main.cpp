@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tools/makepictures/drawing.h"
@@ -61,7 +62,13 @@ std::vector<Picture> AllPictures() {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
+  const std::string argument = argc == 2 ? argv[1] : "";
+  if (argument == "--help" || argument == "-h") {
+    std::printf("usage: makepictures <output folder>\n");
+    return 0;
+  }
+  // A folder is never taken from something that looks like an option.
+  if (argc != 2 || argument.empty() || argument.front() == '-') {
     std::fprintf(stderr, "usage: makepictures <output folder>\n");
     return 2;
   }

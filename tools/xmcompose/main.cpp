@@ -10,7 +10,13 @@
 #include "xm/writer.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const std::string argument = argc == 2 ? argv[1] : "";
+  if (argument == "--help" || argument == "-h") {
+    std::printf("usage: xmcompose <output folder>\n");
+    return 0;
+  }
+  // A folder is never taken from something that looks like an option.
+  if (argc != 2 || argument.empty() || argument.front() == '-') {
     std::fprintf(stderr, "usage: xmcompose <output folder>\n");
     return 2;
   }
