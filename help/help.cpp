@@ -168,8 +168,13 @@ class HelpController : public QObject {
       bindings_[link] = Binding{help_label_, nullptr, static_cast<int>(i)};
       link->installEventFilter(this);
     }
-    // The links come last on the tab but before "Save", as they stand on the screen.
-    QWidget::setTabOrder(links_.back(), form_.Button1);
+    // Tab goes from the tab bar through the links in their order, as they stand on the
+    // screen, before anything below the tabs.
+    QWidget* previous = form_.PageControl1;
+    for (QLabel* link : links_) {
+      QWidget::setTabOrder(previous, link);
+      previous = link;
+    }
     QLabel* note = form_.Label16 = MakeTabLabel(form_, kNoteName, kNote, kNoteTop, kHelpLabelTop);
     platform::SetTextColor(note, Qt::red);
     QFont bold = note->font();
