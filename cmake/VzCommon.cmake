@@ -23,6 +23,28 @@ if(VZ_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# vz_headers(TARGET FOLDER...): the folders of the tree whose headers TARGET and everything
+# linking it include, as "FOLDER/name.h". Nothing else of the tree is on their include path,
+# so a layer that includes a header of a library it does not link fails to build (player/
+# sees neither Qt nor settings/). Each folder is a link to the source folder under
+# include/TARGET/ in the build tree.
+function(vz_headers target)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  elseif(type STREQUAL "EXECUTABLE")
+    target_include_directories(${target} PRIVATE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 # vz_add_gtest(NAME SOURCES ... LIBS ...): one GoogleTest binary registered with ctest,
 # each of its tests under the label `unit` (`ctest -L unit`).
 # Widgets run on Qt's offscreen platform and audio on SDL's dummy driver, so unit
@@ -31,7 +53,7 @@ function(vz_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  vz_headers(${name} tests)  # the fixtures; the libraries' headers come with the LIBS
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
