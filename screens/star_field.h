@@ -48,8 +48,8 @@ class StarField {
   const std::array<Star, kStarCount>& stars() const { return stars_; }
   const std::array<Square, kStarCount>& erased() const { return erased_; }
 
-  int32_t centre_x() const { return centre_x_; }
-  int32_t centre_y() const { return centre_y_; }
+  int32_t centreX() const { return centre_x_; }
+  int32_t centreY() const { return centre_y_; }
 
  private:
   void Place(Star& star);

@@ -211,7 +211,7 @@ TEST_F(DonateTest, ShowingStartsTheFieldAndClosingEndsTheProgram) {
   form_->Timer1Timer();
   const qreal ratio = form_->Panel1->devicePixelRatioF();
   const int centre_x = qRound(form_->Panel1->width() * ratio) / 2;
-  EXPECT_EQ(form_->Stars.centre_x(), centre_x);
+  EXPECT_EQ(form_->Stars.centreX(), centre_x);
   EXPECT_EQ(form_->Stars.stars()[199].drawnX, centre_x - 2);
   EXPECT_EQ(form_->Stars.stars()[199].drawnSize, 2);
   // The panel shows the dots of that tick: every star's square on the centre, black around.

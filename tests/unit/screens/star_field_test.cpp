@@ -34,8 +34,8 @@ TEST(StarField, StartsAtTheCentreWhileThePanelSizeIsUnknown) {
 
   calls.clear();
   ASSERT_TRUE(field.Tick(101, 61));
-  EXPECT_EQ(field.centre_x(), 50);
-  EXPECT_EQ(field.centre_y(), 30);
+  EXPECT_EQ(field.centreX(), 50);
+  EXPECT_EQ(field.centreY(), 30);
   for (int i = 0; i < StarField::kStarCount; ++i) {
     const Star& star = field.stars()[i];
     EXPECT_EQ(star.drawnX, 48) << i;
