@@ -274,32 +274,40 @@ TEST_F(SaveTest, EveryCheckStopsWithItsMessageMarkAndTab) {
   EXPECT_EQ(StoredValue("settings", "StartPreset"), "0");
 }
 
+struct ConversionCase {
+  const char* name;
+  std::function<void(TForm1&)> arrange;
+  std::string message;      // the one message shown
+  const char* written;      // the key saved before the stop
+  const char* not_written;  // the key whose conversion failed
+};
+
 TEST_F(SaveTest, FailedConversionsQuoteTheTextAndStopUnmarked) {
-  const std::vector<
-      std::tuple<const char*, std::function<void(TForm1&)>, std::string, const char*, const char*>>
-      cases = {
-          {"hard cut mode with no selection",
-           [](TForm1& w) { w.ComboBoxHardCutMode->setCurrentIndex(-1); },
-           "\"\" is an invalid integer", "ForcePS3Shaders", "AutoHardCutMode"},
-          {"empty font size", [](TForm1& w) { w.EditFontSizeDefault->setText(""); },
-           "\"\" is an invalid integer", "AutoHardCutMode", "FontSizeDefault"},
-          {"font size from the file", [](TForm1& w) { w.EditFontSizeInfo->setText("abc"); },
-           "\"abc\" is an invalid integer", "FontSizeDefault", "FontSizeInfo"},
-          {"empty mesh size", [](TForm1& w) { SetListText(w.ComboBoxMeshSize, ""); },
-           "\"\" is an invalid integer", "BlendTimeUser", "MeshSize"},
-          {"fps beyond 32 bits", [](TForm1& w) { SetListText(w.ComboBoxFPS, "99999999999"); },
-           "\"99999999999\" is an invalid integer", "MeshSize", "MaxFPS"},
-      };
-  for (const auto& [name, arrange, message, written, not_written] : cases) {
-    SCOPED_TRACE(name);
+  const std::vector<ConversionCase> cases = {
+      {"hard cut mode with no selection",
+       [](TForm1& w) { w.ComboBoxHardCutMode->setCurrentIndex(-1); }, "\"\" is an invalid integer",
+       "ForcePS3Shaders", "AutoHardCutMode"},
+      {"empty font size", [](TForm1& w) { w.EditFontSizeDefault->setText(""); },
+       "\"\" is an invalid integer", "AutoHardCutMode", "FontSizeDefault"},
+      {"font size from the file", [](TForm1& w) { w.EditFontSizeInfo->setText("abc"); },
+       "\"abc\" is an invalid integer", "FontSizeDefault", "FontSizeInfo"},
+      {"empty mesh size", [](TForm1& w) { SetListText(w.ComboBoxMeshSize, ""); },
+       "\"\" is an invalid integer", "BlendTimeUser", "MeshSize"},
+      {"fps beyond 32 bits", [](TForm1& w) { SetListText(w.ComboBoxFPS, "99999999999"); },
+       "\"99999999999\" is an invalid integer", "MeshSize", "MaxFPS"},
+  };
+  for (const ConversionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* written = c.written;
+    const char* not_written = c.not_written;
     WriteSettings("[settings]\r\n");
     TForm1& w = LoadWindow();
-    arrange(w);
+    c.arrange(w);
     w.PageControl1->setCurrentIndex(4);
     messages.clear();
     w.Button1Click();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], message);
+    EXPECT_EQ(messages[0], c.message);
     EXPECT_EQ(w.PageControl1->currentIndex(), 4);
     EXPECT_FALSE(w.LabelSaved->isVisibleTo(&w));
     for (QWidget* field : InputFields(w))
