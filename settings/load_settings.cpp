@@ -1,5 +1,6 @@
 // Fills the controls from settings.ini in the order of the table of options. Setting a
 // control runs its change reaction, which the start preset and the ESC lock rely on.
+#include "platform/busy_cursor.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "settings/Unit1.h"
@@ -10,6 +11,7 @@ void TForm1::LoadSettings() {
   vz::platform::RemoveStaleTemporaries(SettingsPath);
   std::optional<vz::settings::SettingsFile> opened;
   try {
+    vz::platform::BusyCursor busy;
     opened.emplace(SettingsPath);
   } catch (const vz::platform::FileError& error) {
     // The controls keep their designed state; the user learns why. A save would replace
@@ -21,6 +23,7 @@ void TForm1::LoadSettings() {
     Button1->setEnabled(false);
     return;
   }
+  vz::platform::BusyCursor busy;
   vz::settings::LoadOptions(*this, *opened);
   vz::settings::TakeBaseline(*this, *opened);
 }

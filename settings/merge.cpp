@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/busy_cursor.h"
 #include "platform/question_box.h"
 #include "platform/raw_text.h"
 #include "settings/list_text.h"
@@ -154,7 +155,10 @@ bool MergingSave::Open() {
   const Baseline& baseline = form_.SettingsBaseline;
   std::map<size_t, bool> answered;  // option -> take the file's
   for (;;) {
-    file_.emplace(form_.SettingsPath);
+    {
+      platform::BusyCursor busy;  // not over the question below
+      file_.emplace(form_.SettingsPath);
+    }
     take_file_.assign(options.size(), false);
     saved_.assign(options.size(), false);
     opened_.clear();

@@ -3,6 +3,7 @@
 // it was loaded (merge.h). The changes reach the disk together when the save
 // ends or a check stops it, so a stopped save leaves the keys before the stop written;
 // nothing is undone.
+#include "platform/busy_cursor.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "settings/Unit1.h"
@@ -29,7 +30,10 @@ void TForm1::Button1Click() {
       save.Finish();
       throw;
     }
-    file.Commit();
+    {
+      vz::platform::BusyCursor busy;
+      file.Commit();
+    }
     save.Finish();
   } catch (const vz::platform::FileError& error) {
     ShowMessage(error.what());

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/busy_cursor.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/question_box.h"
@@ -94,3 +96,26 @@ TEST(MessageBox, MessagesAndQuestionsAreCentredOnTheWindowEvenWhenNoWindowIsActi
 }
 
 }  // namespace
+
+namespace vz::platform {
+namespace {
+
+TEST(BusyCursor, ShowsTheWaitCursorWhileAliveAndGivesBackTheCursorBefore) {
+  EnsureApplication();
+  QApplication::setOverrideCursor(QCursor(Qt::CrossCursor));  // a cursor of the caller's
+  {
+    BusyCursor outer;
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    {
+      BusyCursor inner;
+      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+  QApplication::restoreOverrideCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace vz::platform
