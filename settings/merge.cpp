@@ -114,6 +114,14 @@ void Reload(TForm1& form, const MergeOption& option, const SettingsFile& file) {
   for (const Option* row : rows) LoadOption(form, *row, file);
 }
 
+// Whether the window's value of an option, written, is what the file holds now: then the
+// user and the other program made the same change, and there is nothing to ask.
+bool WindowWritesWhatFileHolds(TForm1& form, const MergeOption& option, const SettingsFile& file) {
+  SettingsFile written = file;
+  if (SaveOption(form, *option.row, written)) return false;  // a check stops it: ask
+  return Stored(written, option) == Stored(file, option);
+}
+
 }  // namespace
 
 const std::vector<MergeOption>& MergeOptions() {
@@ -169,7 +177,8 @@ bool MergingSave::Open() {
     std::vector<size_t> conflicts;
     for (size_t i = 0; i < options.size(); ++i) {
       if (opened_[i] == baseline.stored[i]) continue;
-      if (Shown(form_, options[i]) == baseline.shown[i]) {
+      if (Shown(form_, options[i]) == baseline.shown[i] ||
+          WindowWritesWhatFileHolds(form_, options[i], *file_)) {
         take_file_[i] = true;
       } else if (const auto answer = answered.find(i); answer != answered.end()) {
         take_file_[i] = answer->second;

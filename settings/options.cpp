@@ -167,8 +167,6 @@ void LoadOption(TForm1& form, const Option& option, const SettingsFile& file) {
   }
 }
 
-namespace {
-
 SaveResult SaveOption(TForm1& form, const Option& option, SettingsFile& file) {
   if (option.save != nullptr) return option.save(form, file, option);
   auto checked = [&] { return Get<QCheckBox>(form, option.control)->isChecked(); };
@@ -220,6 +218,8 @@ SaveResult SaveOption(TForm1& form, const Option& option, SettingsFile& file) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 // Whether the save must leave every key of the row as the file holds it.
 bool AllKept(const SettingsFile& file, const Option& option) {

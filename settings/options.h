@@ -81,6 +81,9 @@ void LoadOptions(TForm1& form, const SettingsFile& file);
 // Sets the controls of one row from `file`.
 void LoadOption(TForm1& form, const Option& option, const SettingsFile& file);
 
+// Writes the controls of one row into `file`, with the row's checks.
+SaveResult SaveOption(TForm1& form, const Option& option, SettingsFile& file);
+
 // Writes the controls into `file` in the save's order; stops at the first rejection. A row
 // whose keys `file` keeps as they are is passed over, its checks included. `saved` hears
 // of each row once the save is past it.

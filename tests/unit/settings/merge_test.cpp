@@ -102,4 +102,18 @@ TEST_F(MergeTest, WhereBothChangedAnOptionTheUserChooses) {
   }
 }
 
+TEST_F(MergeTest, TheSameChangeOnBothSidesIsNoQuestion) {
+  WriteSettings("[settings]\r\nMaxFPS=60\r\nShowFPS=0\r\n");
+  TForm1& w = LoadWindow();
+  SetListText(w.ComboBoxFPS, "75");
+  w.CheckBoxShowFPS->setChecked(true);
+  WriteSettings("[settings]\r\nMaxFPS=75\r\nShowFPS=0\r\n");
+  w.Button1Click();
+
+  EXPECT_TRUE(questions.empty()) << questions.front();
+  EXPECT_EQ(StoredValue("settings", "MaxFPS"), "75");
+  EXPECT_EQ(StoredValue("settings", "ShowFPS"), "1");
+  EXPECT_TRUE(w.LabelSaved->isVisibleTo(&w));
+}
+
 }  // namespace
