@@ -8,7 +8,7 @@ set -u
 enter_temp_dir
 
 # The addresses the build was made with.
-address() { sed -n "s/.*$1 = \"\\(.*\\)\";/\\1/p" "$VZ_BIN_DIR/generated/links.h"; }
+address() { sed -n "s/.*$1 = \"\\(.*\\)\";/\\1/p" "$VZ_BIN_DIR/generated/links/links.h"; }
 bitcoin=$(address kBitcoinAddress)
 monero=$(address kMoneroAddress)
 [ ${#bitcoin} -eq 34 ] || fail "no Bitcoin address in links.h"
