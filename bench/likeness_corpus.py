@@ -22,12 +22,13 @@ scored, 2 for a usage error."""
 import argparse
 import concurrent.futures
 import hashlib
-import importlib.util
+import runpy
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import types
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -54,10 +55,8 @@ def find_likeness(explicit):
 
 
 def load_likeness(path):
-    spec = importlib.util.spec_from_file_location("likeness", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # Run as a module of its own: its command-line part stays asleep.
+    return types.SimpleNamespace(**runpy.run_path(str(path), run_name="likeness"))
 
 
 def is_xm(path):
@@ -258,7 +257,7 @@ def main():
 
     saved = read_saved(args.against) if args.against else {}
     mode = "strict" if args.strict else "tracker-compatible"
-    print("%-44s %-13s %-13s%s" % ("module (ours: %s)" % mode, "ours lvl/spec", "xmp lvl/spec",
+    print("%-44s %-13s %-13s%s" % ("module (ours: %s)" % mode, "ours lvl  sp", "xmp lvl  sp",
                                    "  change" if saved else ""))
     for r in results:
         if "refused" in r:
