@@ -208,8 +208,9 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
     src.Seek(static_cast<int32_t>(header.headerSize - xmfile::InstrumentHeader::kSize), true);
   }
   ins.fadeout *= 2;
-  if (ins.volume.count < 2) ins.volume.type = 0;
-  if (ins.panning.count < 2) ins.panning.type = 0;
+  const uint8_t fewestPoints = s.rules.onePointEnvelopes ? 1 : 2;
+  if (ins.volume.count < fewestPoints) ins.volume.type = 0;
+  if (ins.panning.count < fewestPoints) ins.panning.type = 0;
 
   for (uint32_t i = 0; i < header.sampleCount; ++i) {
     uint8_t sampleBytes[xmfile::SampleHeader::kMaxSize] = {};

@@ -97,6 +97,10 @@ struct TrackerRules {
   // engine carries the panning past them and clamps only what the voice
   // hears, so a slide back waits until the excess is used up).
   bool volumeColumnPanningKept = all_;
+  // An envelope of a single point is on: it holds that point's value, and a
+  // key-off releases the note into its fadeout instead of silencing it (the
+  // engine switches off an envelope of fewer than two points).
+  bool onePointEnvelopes = all_;
 };
 
 }  // namespace vz::player

@@ -450,6 +450,22 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0xDF, 0, 0});
      },
      4 + 4, Panning, 0x10 - 4 * 15, 0},
+    {"an envelope of one point holds its value",
+     [](xmw::Song& s) {
+       s.instruments[0].volumeEnvelope.points = {{0, 32}};
+       s.instruments[0].volumeEnvelope.on = true;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 64, 32},
+    {"... and a key-off fades the note out instead of silencing it",
+     [](xmw::Song& s) {
+       s.instruments[0].volumeEnvelope.points = {{0, 64}};
+       s.instruments[0].volumeEnvelope.on = true;
+       s.instruments[0].fadeout = 0;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
+     },
+     4 + 3, TotalVolume, 0, 16320},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

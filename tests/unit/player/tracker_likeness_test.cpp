@@ -450,6 +450,22 @@ const Point kPoints[] = {
          for (int r = 8; r < 16; ++r) Put(s, p, r, 0, {0, 0, uint8_t(r < 12 ? 0xDF : 0xEF), 0, 0});
        }
      }},
+    {"one-point-envelopes",
+     [](xmw::Song& s) {
+       // Each envelope is a single point: the volume one halves the note and
+       // lets a key-off fade it, the panning one puts it hard left.
+       xmw::Instrument& ins = s.instruments[0];
+       ins.volumeEnvelope.points = {{0, 32}};
+       ins.volumeEnvelope.on = true;
+       ins.panningEnvelope.points = {{0, 0}};
+       ins.panningEnvelope.on = true;
+       ins.fadeout = 1500;
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 8) {
+           Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0, 0});
+           Put(s, p, r + 3, 0, {xm::kKeyOffNote, 0, 0, 0, 0});
+         }
+     }},
 };
 
 bool HaveOpenmpt() {
