@@ -1,5 +1,6 @@
-// The mixer's loops with AVX2, four frames at a time. The 64-bit products of
-// the scalar code are formed in 64-bit lanes, so every result is the same.
+// The mixer's loops with AVX2, four or eight frames at a time. The 64-bit
+// products of the scalar code are formed in 64-bit lanes, the 32-bit ones of
+// whole and fine levels in 32-bit lanes, so every result is the same.
 
 #include "player/mix_kernels.h"
 
@@ -42,7 +43,7 @@ VZ_AVX2 inline __m128i LowHalves(__m256i v) {
 
 // Interpolate for the four frames of a run from pos on.
 VZ_AVX2 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m256i fractions) {
-  const FourNeighbours n = LoadNeighbours(run, pos);
+  const FourNeighbours n = LoadNeighbours(run, pos, run.Before(pos, 3));
   const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(n.to, n.from));
   const __m256i halfFraction = _mm256_srli_epi64(fractions, 1);
   // Only the low 32 bits of the shifted product are kept, so a logical shift
@@ -107,8 +108,10 @@ VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
 // Interpolate for the eight frames of a run from pos on, the fractions in
 // 32-bit lanes; pos moves on by eight frames.
 VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m256i fractions) {
+  const bool before = run.Before(pos, 7);
   const uint64_t middle = run.InLoop(pos + 4 * run.delta);
-  const FourNeighbours a = LoadNeighbours(run, pos), b = LoadNeighbours(run, middle);
+  const FourNeighbours a = LoadNeighbours(run, pos, before),
+                       b = LoadNeighbours(run, middle, before);
   pos = run.InLoop(middle + 4 * run.delta);
   const __m256i from = _mm256_inserti128_si256(_mm256_castsi128_si256(a.from), b.from, 1);
   const __m256i to = _mm256_inserti128_si256(_mm256_castsi128_si256(a.to), b.to, 1);
@@ -123,8 +126,11 @@ VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m2
   return _mm256_add_epi32(_mm256_slli_epi32(from, 6), shifted);
 }
 
-VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
-  const __m256i vl = _mm256_set1_epi32(left), vr = _mm256_set1_epi32(right);
+// The eight-frame loop of the kernels below: `sides` turns eight frames'
+// interpolated values into their left and right values, which are added to
+// out. Returns the frames done (whole groups of eight).
+template <typename Sides>
+VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
   const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(run.delta));
   __m256i fractions = _mm256_add_epi32(
       _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(run.position))),
@@ -135,7 +141,8 @@ VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
   for (; f + 8 <= run.frames; f += 8) {
     const __m256i i = InterpolateEight(run, pos, fractions);
     fractions = _mm256_add_epi32(fractions, fractionStep);
-    const __m256i il = _mm256_mullo_epi32(i, vl), ir = _mm256_mullo_epi32(i, vr);
+    __m256i il, ir;
+    sides.Next(i, il, ir);
     // Interleaved within each 128-bit half: frames 0, 1, 4, 5 and 2, 3, 6, 7.
     const __m256i low = _mm256_unpacklo_epi32(il, ir), high = _mm256_unpackhi_epi32(il, ir);
     __m256i* o = reinterpret_cast<__m256i*>(run.out + 2 * f);
@@ -144,12 +151,27 @@ VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
     _mm256_storeu_si256(o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1),
                                                 _mm256_permute2x128_si256(low, high, 0x31)));
   }
+  return f;
+}
+
+// Steady levels of at most 127 in magnitude: one 32-bit product a side.
+struct WholeSides {
+  __m256i left, right;
+  VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) const {
+    l = _mm256_mullo_epi32(i, left);
+    r = _mm256_mullo_epi32(i, right);
+  }
+};
+
+VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
+  WholeSides sides{_mm256_set1_epi32(left), _mm256_set1_epi32(right)};
+  uint32_t f = MixEights(run, sides);
   if (f + 4 <= run.frames) {
     VoiceRun rest = run;
-    rest.position = pos;
+    rest.position = run.After(run.position, f);
     const __m128i i = FourFrameCursor(rest).Next();
-    AddFour(run.out + 2 * f, _mm_mullo_epi32(i, _mm256_castsi256_si128(vl)),
-            _mm_mullo_epi32(i, _mm256_castsi256_si128(vr)));
+    AddFour(run.out + 2 * f, _mm_mullo_epi32(i, _mm256_castsi256_si128(sides.left)),
+            _mm_mullo_epi32(i, _mm256_castsi256_si128(sides.right)));
     f += 4;
   }
   return f;
@@ -162,29 +184,47 @@ VZ_AVX2 inline __m256i FineOfEight(__m256i i, __m256i whole, __m256i part) {
                           _mm256_srai_epi32(_mm256_sub_epi32(pb, _mm256_srai_epi32(i, 31)), 1));
 }
 
-VZ_AVX2 uint32_t MixFineLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
-  const __m256i wl = _mm256_set1_epi32(left >> 7), pl = _mm256_set1_epi32(left & 127);
-  const __m256i wr = _mm256_set1_epi32(right >> 7), pr = _mm256_set1_epi32(right & 127);
-  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(run.delta));
-  __m256i fractions = _mm256_add_epi32(
-      _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(run.position))),
-      _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
-  const __m256i fractionStep = _mm256_slli_epi32(_mm256_set1_epi32(d), 3);
-  uint64_t pos = run.position;
-  uint32_t f = 0;
-  for (; f + 8 <= run.frames; f += 8) {
-    const __m256i i = InterpolateEight(run, pos, fractions);
-    fractions = _mm256_add_epi32(fractions, fractionStep);
-    const __m256i il = FineOfEight(i, wl, pl), ir = FineOfEight(i, wr, pr);
-    // Interleaved within each 128-bit half: frames 0, 1, 4, 5 and 2, 3, 6, 7.
-    const __m256i low = _mm256_unpacklo_epi32(il, ir), high = _mm256_unpackhi_epi32(il, ir);
-    __m256i* o = reinterpret_cast<__m256i*>(run.out + 2 * f);
-    _mm256_storeu_si256(
-        o, _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_permute2x128_si256(low, high, 0x20)));
-    _mm256_storeu_si256(o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1),
-                                                _mm256_permute2x128_si256(low, high, 0x31)));
+// Steady fine levels: their parts split once.
+struct FineSides {
+  __m256i leftWhole, leftPart, rightWhole, rightPart;
+  VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) const {
+    l = FineOfEight(i, leftWhole, leftPart);
+    r = FineOfEight(i, rightWhole, rightPart);
   }
-  return f;
+};
+
+VZ_AVX2 uint32_t MixFineLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
+  FineSides sides{_mm256_set1_epi32(left >> 7), _mm256_set1_epi32(left & 127),
+                  _mm256_set1_epi32(right >> 7), _mm256_set1_epi32(right & 127)};
+  return MixEights(run, sides);
+}
+
+// Fine levels ramping: eight frames' levels a side, split anew each time and
+// moved on by eight increments.
+struct FineRampSides {
+  __m256i left, right, leftStep, rightStep;
+  VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) {
+    const __m256i low7 = _mm256_set1_epi32(127);
+    l = FineOfEight(i, _mm256_srli_epi32(left, 7), _mm256_and_si256(left, low7));
+    r = FineOfEight(i, _mm256_srli_epi32(right, 7), _mm256_and_si256(right, low7));
+    left = _mm256_add_epi32(left, leftStep);
+    right = _mm256_add_epi32(right, rightStep);
+  }
+};
+
+// A level and its next seven steps.
+VZ_AVX2 inline __m256i EightLevels(int32_t level, int32_t increment) {
+  return _mm256_add_epi32(
+      _mm256_set1_epi32(level),
+      _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(increment)));
+}
+
+VZ_AVX2 uint32_t MixFineRampAvx2(VoiceRun run, const LevelRamp& levels) {
+  FineRampSides sides{EightLevels(levels.left, levels.leftIncrement),
+                      EightLevels(levels.right, levels.rightIncrement),
+                      _mm256_slli_epi32(_mm256_set1_epi32(levels.leftIncrement), 3),
+                      _mm256_slli_epi32(_mm256_set1_epi32(levels.rightIncrement), 3)};
+  return MixEights(run, sides);
 }
 
 // The scalar conversion, vectorised by the compiler for AVX2.
@@ -194,10 +234,8 @@ VZ_AVX2 void ConvertAvx2(const int32_t* mix, int16_t* out) {
 
 }  // namespace
 
-// AVX2 multiplies 32-bit lanes into 64 bits at once: its ramp loop serves
-// fine levels as well.
-const MixKernels kAvx2Kernels = {MixRampAvx2, MixWholeLevelsAvx2, MixFineLevelsAvx2, MixRampAvx2,
-                                 ConvertAvx2};
+const MixKernels kAvx2Kernels = {MixRampAvx2, MixWholeLevelsAvx2, MixFineLevelsAvx2,
+                                 MixFineRampAvx2, ConvertAvx2};
 
 }  // namespace vz::player
 

@@ -68,6 +68,12 @@ struct VoiceRun {
   uint64_t loopLength = 0;
 
   uint64_t InLoop(uint64_t p) const { return p >= loopEnd ? p - loopLength : p; }
+  // Whether the frames from p to n frames after it all lie before the loop's
+  // end, so that none of them needs InLoop (true without a loop, and so in
+  // backward play). p itself is always before it.
+  bool Before(uint64_t p, uint32_t n) const {
+    return loopEnd == UINT64_MAX || loopEnd - p > n * delta;
+  }
   // The position n frames after p.
   uint64_t After(uint64_t p, uint32_t n) const {
     p += delta * n;
@@ -118,15 +124,22 @@ struct FourNeighbours {
   __m128i from, to;
 };
 
-// For the four frames from pos on.
-inline FourNeighbours LoadNeighbours(const VoiceRun& run, uint64_t pos) {
+// For the four frames from pos on; `before` says that none of them reaches the
+// loop's end (VoiceRun::Before), which spares the test of each position.
+inline FourNeighbours LoadNeighbours(const VoiceRun& run, uint64_t pos, bool before) {
+  uint64_t p1 = pos + run.delta, p2 = pos + 2 * run.delta, p3 = pos + 3 * run.delta;
+  if (!before) {
+    p1 = run.InLoop(p1);
+    p2 = run.InLoop(p2);
+    p3 = run.InLoop(p3);
+  }
   // One 32-bit load fetches both neighbours of a frame; gathers are slow on
   // many processors, and these four loads are independent.
   int32_t w0, w1, w2, w3;
   std::memcpy(&w0, run.data + (pos >> 32), 4);
-  std::memcpy(&w1, run.data + (run.InLoop(pos + run.delta) >> 32), 4);
-  std::memcpy(&w2, run.data + (run.InLoop(pos + 2 * run.delta) >> 32), 4);
-  std::memcpy(&w3, run.data + (run.InLoop(pos + 3 * run.delta) >> 32), 4);
+  std::memcpy(&w1, run.data + (p1 >> 32), 4);
+  std::memcpy(&w2, run.data + (p2 >> 32), 4);
+  std::memcpy(&w3, run.data + (p3 >> 32), 4);
   const __m128i pairs = _mm_setr_epi32(w0, w1, w2, w3);
   return {_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16), _mm_srai_epi32(pairs, 16)};
 }

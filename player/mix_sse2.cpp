@@ -42,7 +42,7 @@ inline __m128i OddLanes(__m128i v) {
 
 // Interpolate for the four frames of a run from pos on.
 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions) {
-  const FourNeighbours n = LoadNeighbours(run, pos);
+  const FourNeighbours n = LoadNeighbours(run, pos, run.Before(pos, 3));
   const __m128i diff = _mm_sub_epi32(n.to, n.from);
   const __m128i halfFraction = _mm_srli_epi32(fractions, 1);
   const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, halfFraction), 25);
@@ -62,7 +62,8 @@ class FourFrameCursor {
         pos_(run.position),
         fractions_(StartFractions(run.position, run.delta)),
         fraction_step_(_mm_set1_epi32(static_cast<int32_t>(4 * run.delta))) {}
-  __m128i Next() {
+  // Inlined into each loop: a call per four frames costs more than its work.
+  [[gnu::always_inline]] __m128i Next() {
     const __m128i i = InterpolateFour(run_, pos_, fractions_);
     fractions_ = _mm_add_epi32(fractions_, fraction_step_);
     pos_ = run_.InLoop(pos_ + 4 * run_.delta);
