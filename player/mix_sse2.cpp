@@ -92,11 +92,22 @@ inline __m128i LevelOfFour(__m128i i, __m128i level) {
   return _mm_srai_epi32(_mm_sub_epi32(low, negative), 1);
 }
 
-// Adds four frames of left values and right values to interleaved out.
-inline void AddFour(int32_t* out, __m128i left, __m128i right) {
-  __m128i* o = reinterpret_cast<__m128i*>(out);
-  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi32(left, right)));
-  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi32(left, right)));
+// The four-frame loop of the kernels below: `sides` turns four frames'
+// interpolated values into their left and right values, interleaved as out
+// is (frames 0 and 1 first, then 2 and 3), which are added to out. Returns the
+// frames done (whole groups of four).
+template <typename Sides>
+inline uint32_t MixFours(const VoiceRun& run, Sides& sides) {
+  FourFrameCursor values(run);
+  uint32_t f = 0;
+  for (; f + 4 <= run.frames; f += 4) {
+    __m128i first, second;
+    sides.Next(values.Next(), first, second);
+    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
+  }
+  return f;
 }
 
 // A level and its next three steps.
@@ -105,20 +116,26 @@ inline __m128i FourLevels(int32_t level, int32_t increment) {
   return _mm_setr_epi32(level, l1, l2, Add32(l2, increment));
 }
 
-uint32_t MixRampSse2(VoiceRun run, const LevelRamp& levels) {
-  __m128i l = FourLevels(levels.left, levels.leftIncrement);
-  __m128i r = FourLevels(levels.right, levels.rightIncrement);
-  const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
-  const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
-  FourFrameCursor values(run);
-  uint32_t f = 0;
-  for (; f + 4 <= run.frames; f += 4) {
-    const __m128i i = values.Next();
-    AddFour(run.out + 2 * f, LevelOfFour(i, l), LevelOfFour(i, r));
-    l = _mm_add_epi32(l, l4);
-    r = _mm_add_epi32(r, r4);
+// Any levels, ramping: LevelOf of each frame's own levels.
+struct RampSides {
+  __m128i left, right, leftStep, rightStep;
+  explicit RampSides(const LevelRamp& levels)
+      : left(FourLevels(levels.left, levels.leftIncrement)),
+        right(FourLevels(levels.right, levels.rightIncrement)),
+        leftStep(_mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2)),
+        rightStep(_mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2)) {}
+  void Next(__m128i i, __m128i& first, __m128i& second) {
+    const __m128i l = LevelOfFour(i, left), r = LevelOfFour(i, right);
+    first = _mm_unpacklo_epi32(l, r);
+    second = _mm_unpackhi_epi32(l, r);
+    left = _mm_add_epi32(left, leftStep);
+    right = _mm_add_epi32(right, rightStep);
   }
-  return f;
+};
+
+uint32_t MixRampSse2(VoiceRun run, const LevelRamp& levels) {
+  RampSides sides(levels);
+  return MixFours(run, sides);
 }
 
 // A level of at most 127 in magnitude as the two 16-bit factors _mm_madd_epi16
@@ -136,52 +153,58 @@ inline __m128i SplitValues(__m128i i) {
                       _mm_slli_epi32(_mm_srai_epi32(i, 8), 16));
 }
 
-uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
-  // Left and right factors alternate, as the frames of out do.
-  const __m128i levels = _mm_setr_epi32(LevelFactors(left), LevelFactors(right), LevelFactors(left),
-                                        LevelFactors(right));
-  FourFrameCursor values(run);
-  uint32_t f = 0;
-  for (; f + 4 <= run.frames; f += 4) {
-    const __m128i split = SplitValues(values.Next());
-    // Each frame's value twice, once for each side.
-    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
-    const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi32(split, split), levels);
-    const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi32(split, split), levels);
-    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
-    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
-  }
-  return f;
+// Factors of a left and a right level, alternating as the frames of out do.
+inline __m128i SideFactors(int32_t left, int32_t right) {
+  return _mm_setr_epi32(LevelFactors(left), LevelFactors(right), LevelFactors(left),
+                        LevelFactors(right));
 }
 
-// FineLevelOf for four frames of one side's pair of products (a and b parts)
-// and the frames' signs.
-inline __m128i FineOfFour(__m128i pa, __m128i pb, __m128i negative) {
+// Steady levels of at most 127 in magnitude: one product a side.
+struct WholeSides {
+  __m128i factors;
+  void Next(__m128i i, __m128i& first, __m128i& second) const {
+    // Each frame's value twice, once for each side.
+    const __m128i split = SplitValues(i);
+    first = _mm_madd_epi16(_mm_unpacklo_epi32(split, split), factors);
+    second = _mm_madd_epi16(_mm_unpackhi_epi32(split, split), factors);
+  }
+};
+
+uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
+  WholeSides sides{SideFactors(left, right)};
+  return MixFours(run, sides);
+}
+
+// FineLevelOf for two frames of both sides from the factors of the levels'
+// whole and part (level >> 7 and level & 127), alternating left and right;
+// `values` holds each frame's split value twice, `negative` its sign twice.
+inline __m128i FineOfTwo(__m128i values, __m128i negative, __m128i whole, __m128i part) {
+  const __m128i pa = _mm_madd_epi16(values, whole), pb = _mm_madd_epi16(values, part);
   return _mm_add_epi32(pa, _mm_srai_epi32(_mm_sub_epi32(_mm_srai_epi32(pb, 6), negative), 1));
 }
 
-uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
-  // Left and right factors alternate, as the frames of out do.
-  const __m128i whole = _mm_setr_epi32(LevelFactors(left >> 7), LevelFactors(right >> 7),
-                                       LevelFactors(left >> 7), LevelFactors(right >> 7));
-  const __m128i part = _mm_setr_epi32(LevelFactors(left & 127), LevelFactors(right & 127),
-                                      LevelFactors(left & 127), LevelFactors(right & 127));
-  FourFrameCursor values(run);
-  uint32_t f = 0;
-  for (; f + 4 <= run.frames; f += 4) {
-    const __m128i i = values.Next();
-    const __m128i split = SplitValues(i);
-    const __m128i negative = _mm_srai_epi32(i, 31);
-    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
-    const __m128i lo = _mm_unpacklo_epi32(split, split), hi = _mm_unpackhi_epi32(split, split);
-    const __m128i first = FineOfFour(_mm_madd_epi16(lo, whole), _mm_madd_epi16(lo, part),
-                                     _mm_unpacklo_epi32(negative, negative));
-    const __m128i second = FineOfFour(_mm_madd_epi16(hi, whole), _mm_madd_epi16(hi, part),
-                                      _mm_unpackhi_epi32(negative, negative));
-    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
-    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
+// FineOfTwo for four frames: the factors of frames 0 and 1, then of 2 and 3.
+inline void FineOfFour(__m128i i, __m128i wholeLow, __m128i partLow, __m128i wholeHigh,
+                       __m128i partHigh, __m128i& first, __m128i& second) {
+  const __m128i split = SplitValues(i);
+  const __m128i negative = _mm_srai_epi32(i, 31);
+  first = FineOfTwo(_mm_unpacklo_epi32(split, split), _mm_unpacklo_epi32(negative, negative),
+                    wholeLow, partLow);
+  second = FineOfTwo(_mm_unpackhi_epi32(split, split), _mm_unpackhi_epi32(negative, negative),
+                     wholeHigh, partHigh);
+}
+
+// Steady fine levels: their factors made once.
+struct FineSides {
+  __m128i whole, part;
+  void Next(__m128i i, __m128i& first, __m128i& second) const {
+    FineOfFour(i, whole, part, whole, part, first, second);
   }
-  return f;
+};
+
+uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
+  FineSides sides{SideFactors(left >> 7, right >> 7), SideFactors(left & 127, right & 127)};
+  return MixFours(run, sides);
 }
 
 // The factors of LevelFactors for four levels of 0..127 at once.
@@ -189,36 +212,25 @@ inline __m128i FactorsOfFour(__m128i level) {
   return _mm_or_si128(_mm_slli_epi32(level, 24), level);
 }
 
-uint32_t MixFineRampSse2(VoiceRun run, const LevelRamp& levels) {
-  __m128i l = FourLevels(levels.left, levels.leftIncrement);
-  __m128i r = FourLevels(levels.right, levels.rightIncrement);
-  const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
-  const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
-  const __m128i low7 = _mm_set1_epi32(127);
-  FourFrameCursor values(run);
-  uint32_t f = 0;
-  for (; f + 4 <= run.frames; f += 4) {
-    const __m128i i = values.Next();
-    const __m128i split = SplitValues(i);
-    const __m128i negative = _mm_srai_epi32(i, 31);
-    const __m128i la = FactorsOfFour(_mm_srli_epi32(l, 7));
-    const __m128i lb = FactorsOfFour(_mm_and_si128(l, low7));
-    const __m128i ra = FactorsOfFour(_mm_srli_epi32(r, 7));
-    const __m128i rb = FactorsOfFour(_mm_and_si128(r, low7));
-    const __m128i lo = _mm_unpacklo_epi32(split, split), hi = _mm_unpackhi_epi32(split, split);
-    const __m128i first = FineOfFour(_mm_madd_epi16(lo, _mm_unpacklo_epi32(la, ra)),
-                                     _mm_madd_epi16(lo, _mm_unpacklo_epi32(lb, rb)),
-                                     _mm_unpacklo_epi32(negative, negative));
-    const __m128i second = FineOfFour(_mm_madd_epi16(hi, _mm_unpackhi_epi32(la, ra)),
-                                      _mm_madd_epi16(hi, _mm_unpackhi_epi32(lb, rb)),
-                                      _mm_unpackhi_epi32(negative, negative));
-    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
-    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
-    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
-    l = _mm_add_epi32(l, l4);
-    r = _mm_add_epi32(r, r4);
+// Fine levels ramping: each frame's factors made anew.
+struct FineRampSides : RampSides {
+  using RampSides::RampSides;
+  void Next(__m128i i, __m128i& first, __m128i& second) {
+    const __m128i low7 = _mm_set1_epi32(127);
+    const __m128i la = FactorsOfFour(_mm_srli_epi32(left, 7));
+    const __m128i lb = FactorsOfFour(_mm_and_si128(left, low7));
+    const __m128i ra = FactorsOfFour(_mm_srli_epi32(right, 7));
+    const __m128i rb = FactorsOfFour(_mm_and_si128(right, low7));
+    FineOfFour(i, _mm_unpacklo_epi32(la, ra), _mm_unpacklo_epi32(lb, rb),
+               _mm_unpackhi_epi32(la, ra), _mm_unpackhi_epi32(lb, rb), first, second);
+    left = _mm_add_epi32(left, leftStep);
+    right = _mm_add_epi32(right, rightStep);
   }
-  return f;
+};
+
+uint32_t MixFineRampSse2(VoiceRun run, const LevelRamp& levels) {
+  FineRampSides sides(levels);
+  return MixFours(run, sides);
 }
 
 }  // namespace
