@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPointer>
 #include <string_view>
 #include <unordered_map>
@@ -15,23 +14,12 @@
 #include "platform/line_breaks.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
-#include "platform/text_color.h"
 #include "settings/Unit1.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
 
 namespace vz::help {
 namespace {
-
-// Layout of the "Help" tab, in design units.
-constexpr int kTabLeft = 23;
-constexpr int kHeadingTop = 30;
-constexpr int kFirstLinkTop = 80;
-constexpr int kLinkSpacing = 40;
-constexpr int kNoteTop = 480;
-constexpr int kHelpLabelTop = 528;
-// The width the tab's lines may take: the tab's, less its margins.
-constexpr int kTabWidth = 876 - 20 - 2 * kTabLeft;
 
 // The smallest font a help text shrinks to when the tab's free area is too small for it.
 constexpr qreal kSmallestPointSize = 6;
@@ -60,17 +48,6 @@ void SetUnderline(QLabel* label, bool underline) {
   label->setFont(font);
 }
 
-// A line of the tab, as long as its text, up to the place of the line below it.
-template <typename Label = QLabel>
-Label* MakeTabLabel(TForm1& form, const char* name, const char* caption, int top, int next_top) {
-  auto* label = new Label(QString::fromUtf8(caption), form.TabSheet4);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  form.Layout().Place(label, kTabLeft, top, platform::kNaturalSize, platform::kNaturalSize,
-                      QSize(kTabWidth, next_top - top));
-  return label;
-}
-
 // Watches the option controls and the links for the pointer and the keyboard focus entering
 // and leaving them; the links take clicks, Enter and Space themselves. Qt delivers the leave of the
 // control being left before the enter of the control being entered, so a help label shows the text
@@ -80,7 +57,7 @@ class HelpController : public QObject {
   explicit HelpController(TForm1& form) : QObject(&form), form_(form) {}
 
   std::vector<std::string> Attach() {
-    BuildHelpTab();
+    AttachLinks();
     std::vector<std::string> missing;
     for (const HoverTab& tab : HoverTabs()) {
       QLabel* help_label = form_.*tab.help_label;
@@ -152,34 +129,16 @@ class HelpController : public QObject {
     int link;             // index into TroubleshootingLinks() for a link
   };
 
-  void BuildHelpTab() {
+  void AttachLinks() {
     help_label_ = form_.LabelHHHHH;
-    MakeTabLabel(form_, kHeadingName, kHeading, kHeadingTop, kFirstLinkTop);
     const auto& links = TroubleshootingLinks();
     for (size_t i = 0; i < links.size(); ++i) {
-      const int top = kFirstLinkTop + kLinkSpacing * static_cast<int>(i);
-      auto* link = MakeTabLabel<platform::ClickLabel>(form_, links[i].label, links[i].caption, top,
-                                                      top + kLinkSpacing);
-      link->setCursor(Qt::PointingHandCursor);
-      platform::SetTextColor(link, Qt::blue);
-      link->focus_frame_color = QColor();  // the link's own colour
+      platform::ClickLabel* link = form_.*links[i].link;
       link->on_click = [this, i] { LinkClick(static_cast<int>(i)); };
       links_.push_back(link);
       bindings_[link] = Binding{help_label_, nullptr, static_cast<int>(i)};
       link->installEventFilter(this);
     }
-    // Tab goes from the tab bar through the links in their order, as they stand on the
-    // screen, before anything below the tabs.
-    QWidget* previous = form_.PageControl1;
-    for (QLabel* link : links_) {
-      QWidget::setTabOrder(previous, link);
-      previous = link;
-    }
-    QLabel* note = form_.Label16 = MakeTabLabel(form_, kNoteName, kNote, kNoteTop, kHelpLabelTop);
-    platform::SetTextColor(note, Qt::red);
-    QFont bold = note->font();
-    bold.setBold(true);
-    note->setFont(bold);
   }
 
   void OptionEnter(const Binding& binding) {
@@ -243,9 +202,7 @@ class HelpController : public QObject {
 
 std::vector<std::string> AttachHelp(TForm1& form) {
   auto* controller = new HelpController(form);
-  std::vector<std::string> missing = controller->Attach();
-  form.ApplyLayout();
-  return missing;
+  return controller->Attach();
 }
 
 }  // namespace vz::help

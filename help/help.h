@@ -9,11 +9,11 @@ class TForm1;
 
 namespace vz::help {
 
-// Fills the "Help" tab and attaches the hover and click handling to the window's controls,
-// reached through the member pointers of the hover table (a misspelt control does not
-// compile). Call once, after the window has made its controls. Returns the handler names
-// of hover rows whose control has not been made and the keys of options whose control has
-// no hover text (empty when every control is covered).
+// Attaches the hover and click handling to the window's controls, reached through member
+// pointers (a misspelt control does not compile): the options' controls and the "Help"
+// tab's links and note. Call once, after the window has made its controls. Returns the handler
+// names of hover rows whose control has not been made and the keys of options whose control has no
+// hover text (empty when every control is covered).
 std::vector<std::string> AttachHelp(TForm1& form);
 
 }  // namespace vz::help

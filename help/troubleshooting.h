@@ -1,13 +1,16 @@
-// The "Help" tab: a troubleshooting list of ten links, a heading and a red note.
+// What the "Help" tab's troubleshooting links do: the text each shows while the pointer or
+// the keyboard focus is on it, and what a click opens. The window makes the links
+// (settings/settings_window.cpp).
 #pragma once
 
 #include <vector>
 
+#include "settings/Unit1.h"
+
 namespace vz::help {
 
 struct TroubleshootingLink {
-  const char* label;  // LabelH0, LabelH2 ... LabelH10
-  const char* caption;
+  platform::ClickLabel* TForm1::*link;
   const char* hover_text;
   // What a click opens through the shell; nullptr for item 1, which resets the settings.
   const char* target;
@@ -16,12 +19,6 @@ struct TroubleshootingLink {
 // Items 1 to 10, top to bottom.
 const std::vector<TroubleshootingLink>& TroubleshootingLinks();
 
-inline constexpr const char* kHeadingName = "LabelH1";
-inline constexpr const char* kHeading =
-    "If Vizmora3 does not work on your system, try this: (links are clickable)";
-inline constexpr const char* kNoteName = "Label16";
-inline constexpr const char* kNote =
-    "Restart Vizmora3 every time you change a setting to see if it worked!";
 inline constexpr const char* kResetMessage =
     "Settings were reset to default.\n\rPlease restart the VizmoraPanel.";
 

@@ -85,6 +85,7 @@ TForm1::TForm1(std::vector<std::string> arguments)
   LabelHHH = MakeHelpLabel(Layout(), TabSheet3, "LabelHHH");
   LabelHHHH = MakeHelpLabel(Layout(), TabSheet5, "LabelHHHH");
   LabelHHHHH = MakeHelpLabel(Layout(), TabSheet4, "LabelHHHHH");
+  BuildHelpTab();
   PageControl1->setCurrentIndex(0);
 
   Button1 = new QPushButton("Save", this);

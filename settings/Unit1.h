@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/click_label.h"
 #include "platform/file_dialog.h"
 #include "platform/form.h"
 #include "settings/baseline.h"
@@ -141,8 +142,20 @@ class TForm1 : public vz::platform::Form {
   // CheckBoxTRzoom ... CheckBoxTRcross2, in the order of vz::settings::kTransitions.
   std::array<QCheckBox*, vz::settings::kTransitionCount> TransitionBoxes;
 
-  // "Help": the red note, made with the tab's links by the help (null until then).
-  QLabel* Label16 = nullptr;
+  // "Help": the heading, the ten troubleshooting links (item 1 is LabelH0, items 2 to 10
+  // are LabelH2 to LabelH10) and the red note. What a link does is the help's (help/).
+  QLabel* LabelH1;
+  vz::platform::ClickLabel* LabelH0;
+  vz::platform::ClickLabel* LabelH2;
+  vz::platform::ClickLabel* LabelH3;
+  vz::platform::ClickLabel* LabelH4;
+  vz::platform::ClickLabel* LabelH5;
+  vz::platform::ClickLabel* LabelH6;
+  vz::platform::ClickLabel* LabelH7;
+  vz::platform::ClickLabel* LabelH8;
+  vz::platform::ClickLabel* LabelH9;
+  vz::platform::ClickLabel* LabelH10;
+  QLabel* Label16;
 
   // The window and settings.ini as they last agreed (after the load, then each save).
   vz::settings::Baseline SettingsBaseline;
@@ -161,6 +174,7 @@ class TForm1 : public vz::platform::Form {
   void BuildGraphicsTab();
   void BuildPresetsTab();
   void BuildTransitionsTab();
+  void BuildHelpTab();
   void ConnectReactions();
 
   std::vector<std::string> arguments_;

@@ -1,7 +1,9 @@
-// The controls of the four option tabs: names, captions, items and places. Their designed
-// states are the defaults of the table of options. Places are design units, which the
-// window's layout scales to its font.
+// The controls of the four option tabs and of the "Help" tab: names, captions, items and
+// places. The options' designed states are the defaults of the table of options; what the
+// hover texts and the troubleshooting links do is the help's (help/). Places are design
+// units, which the window's layout scales to its font.
 #include "platform/design_units.h"
+#include "platform/text_color.h"
 #include "settings/Unit1.h"
 #include "settings/list_text.h"
 
@@ -221,4 +223,70 @@ void TForm1::BuildTransitionsTab() {
     const int x = 24 + column * 200;
     TransitionBoxes[i] = group.CheckBox(name.c_str(), transition.key, x, 40 + row * 30, x + 200);
   }
+}
+
+void TForm1::BuildHelpTab() {
+  // Lines of text down the tab, from its left margin; each may take the tab's width less
+  // its margins, and the height up to the line below it.
+  constexpr int kLeft = 23;
+  constexpr int kHeadingTop = 30;
+  constexpr int kFirstLinkTop = 80;
+  constexpr int kLinkSpacing = 40;
+  constexpr int kNoteTop = 480;
+  constexpr int kHelpLabelTop = 528;
+  constexpr int kWidth = 876 - 20 - 2 * kLeft;
+  const auto line = [this](auto* label, const char* name, int top, int next_top) {
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    Layout().Place(label, kLeft, top, kNaturalSize, kNaturalSize, QSize(kWidth, next_top - top));
+    return label;
+  };
+
+  LabelH1 =
+      line(new QLabel("If Vizmora3 does not work on your system, try this: (links are clickable)",
+                      TabSheet4),
+           "LabelH1", kHeadingTop, kFirstLinkTop);
+  const struct {
+    vz::platform::ClickLabel** link;
+    const char* name;
+    const char* caption;
+  } links[] = {
+      {&LabelH0, "LabelH0", "1:  Reset Vizmora3 settings to default."},
+      {&LabelH2, "LabelH2",
+       "2:  Make sure your audio device sample rate is not over 16 bit, 48 kHz."},
+      {&LabelH3, "LabelH3", "3:  Disable exclusive mode in sound control panel."},
+      {&LabelH4, "LabelH4",
+       "4:  Close any audio recording software (like VoiceMeeter Banana etc...). "},
+      {&LabelH5, "LabelH5",
+       "5:  Disable any audio enhancing software (like Nahimic Audio Service etc...). "},
+      {&LabelH6, "LabelH6", "6:  Run Vizmora 3.exe as administrator."},
+      {&LabelH7, "LabelH7",
+       "7:  Install the DirectX End-User Runtimes (June 2010) from microsoft.com."},
+      {&LabelH8, "LabelH8",
+       "8:  If you're using Kapersky, set it to \"Do not monitor application activity\"."},
+      {&LabelH9, "LabelH9", "9:  Install a virtual audio cable."},
+      {&LabelH10, "LabelH10",
+       "10:  Error 0xc000007b : install Microsoft Visual C++ Redistributable."},
+  };
+  // Tab goes from the tab bar through the links in their order, as they stand on the
+  // screen, before anything below the tabs.
+  QWidget* previous = PageControl1;
+  int top = kFirstLinkTop;
+  for (const auto& entry : links) {
+    auto* link = new vz::platform::ClickLabel(QString::fromUtf8(entry.caption), TabSheet4);
+    *entry.link = line(link, entry.name, top, top + kLinkSpacing);
+    link->setCursor(Qt::PointingHandCursor);
+    vz::platform::SetTextColor(link, Qt::blue);
+    link->focus_frame_color = QColor();  // the link's own colour
+    QWidget::setTabOrder(previous, link);
+    previous = link;
+    top += kLinkSpacing;
+  }
+  Label16 = line(new QLabel("Restart Vizmora3 every time you change a setting to see if it worked!",
+                            TabSheet4),
+                 "Label16", kNoteTop, kHelpLabelTop);
+  vz::platform::SetTextColor(Label16, Qt::red);
+  QFont bold = Label16->font();
+  bold.setBold(true);
+  Label16->setFont(bold);
 }

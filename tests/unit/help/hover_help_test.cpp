@@ -184,7 +184,7 @@ TEST_F(HoverHelpTest, EveryTextShowsWholeInsideItsTab) {
     for (const HoverRow& row : tab.rows) check(row.controls(*form_).front(), label);
   }
   for (const TroubleshootingLink& link : TroubleshootingLinks())
-    check(Find(link.label), form_->LabelHHHHH);
+    check((*form_).*link.link, form_->LabelHHHHH);
 }
 
 TEST_F(HoverHelpTest, Label10TextIsComposedFromBothEditsAsTyped) {

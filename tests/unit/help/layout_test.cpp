@@ -136,8 +136,9 @@ TEST_F(LayoutTest, EveryControlHasTheRoomItsTextNeedsAtEveryFontSize) {
       }
     }
     for (const TroubleshootingLink& link : TroubleshootingLinks()) {
-      Enter(form->findChild<QWidget*>(link.label));
-      expect_whole(form->LabelHHHHH, link.label);
+      QLabel* control = form.get()->*link.link;
+      Enter(control);
+      expect_whole(form->LabelHHHHH, control->objectName().toUtf8().constData());
     }
 
     // The window grows with the font.

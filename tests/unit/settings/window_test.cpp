@@ -107,8 +107,12 @@ TEST_F(WindowTest, TabsInOrderOpeningOnTheFirst) {
   EXPECT_TRUE(w.TabSheet3->isAncestorOf(w.EditFile3));
   EXPECT_TRUE(w.TabSheet5->isAncestorOf(w.EditBlendTimeUser));
   EXPECT_TRUE(w.TabSheet1->isAncestorOf(w.RadioLaunch2));
-  // The Help tab is another window part's; it holds nothing of the options.
-  EXPECT_EQ(w.TabSheet4->findChildren<QWidget*>().size(), 1);
+  // The Help tab is made with the window, before any help is attached: its heading, ten
+  // links, the note and its help label, and nothing of the options.
+  EXPECT_EQ(w.TabSheet4->findChildren<QWidget*>().size(), 1 + 10 + 1 + 1);
+  for (QWidget* line : {static_cast<QWidget*>(w.LabelH1), static_cast<QWidget*>(w.LabelH0),
+                        static_cast<QWidget*>(w.LabelH10), static_cast<QWidget*>(w.Label16)})
+    EXPECT_EQ(line->parentWidget(), w.TabSheet4) << line->objectName().toStdString();
 }
 
 TEST_F(WindowTest, ListKindsItemsAndFieldLimits) {
