@@ -79,9 +79,20 @@ bool Engine::RenderBlock(int16_t* out) {
 }
 
 uint32_t Engine::RenderFrames(int16_t* out) {
+  return NextBlock(out);
+}
+
+uint64_t Engine::SkipBlocks(uint64_t blocks) {
+  uint64_t skipped = 0;
+  while (skipped < blocks && NextBlock(nullptr) == static_cast<uint32_t>(kBlockFrames)) ++skipped;
+  return skipped;
+}
+
+uint32_t Engine::NextBlock(int16_t* out) {
   State& s = *state_;
   if (!s.loaded || s.ended) return 0;
-  std::memset(s.mix, 0, sizeof(s.mix));
+  int32_t* mix = out ? s.mix : nullptr;
+  if (mix) std::memset(s.mix, 0, sizeof(s.mix));
   uint32_t produced = 0;
   while (produced < static_cast<uint32_t>(kBlockFrames)) {
     if (s.framesLeftInTick == 0 && StartTick(s)) {
@@ -89,13 +100,13 @@ uint32_t Engine::RenderFrames(int16_t* out) {
       break;
     }
     const uint32_t n = std::min(static_cast<uint32_t>(kBlockFrames) - produced, s.framesLeftInTick);
-    MixFrames(s, s.mix + 2 * produced, n);
+    MixFrames(s, mix ? mix + 2 * produced : nullptr, n);
     produced += n;
     s.framesLeftInTick -= n;
   }
   if (produced == 0) return 0;
   s.blockPosition = (static_cast<uint32_t>(s.order) << 16) | static_cast<uint32_t>(s.row);
-  ConvertBlock(s.mix, out);
+  if (mix) ConvertBlock(s.mix, out);
   return produced;
 }
 

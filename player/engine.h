@@ -103,6 +103,12 @@ class Engine {
   // has ended or when none is loaded.
   uint32_t RenderFrames(int16_t* out);
 
+  // Goes on by up to `blocks` whole blocks without mixing them, much faster
+  // than rendering: what is rendered after is exactly what would have come
+  // after them. Returns the whole blocks gone on by (fewer where a play-once
+  // song ends).
+  uint64_t SkipBlocks(uint64_t blocks);
+
   // Goes on at the start of the given order-list entry (clamped to the list) at
   // the next tick, also after a play-once song has ended; notes that sound keep
   // sounding until the new rows change them.
@@ -130,6 +136,9 @@ class Engine {
   struct State;  // the loaded song and the playing state (internal)
 
  private:
+  // RenderFrames, or without out the same steps without mixing.
+  uint32_t NextBlock(int16_t* out);
+
   std::unique_ptr<State> state_;
 };
 

@@ -78,7 +78,9 @@ void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
     const int64_t last = from + static_cast<int64_t>(increment) * (run.frames - 1);
     return from >= 0 && from <= 16383 && last >= 0 && last <= 16383;
   };
-  uint32_t f = fine(v.leftCurrent, leftIncrement) && fine(v.rightCurrent, rightIncrement)
+  // Without out (a skip) the loops below do no frames either.
+  uint32_t f = !run.out ? run.frames
+               : fine(v.leftCurrent, leftIncrement) && fine(v.rightCurrent, rightIncrement)
                    ? kernels.mixFineRamp(run, levels)
                    : kernels.mixRamp(run, levels);
   uint64_t pos = run.After(run.position, f);
@@ -102,16 +104,23 @@ void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
 // LevelOf exact, so the product reduces to i * (level >> 7).
 void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   const int32_t left = v.leftCurrent, right = v.rightCurrent;
-  if (left == 0 && right == 0) {
-    // Silent (a faded-out voice whose loop goes on): only the position moves.
-    const uint64_t pos = run.position + run.delta * run.frames;
-    v.position = pos < run.loopEnd
-                     ? pos
-                     : run.loopEnd - run.loopLength + (pos - run.loopEnd) % run.loopLength;
+  const int32_t l = left >> 7, r = right >> 7;
+  const bool fineLevels =
+      ((left | right) & 127) != 0 && left >= 0 && left <= 16383 && right >= 0 && right <= 16383;
+  // Bounded so that i * level cannot overflow (|i| < 2^23).
+  const bool wholeLevels =
+      (left & 127) == 0 && (right & 127) == 0 && l >= -127 && l <= 127 && r >= -127 && r <= 127;
+  if (!fineLevels && !wholeLevels) {
+    MixRamp(kernels, v, run);  // the increments are 0 outside a ramp
     return;
   }
-  const int32_t l = left >> 7, r = right >> 7;
-  if (((left | right) & 127) != 0 && left >= 0 && left <= 16383 && right >= 0 && right <= 16383) {
+  if ((left == 0 && right == 0) || !run.out) {
+    // Silent (a faded-out voice whose loop goes on), or skipped: only the
+    // position moves.
+    v.position = run.After(run.position, run.frames);
+    return;
+  }
+  if (fineLevels) {
     // Fine volumes: two products of 32 bits instead of one of 64.
     uint32_t f = kernels.mixFineLevels(run, left, right);
     uint64_t pos = run.After(run.position, f);
@@ -122,11 +131,6 @@ void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
       pos = run.InLoop(pos + run.delta);
     }
     v.position = pos;
-    return;
-  }
-  // Bounded so that i * level cannot overflow (|i| < 2^23).
-  if ((left & 127) != 0 || (right & 127) != 0 || l < -127 || l > 127 || r < -127 || r > 127) {
-    MixRamp(kernels, v, run);  // the increments are 0 outside a ramp
     return;
   }
   uint32_t f = kernels.mixWholeLevels(run, l, r);
@@ -201,6 +205,7 @@ void SetLongRampPiece(Voice& v, bool fine) {
                     static_cast<int32_t>(piece);
 }
 
+// Without out, the voice only moves on as mixing would move it.
 void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames, bool fine) {
   uint32_t framesLeft = frames;
   while (framesLeft > 0 && v.sample) {
@@ -218,7 +223,8 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
     }
     if (distance < 0) return;
     if (v.step < 32) v.step = kStepOf40Hz;
-    VoiceRun run{s.data, v.position, DeltaOf(v), out + 2 * (frames - framesLeft), 0};
+    VoiceRun run{s.data, v.position, DeltaOf(v), out ? out + 2 * (frames - framesLeft) : nullptr,
+                 0};
     // A forward loop of four steps or more is crossed inside the runs: a short
     // loop would otherwise end a run at each pass.
     const uint64_t loopLength = static_cast<uint64_t>(s.loopLength) << 32;
@@ -257,7 +263,11 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
           SetLongRampPiece(v, fine);
         }
       }
-      if (v.rampCounter != 0) count = std::min<uint64_t>(count, RampPieceFrames(v));
+      // A skip goes over the pieces of a long ramp at once.
+      const bool overPieces = !out && v.rampLength != 0 && v.rampCounter != 0;
+      const uint16_t counterBefore = v.rampCounter;
+      if (v.rampCounter != 0)
+        count = std::min<uint64_t>(count, overPieces ? v.rampCounter : RampPieceFrames(v));
       run.frames = static_cast<uint32_t>(count);
       if (v.rampCounter != 0)
         MixRamp(kernels, v, run);
@@ -266,6 +276,18 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
       framesLeft -= run.frames;
       if (v.rampCounter != 0) {
         v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
+        const uint32_t pieceStart = (v.rampCounter + kRampPiece - 1u) / kRampPiece * kRampPiece;
+        if (overPieces && v.rampCounter != 0 && pieceStart < counterBefore) {
+          // Where the pieces would have left the levels: the start of the one
+          // it stopped in, moved on by the frames since.
+          const uint16_t counter = v.rampCounter;
+          v.rampCounter = static_cast<uint16_t>(pieceStart);
+          SetLongRampPiece(v, fine);
+          const int32_t since = static_cast<int32_t>(pieceStart - counter);
+          v.leftCurrent = Add32(v.leftCurrent, Mul32(v.leftIncrement, since));
+          v.rightCurrent = Add32(v.rightCurrent, Mul32(v.rightIncrement, since));
+          v.rampCounter = counter;
+        }
         if (v.rampCounter == 0) {
           v.leftIncrement = 0;
           v.rightIncrement = 0;

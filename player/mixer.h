@@ -12,6 +12,8 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
 // The volume part of UpdateVoice alone: the voice's level from the channel's
 // volume, envelope, fadeout and the song's global volume.
 void UpdateVoiceVolume(const Engine::State& s, ChannelState& c);
+// Mixes the voices' next frames into mix; without mix, they only move on as
+// mixing would move them.
 void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames);
 void ConvertBlock(const int32_t* mix, int16_t* out);
 

@@ -91,6 +91,57 @@ TEST(RenderTest, EveryMixPathGivesTheSameBlocks) {
   SetMixPath(before);
 }
 
+// A second engine that skips ahead renders what the first renders there (the
+// renderer splits long renders so), in both modes and on every path; a
+// play-once song ends within a skip.
+TEST(RenderTest, SkippedBlocksLeaveTheEngineWhereRenderingWould) {
+  xmw::Song song = BusySong();
+  song.bpm = 131;  // ticks of 916 frames: slides glide in pieces that blocks cut
+  const std::vector<uint8_t> bytes = xmw::WriteXm(song);
+  const MixPath before = ActiveMixPath();
+  for (MixPath path : kMixPaths) {
+    if (!SetMixPath(path)) continue;
+    for (const bool tracker : {false, true}) {
+      PlayOptions options;
+      options.trackerCompatible = tracker;
+      Engine whole;
+      MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+      ASSERT_TRUE(whole.LoadFrom(src, options));
+      std::vector<int16_t> rendered(260 * Engine::kBlockValues);
+      for (int i = 0; i < 260; ++i)
+        ASSERT_TRUE(whole.RenderBlock(rendered.data() + i * Engine::kBlockValues));
+      for (const int skip : {1, 37, 200}) {
+        Engine skipping;
+        ASSERT_TRUE(skipping.LoadFrom(src, options));
+        ASSERT_EQ(skipping.SkipBlocks(static_cast<uint64_t>(skip)), static_cast<uint64_t>(skip));
+        int16_t block[Engine::kBlockValues];
+        for (int i = skip; i < 260; ++i) {
+          ASSERT_TRUE(skipping.RenderBlock(block));
+          ASSERT_TRUE(std::equal(block, block + Engine::kBlockValues,
+                                 rendered.data() + i * Engine::kBlockValues))
+              << MixPathName(path) << (tracker ? " tracker" : " panel") << " skip " << skip
+              << " block " << i;
+        }
+      }
+    }
+  }
+  SetMixPath(before);
+  xmw::Song once = test::BasicSong(1, 10);
+  once.speed = 2;  // 1920 frames a row: the end falls within a block
+  once.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+  const std::vector<uint8_t> onceBytes = xmw::WriteXm(once);
+  MemorySongSource src(onceBytes.data(), static_cast<uint32_t>(onceBytes.size()));
+  Engine rendering, skipping;
+  ASSERT_TRUE(rendering.LoadFrom(src, true));
+  ASSERT_TRUE(skipping.LoadFrom(src, true));
+  int16_t block[Engine::kBlockValues];
+  uint64_t wholeBlocks = 0;
+  while (rendering.RenderBlock(block)) ++wholeBlocks;
+  EXPECT_GT(wholeBlocks, 10u);
+  EXPECT_EQ(skipping.SkipBlocks(100), wholeBlocks);
+  EXPECT_TRUE(skipping.ended());
+}
+
 TEST(RenderTest, FileAndMemorySourcesGiveTheSameSong) {
   const std::vector<uint8_t> bytes = xmw::WriteXm(BusySong());
   const std::string path = (std::filesystem::temp_directory_path() / "vz_render_test.xm").string();
