@@ -152,6 +152,13 @@ echo "ok: --seconds 1.5 gives exactly 72000 frames, to a file and through standa
   fail "--repeat 1 gave $(soxi -s twice.wav) frames for a song of $(soxi -s once.wav)"
 echo "ok: --repeat 1 plays the song twice"
 
+# A long render is made in two parts at once, split where its length puts it: a
+# shorter render splits elsewhere, and must be the start of the longer one.
+"$RENDER" -q --seconds 150 song.xm part.wav && tail -c +45 part.wav >part.raw &&
+  tail -c +45 once.wav | cmp -s -n "$(stat -c %s part.raw)" - part.raw ||
+  fail "a render of 150 s is not the start of the whole song's render"
+echo "ok: renders split at different places give the same sound"
+
 if command -v strace >/dev/null; then
   strace -f -e trace=write -o trace.txt "$RENDER" -q song.xm out.wav
   writes=$(grep -c 'write(3' trace.txt)

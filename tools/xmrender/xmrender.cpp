@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -128,6 +131,81 @@ class RenderLength {
   std::jthread thread_;
 };
 
+// The last part of a long render, made by a second engine on a thread of its
+// own: the engine goes on to the part's start without mixing (much faster than
+// rendering), then renders the part while the first engine renders up to it.
+// With two cores the render takes little more than half the time; the bytes
+// are the same. The part is kept in memory until the render reaches it.
+class RenderedTail {
+ public:
+  // Blocks [first, first + count) of the song, on a thread started here.
+  RenderedTail(const st::Song& song, uint64_t first, uint64_t count)
+      : first_(first),
+        frames_(count, 0),
+        positions_(count, 0),
+        values_(new (std::nothrow) int16_t[count * Engine::kBlockValues]) {
+    if (values_)
+      thread_ = std::jthread([this, &song] { Run(song); });
+    else
+      failed_ = true;  // no memory for it
+  }
+  ~RenderedTail() { stop_ = true; }
+
+  // Where to split a render that has made `done` of `total` blocks: the second
+  // engine's share, made so that both finish at about the same time, and none
+  // where it would gain little or the machine has one core.
+  static uint64_t Share(uint64_t done, uint64_t total) {
+    constexpr uint64_t kLeast = 256, kMost = (64u << 20) / Engine::kBlockBytes;
+    if (std::thread::hardware_concurrency() < 2 || total <= done) return 0;
+    const uint64_t share = std::min<uint64_t>((total - done) * 47 / 100, kMost);
+    return share >= kLeast ? share : 0;
+  }
+
+  uint64_t first() const { return first_; }
+
+  // Waits for the thread; false when there was no memory for the part or its
+  // engine could not load the song (the first engine then renders on by
+  // itself).
+  bool Made() {
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+
+  // Block `index` (from first on, once Made) into out: its frames (0 once the
+  // song has ended) and, in position, the engine's BlockPosition after it.
+  uint32_t Take(uint64_t index, int16_t* out, uint32_t* position) {
+    const uint64_t k = index - first_;
+    if (k >= frames_.size()) return 0;
+    std::copy_n(values_.get() + k * Engine::kBlockValues, Engine::kBlockValues, out);
+    *position = positions_[k];
+    return frames_[k];
+  }
+
+ private:
+  void Run(const st::Song& song) {
+    vz::player::MemorySongSource source(song.bytes.data(),
+                                        static_cast<uint32_t>(song.bytes.size()));
+    Engine engine;
+    if (!engine.LoadFrom(source, song.options)) {
+      failed_ = true;
+      return;
+    }
+    if (engine.SkipBlocks(first_) < first_) return;  // the song ends before
+    for (size_t k = 0; k < frames_.size() && !stop_ && !st::StopSignal(); ++k) {
+      frames_[k] = engine.RenderFrames(values_.get() + k * Engine::kBlockValues);
+      if (frames_[k] == 0) break;
+      positions_[k] = engine.BlockPosition();
+    }
+  }
+
+  const uint64_t first_;
+  std::vector<uint32_t> frames_, positions_;
+  std::unique_ptr<int16_t[]> values_;
+  bool failed_ = false;
+  std::atomic<bool> stop_ = false;
+  std::jthread thread_;  // last: it stops before the rest goes
+};
+
 // Renders the song; false when its length, writing or a signal stopped it.
 bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint64_t* rendered) {
   Engine& engine = *song.engine;
@@ -141,23 +219,35 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
   int64_t frames = length.frames();
   uint64_t done = 0;
   bool settled = false;
-  auto settle = [&] {
+  std::optional<RenderedTail> tail;
+  auto settle = [&](uint64_t blocksDone) {
     settled = true;
     if (!length.Known()) return false;
     frames = std::max<int64_t>(length.frames(), static_cast<int64_t>(done));
+    const uint64_t blocks =
+        (static_cast<uint64_t>(frames) + Engine::kBlockFrames - 1) / Engine::kBlockFrames;
+    if (const uint64_t share = RenderedTail::Share(blocksDone, blocks))
+      tail.emplace(song, blocks - share, share);
     if (!quiet) st::PrintSongInfo(stderr, song);
     WavHeader(header, static_cast<uint32_t>(frames * 4));
     return wav.PatchStart(header, sizeof header);
   };
   for (uint64_t index = 0; done < static_cast<uint64_t>(frames); ++index) {
     if (st::StopSignal()) return false;
-    if (!settled && wav.PieceFull() && !settle()) return false;
+    if (!settled && wav.PieceFull() && !settle(index)) return false;
     uint8_t* space = wav.Reserve();
     if (!space) return false;
     // The engine's blocks are the WAV's bytes where the processor is little-endian.
     int16_t* block = reinterpret_cast<int16_t*>(space);
-    uint32_t n = engine.RenderFrames(block);
-    if (n == 0) break;
+    if (tail && index == tail->first() && !tail->Made()) tail.reset();
+    const bool fromTail = tail && index >= tail->first();
+    uint32_t position = 0;
+    uint32_t n = fromTail ? tail->Take(index, block, &position) : engine.RenderFrames(block);
+    if (n == 0) {
+      if (fromTail && st::StopSignal()) return false;  // the tail was cut short
+      break;
+    }
+    if (!fromTail) position = engine.BlockPosition();
     n = static_cast<uint32_t>(std::min<uint64_t>(n, static_cast<uint64_t>(frames) - done));
     if constexpr (std::endian::native == std::endian::big) {
       for (uint32_t i = 0; i < 2 * n; ++i)
@@ -165,7 +255,7 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
     }
     wav.Commit(4 * n);
     if (out.withTimeline) {
-      const uint32_t pos = engine.BlockPosition();
+      const uint32_t pos = position;
       char line[64];
       const int len =
           std::snprintf(line, sizeof line, "%llu %u %u\n", static_cast<unsigned long long>(index),
@@ -174,7 +264,7 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
     }
     done += n;
   }
-  if (!settled && !settle()) return false;
+  if (!settled && !settle(UINT64_MAX)) return false;
   *rendered = done;
   if (done < static_cast<uint64_t>(frames)) {
     // The song ended before its measured length (the two runs disagree): the header
