@@ -42,8 +42,9 @@ VZ_AVX2 inline __m128i LowHalves(__m256i v) {
 }
 
 // Interpolate for the four frames of a run from pos on.
-VZ_AVX2 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m256i fractions) {
-  const FourNeighbours n = LoadNeighbours(run, pos, run.Before(pos, 3));
+VZ_AVX2 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m256i fractions,
+                                       bool before) {
+  const FourNeighbours n = LoadNeighbours(run, pos, before);
   const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(n.to, n.from));
   const __m256i halfFraction = _mm256_srli_epi64(fractions, 1);
   // Only the low 32 bits of the shifted product are kept, so a logical shift
@@ -56,11 +57,15 @@ VZ_AVX2 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m256
 class FourFrameCursor {
  public:
   VZ_AVX2 explicit FourFrameCursor(const VoiceRun& run)
-      : run_(run), pos_(run.position), fractions_(StartFractions(run.position, run.delta)) {}
+      : run_(run),
+        pos_(run.position),
+        fractions_(StartFractions(run.position, run.delta)),
+        before_(run.FramesBefore(run.position)) {}
   VZ_AVX2 __m128i Next() {
-    const __m128i i = InterpolateFour(run_, pos_, fractions_.now);
+    const __m128i i = InterpolateFour(run_, pos_, fractions_.now, before_ >= 4);
     AdvanceFractions(fractions_);
     pos_ = run_.InLoop(pos_ + 4 * run_.delta);
+    before_ = run_.FramesBeforeNext(before_, 4, pos_);
     return i;
   }
 
@@ -68,6 +73,7 @@ class FourFrameCursor {
   const VoiceRun run_;
   uint64_t pos_;
   FourFractions fractions_;
+  uint32_t before_;  // frames from pos_ on before the loop's end
 };
 
 // LevelOf for four frames: i * level in 64 bits, the low 32 bits of v >> 6
@@ -106,10 +112,11 @@ VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
 }
 
 // Interpolate for the eight frames of a run from pos on, the fractions in
-// 32-bit lanes; pos moves on by eight frames.
-VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m256i fractions) {
-  const bool before = run.Before(pos, 7);
-  const uint64_t middle = run.InLoop(pos + 4 * run.delta);
+// 32-bit lanes; pos moves on by eight frames. `before` says that they all come
+// before the loop's end.
+VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m256i fractions,
+                                        bool before) {
+  const uint64_t middle = before ? pos + 4 * run.delta : run.InLoop(pos + 4 * run.delta);
   const FourNeighbours a = LoadNeighbours(run, pos, before),
                        b = LoadNeighbours(run, middle, before);
   pos = run.InLoop(middle + 4 * run.delta);
@@ -137,9 +144,11 @@ VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
       _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
   const __m256i fractionStep = _mm256_slli_epi32(_mm256_set1_epi32(d), 3);
   uint64_t pos = run.position;
+  uint32_t before = run.FramesBefore(pos);
   uint32_t f = 0;
   for (; f + 8 <= run.frames; f += 8) {
-    const __m256i i = InterpolateEight(run, pos, fractions);
+    const __m256i i = InterpolateEight(run, pos, fractions, before >= 8);
+    before = run.FramesBeforeNext(before, 8, pos);
     fractions = _mm256_add_epi32(fractions, fractionStep);
     __m256i il, ir;
     sides.Next(i, il, ir);

@@ -68,11 +68,17 @@ struct VoiceRun {
   uint64_t loopLength = 0;
 
   uint64_t InLoop(uint64_t p) const { return p >= loopEnd ? p - loopLength : p; }
-  // Whether the frames from p to n frames after it all lie before the loop's
-  // end, so that none of them needs InLoop (true without a loop, and so in
-  // backward play). p itself is always before it.
-  bool Before(uint64_t p, uint32_t n) const {
-    return loopEnd == UINT64_MAX || loopEnd - p > n * delta;
+  // How many frames from p on (p itself is before the loop's end) come
+  // before the loop's end, at most UINT32_MAX: they need no InLoop. All of
+  // them without a loop, and so in backward play.
+  uint32_t FramesBefore(uint64_t p) const {
+    if (loopEnd == UINT64_MAX) return UINT32_MAX;
+    const uint64_t n = (loopEnd - p - 1) / delta + 1;
+    return n < UINT32_MAX ? static_cast<uint32_t>(n) : UINT32_MAX;
+  }
+  // FramesBefore at `next`, n frames after a position that had `before`.
+  uint32_t FramesBeforeNext(uint32_t before, uint32_t n, uint64_t next) const {
+    return before > n ? before - n : FramesBefore(next);
   }
   // The position n frames after p.
   uint64_t After(uint64_t p, uint32_t n) const {
@@ -125,7 +131,7 @@ struct FourNeighbours {
 };
 
 // For the four frames from pos on; `before` says that none of them reaches the
-// loop's end (VoiceRun::Before), which spares the test of each position.
+// loop's end (VoiceRun::FramesBefore), which spares the test of each position.
 inline FourNeighbours LoadNeighbours(const VoiceRun& run, uint64_t pos, bool before) {
   uint64_t p1 = pos + run.delta, p2 = pos + 2 * run.delta, p3 = pos + 3 * run.delta;
   if (!before) {

@@ -41,8 +41,8 @@ inline __m128i OddLanes(__m128i v) {
 }
 
 // Interpolate for the four frames of a run from pos on.
-inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions) {
-  const FourNeighbours n = LoadNeighbours(run, pos, run.Before(pos, 3));
+inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions, bool before) {
+  const FourNeighbours n = LoadNeighbours(run, pos, before);
   const __m128i diff = _mm_sub_epi32(n.to, n.from);
   const __m128i halfFraction = _mm_srli_epi32(fractions, 1);
   const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, halfFraction), 25);
@@ -61,12 +61,14 @@ class FourFrameCursor {
       : run_(run),
         pos_(run.position),
         fractions_(StartFractions(run.position, run.delta)),
-        fraction_step_(_mm_set1_epi32(static_cast<int32_t>(4 * run.delta))) {}
+        fraction_step_(_mm_set1_epi32(static_cast<int32_t>(4 * run.delta))),
+        before_(run.FramesBefore(run.position)) {}
   // Inlined into each loop: a call per four frames costs more than its work.
   [[gnu::always_inline]] __m128i Next() {
-    const __m128i i = InterpolateFour(run_, pos_, fractions_);
+    const __m128i i = InterpolateFour(run_, pos_, fractions_, before_ >= 4);
     fractions_ = _mm_add_epi32(fractions_, fraction_step_);
     pos_ = run_.InLoop(pos_ + 4 * run_.delta);
+    before_ = run_.FramesBeforeNext(before_, 4, pos_);
     return i;
   }
 
@@ -74,6 +76,7 @@ class FourFrameCursor {
   const VoiceRun run_;
   uint64_t pos_;
   __m128i fractions_, fraction_step_;
+  uint32_t before_;  // frames from pos_ on before the loop's end
 };
 
 // LevelOf for four frames. The unsigned product of i and level exceeds the
@@ -233,10 +236,37 @@ uint32_t MixFineRampSse2(VoiceRun run, const LevelRamp& levels) {
   return MixFours(run, sides);
 }
 
+// ConvertValues for four values. SSE2 has no vector division: the quotient by
+// 16320 is (magnitude + 8160) / 64 / 255, and the division by 255 of a whole
+// number below 8487929 is exact in floats (multiplied by 1 / 255 and
+// truncated; tried for every one), which the clipping keeps them below.
+inline __m128i ConvertFour(__m128i v) {
+  const __m128i sign = _mm_srai_epi32(v, 31);
+  // The magnitude less one where negative, so that INT_MIN cannot overflow.
+  __m128i m = _mm_xor_si128(v, sign);
+  // Every magnitude from 32767 * 16320 - 8160 on gives 32767: larger ones are
+  // brought down to one of them (plus one where negative).
+  const __m128i largest = _mm_set1_epi32(534760000);
+  const __m128i over = _mm_cmpgt_epi32(m, largest);
+  m = _mm_or_si128(_mm_andnot_si128(over, m), _mm_and_si128(over, largest));
+  const __m128i y = _mm_srli_epi32(_mm_add_epi32(_mm_sub_epi32(m, sign), _mm_set1_epi32(8160)), 6);
+  const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(y), _mm_set1_ps(1.0f / 255)));
+  return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
+}
+
+void ConvertSse2(const int32_t* mix, int16_t* out) {
+  for (int i = 0; i < Engine::kBlockValues; i += 8) {
+    const __m128i a = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i)));
+    const __m128i b = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4)));
+    // Both within +-32767: the saturating pack keeps them.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+  }
+}
+
 }  // namespace
 
 const MixKernels kSse2Kernels = {MixRampSse2, MixWholeLevelsSse2, MixFineLevelsSse2,
-                                 MixFineRampSse2, ConvertValues};
+                                 MixFineRampSse2, ConvertSse2};
 
 }  // namespace vz::player
 

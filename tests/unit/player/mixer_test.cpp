@@ -198,6 +198,38 @@ TEST(MixerTest, ConvertBlockRoundsAndClipsOnEveryPath) {
   SetMixPath(before);
 }
 
+// Every path's conversion against the scalar one around each step of the
+// output, where rounding decides, and at the clipping edges.
+TEST(MixerTest, ConvertBlockAgreesWithTheScalarAtEveryStep) {
+  std::vector<int32_t> values;
+  for (int64_t q = 0; q <= 32768; ++q)
+    for (const int64_t d : {-8161, -8160, -8159, 8158, 8159, 8160})
+      for (const int64_t sign : {1, -1}) {
+        const int64_t v = sign * (q * 16320 + d);
+        if (v >= INT32_MIN && v <= INT32_MAX) values.push_back(static_cast<int32_t>(v));
+      }
+  for (const int32_t v :
+       {INT32_MIN, INT32_MIN + 1, INT32_MAX, 534760000, 534760001, -534760001, -534760002})
+    values.push_back(v);
+  values.resize((values.size() / Engine::kBlockValues + 1) * Engine::kBlockValues, 0);
+  const auto convert = [&](MixPath path) {
+    SetMixPath(path);
+    std::vector<int16_t> out(values.size());
+    for (size_t b = 0; b < values.size(); b += Engine::kBlockValues)
+      ConvertBlock(values.data() + b, out.data() + b);
+    return out;
+  };
+  const MixPath before = ActiveMixPath();
+  const std::vector<int16_t> scalar = convert(MixPath::kScalar);
+  for (MixPath path : kMixPaths) {
+    if (!MixPathSupported(path) || path == MixPath::kScalar) continue;
+    const std::vector<int16_t> out = convert(path);
+    for (size_t i = 0; i < values.size(); ++i)
+      ASSERT_EQ(out[i], scalar[i]) << values[i] << " " << MixPathName(path);
+  }
+  SetMixPath(before);
+}
+
 // Each path's loops against the scalar ones, on voices drawn at random: the
 // widest neighbour differences, fractions near 1, backward play, ramps up and
 // down, levels that are not multiples of 128 or are beyond the whole-level
