@@ -2,8 +2,8 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,7 +16,6 @@
 #include "platform/shell_open.h"
 #include "settings/Unit1.h"
 #include "settings/options.h"
-#include "settings/settings_file.h"
 
 namespace vz::help {
 namespace {
@@ -58,26 +57,18 @@ class HelpController : public QObject {
 
   std::vector<std::string> Attach() {
     AttachLinks();
-    std::vector<std::string> missing;
-    for (const HoverTab& tab : HoverTabs()) {
-      QLabel* help_label = form_.*tab.help_label;
-      // Part of a help text can be typed by the user (Label10); it is shown, never rendered.
-      help_label->setTextFormat(Qt::PlainText);
-      for (const HoverRow& row : tab.rows) {
-        for (QWidget* control : row.controls(form_)) {
-          if (control == nullptr) {
-            missing.push_back(row.enter_handler);
-            continue;
-          }
-          bindings_[control] = Binding{help_label, &row, -1};
-          control->installEventFilter(this);
-        }
-      }
-    }
     // Every option explains itself: an option without a text is a slip of the table.
-    for (const settings::Option& option : settings::Options()) {
-      QWidget* control = settings::ControlOf(form_, option.control);
-      if (control != nullptr && !bindings_.contains(control)) missing.push_back(option.key);
+    texts_ = HoverTexts(form_, settings::Options());
+    std::vector<std::string> missing = Unshowable(texts_);
+    for (const HoverText& text : texts_) {
+      if (text.help_label == nullptr || (text.text == nullptr && text.rule == nullptr)) continue;
+      // Part of a help text can be typed by the user (Label10); it is shown, never rendered.
+      text.help_label->setTextFormat(Qt::PlainText);
+      for (QWidget* control : text.controls) {
+        if (control == nullptr) continue;
+        bindings_[control] = Binding{text.help_label, &text, -1};
+        control->installEventFilter(this);
+      }
     }
     // A control holding other watched controls (GroupBox1 and its transition boxes) is told
     // about moves over its free area, where the pointer can arrive without a new enter.
@@ -99,22 +90,22 @@ class HelpController : public QObject {
     if (binding.help_label.isNull()) return false;
     switch (event->type()) {
       case QEvent::Enter:
-        binding.row != nullptr ? OptionEnter(binding) : LinkEnter(binding.link);
+        binding.text != nullptr ? OptionEnter(binding) : LinkEnter(binding.link);
         break;
       case QEvent::Leave:
-        binding.row != nullptr ? OptionLeave(binding) : LinkLeave(binding.link);
+        binding.text != nullptr ? OptionLeave(binding) : LinkLeave(binding.link);
         break;
       // Who moves through the options and links with the keyboard reads the same help.
       case QEvent::FocusIn:
-        binding.row != nullptr ? OptionEnter(binding) : LinkFocus(binding.link, true);
+        binding.text != nullptr ? OptionEnter(binding) : LinkFocus(binding.link, true);
         break;
       case QEvent::FocusOut:
-        binding.row != nullptr ? OptionLeave(binding) : LinkFocus(binding.link, false);
+        binding.text != nullptr ? OptionLeave(binding) : LinkFocus(binding.link, false);
         break;
       case QEvent::MouseMove:
         // The pointer came back from a control inside this one (a transition box of
         // GroupBox1): Qt sends no enter for that, but the free area has its text too.
-        if (binding.row != nullptr && binding.help_label->text().isEmpty()) OptionEnter(binding);
+        if (binding.text != nullptr && binding.help_label->text().isEmpty()) OptionEnter(binding);
         break;
       default:
         break;
@@ -125,8 +116,8 @@ class HelpController : public QObject {
  private:
   struct Binding {
     QPointer<QLabel> help_label;
-    const HoverRow* row;  // nullptr for a link
-    int link;             // index into TroubleshootingLinks() for a link
+    const HoverText* text;  // nullptr for a link
+    int link;               // index into TroubleshootingLinks() for a link
   };
 
   void AttachLinks() {
@@ -142,12 +133,8 @@ class HelpController : public QObject {
   }
 
   void OptionEnter(const Binding& binding) {
-    if (binding.row->text != nullptr) {
-      ShowHelp(binding.help_label, binding.row->text);
-      return;
-    }
-    ShowHelp(binding.help_label, Label10Text(form_.EditTimeBetweenPresetsRand->text().toStdString(),
-                                             form_.EditTimeBetweenPresets->text().toStdString()));
+    const HoverText& text = *binding.text;
+    ShowHelp(binding.help_label, text.text != nullptr ? std::string(text.text) : text.rule(form_));
   }
 
   void OptionLeave(const Binding& binding) {
@@ -195,6 +182,7 @@ class HelpController : public QObject {
   TForm1& form_;
   QPointer<QLabel> help_label_;
   std::vector<QPointer<QLabel>> links_;
+  std::vector<HoverText> texts_;
   std::unordered_map<QObject*, Binding> bindings_;
 };
 

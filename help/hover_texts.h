@@ -1,34 +1,32 @@
-// The hover help of the settings window as data: for each tab, its help label and the
-// enter handlers with the controls they serve and their texts. Controls are the window's
-// own fields, so a misspelt one does not compile. Texts keep their "\n\r" line breaks; the
-// label converts them when showing.
+// Where each hover text of the settings window shows. The options' texts are columns of
+// their rows (settings/options.cpp); the texts of no option are the "Help" tab's
+// (troubleshooting.h). Texts keep their "\n\r" line breaks; the label converts them when
+// showing.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "settings/Unit1.h"
+#include "settings/options.h"
 
 namespace vz::help {
 
-struct HoverRow {
-  const char* enter_handler;
-  // The controls that show the text: the option's caption and its inputs.
-  std::vector<QWidget*> (*controls)(const TForm1& form);
-  // nullptr for Label10MouseEnter, whose text is composed at each entry (Label10Text).
-  const char* text;
+// One text and the controls that show it, in the help label of their tab.
+struct HoverText {
+  std::string name;                // the option's key, or the control's name
+  std::vector<QWidget*> controls;  // nullptr where the window has not made the control
+  QLabel* help_label;              // nullptr when the first control lies on no tab
+  const char* text;                // nullptr: made by `rule` at each showing
+  settings::HoverRule rule;
 };
 
-struct HoverTab {
-  QLabel* TForm1::*help_label;
-  std::vector<HoverRow> rows;
-};
+// The texts of `options` in table order, then the "Help" tab's note. A row that shows on
+// a control but has neither text nor rule gives a HoverText without either.
+std::vector<HoverText> HoverTexts(const TForm1& form, const std::vector<settings::Option>& options);
 
-// The four option tabs in page order, then the "Help" tab's red note.
-const std::vector<HoverTab>& HoverTabs();
-
-// The text of Label10MouseEnter, built from the two time edits exactly as typed.
-std::string Label10Text(std::string_view random_time, std::string_view time_between);
+// The names of the texts the help cannot show: without text, or with a control the window
+// has not made or that lies on no tab. What the start-up check reports.
+std::vector<std::string> Unshowable(const std::vector<HoverText>& texts);
 
 }  // namespace vz::help

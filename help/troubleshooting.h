@@ -1,5 +1,6 @@
 // What the "Help" tab's troubleshooting links do: the text each shows while the pointer or
-// the keyboard focus is on it, and what a click opens. The window makes the links
+// the keyboard focus is on it, and what a click opens; and the text of the tab's note. These
+// are the hover texts of no option. The window makes the links and the note
 // (settings/settings_window.cpp).
 #pragma once
 
@@ -19,6 +20,7 @@ struct TroubleshootingLink {
 // Items 1 to 10, top to bottom.
 const std::vector<TroubleshootingLink>& TroubleshootingLinks();
 
+inline constexpr const char* kNoteHover = "Also, click on File > New to see the full waveform.";
 inline constexpr const char* kResetMessage =
     "Settings were reset to default.\n\rPlease restart the VizmoraPanel.";
 

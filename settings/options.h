@@ -1,10 +1,11 @@
 // The options of the settings window as one table: the place to look when adding or
 // changing an option. A row ties a key of settings.ini to its control; its kind is the rule
 // in both directions, its default is what a missing key reads as and what the control shows
-// at start. Loading and saving walk the rows by their step numbers, which fix the order in
-// which keys are read and in which they are written. Keys with a rule of their own (window
-// mode, always on top, the launch file, the start preset, the adapter, the frame rate, the
-// transitions) have a row that points at that code.
+// at start, and its hover text is what the help shows on the control and its caption. Loading and
+// saving walk the rows by their step numbers, which fix the order in which keys are read and in
+// which they are written. Keys with a rule of their own (window mode, always on top, the launch
+// file, the start preset, the adapter, the frame rate, the transitions) have a row that points at
+// that code.
 #pragma once
 
 #include <functional>
@@ -52,6 +53,16 @@ using Control = std::variant<std::monostate, QCheckBox * TForm1::*, QLineEdit * 
 struct Option;
 using LoadRule = void (*)(TForm1&, const SettingsFile&, const Option&);
 using SaveRule = SaveResult (*)(TForm1&, SettingsFile&, const Option&);
+// Widgets of the window; a row names the ones that show its hover text besides its control.
+using WidgetList = std::vector<QWidget*> (*)(const TForm1&);
+// A hover text made from what the window shows at the moment it is shown.
+using HoverRule = std::string (*)(const TForm1&);
+
+// The fields `Members` of the window, for `Option::hover_also`: Controls<&TForm1::Label1>.
+template <auto... Members>
+std::vector<QWidget*> Controls(const TForm1& form) {
+  return {form.*Members...};
+}
 
 // A row of the table. Rows name their values (designated initializers); what a row leaves
 // out takes the default below.
@@ -69,6 +80,14 @@ struct Option {
   int tab = kCommonTab;        // kDigitsNumber, kDecimal: the tab opened by a rejection
   LoadRule load = nullptr;     // kCustom
   SaveRule save = nullptr;     // kCustom, and LaunchFilePath
+  // Hover help: `hover` shows in the help label of the control's tab while the pointer or
+  // the keyboard focus rests on the control or on one of `hover_also` (its caption, a
+  // "Select" button). Texts keep their "\n\r" line breaks; the label turns them into one.
+  // The help tells at start of a row that shows on a control without a text.
+  WidgetList hover_also = nullptr;
+  const char* hover = nullptr;
+  const char* control_hover = nullptr;  // the control's own text, where it is not its caption's
+  HoverRule hover_rule = nullptr;       // a text made at each showing, instead of `hover`
 };
 
 // The rows of the section "settings", with the transitions as one row.

@@ -97,6 +97,36 @@ TEST_F(HoverHelpTest, EveryListedControlIsFound) {
   EXPECT_EQ(missing_, std::vector<std::string>{}) << "controls the window does not have";
 }
 
+// The start-up check: a row that shows on a control but has no text, a control the window
+// has not made and one outside the tabs are reported by their keys; a sound row is not.
+TEST_F(HoverHelpTest, TheCheckReportsRowsWhoseTextCannotShow) {
+  using T = TForm1;
+  using K = settings::OptionKind;
+  const std::vector<settings::Option> rows = {
+      {.key = "NoText", .kind = K::kFlag, .control = &T::CheckBoxShowFPS},
+      {.key = "CaptionNoText",
+       .kind = K::kText,
+       .control = &T::EditFile2,
+       .hover_also = settings::Controls<&T::Label14>},
+      {.key = "NotMade",
+       .kind = K::kCustom,
+       .hover_also = [](const TForm1&) { return std::vector<QWidget*>{nullptr}; },
+       .hover = "text"},
+      {.key = "OffTheTabs",
+       .kind = K::kCustom,
+       .hover_also = settings::Controls<&T::Button1>,
+       .hover = "text"},
+      {.key = "Sound",
+       .kind = K::kFlag,
+       .control = &T::CheckBoxShowMouse,
+       .hover_also = settings::Controls<&T::Label13>,
+       .hover = "text"},
+      {.key = "NoControl", .kind = K::kCustom},
+  };
+  EXPECT_EQ(Unshowable(HoverTexts(*form_, rows)),
+            (std::vector<std::string>{"NoText", "CaptionNoText", "NotMade", "OffTheTabs"}));
+}
+
 TEST_F(HoverHelpTest, EnterShowsTheTextOfTheControlAndLeaveEmptiesTheLabel) {
   for (const Expected& row : ExpectedTexts()) {
     SCOPED_TRACE(row.control);
@@ -151,14 +181,12 @@ TEST_F(HoverHelpTest, ControlsOfOneOptionShowTheSameTextExceptTheHardCutPair) {
 
 TEST_F(HoverHelpTest, TextsKeepTheirLineBreaksAndTheLongestHas335Characters) {
   size_t longest = 0;
-  for (const HoverTab& tab : HoverTabs()) {
-    for (const HoverRow& row : tab.rows) {
-      if (row.text == nullptr) continue;
-      const std::string text = row.text;
-      longest = std::max(longest, text.size());
-      EXPECT_EQ(text.find("\r\n"), std::string::npos) << row.enter_handler;
-      EXPECT_NE(text.back(), '\r') << row.enter_handler;
-    }
+  for (const HoverText& hover : HoverTexts(*form_, settings::Options())) {
+    if (hover.text == nullptr) continue;
+    const std::string text = hover.text;
+    longest = std::max(longest, text.size());
+    EXPECT_EQ(text.find("\r\n"), std::string::npos) << hover.name;
+    EXPECT_NE(text.back(), '\r') << hover.name;
   }
   EXPECT_EQ(longest, 335u);
   // Shown, each pair is one line break: the Label1 text has four lines.
@@ -178,10 +206,9 @@ TEST_F(HoverHelpTest, EveryTextShowsWholeInsideItsTab) {
     EXPECT_LE(label->heightForWidth(label->width()), label->height());
     Leave(control);
   };
-  for (const HoverTab& tab : HoverTabs()) {
-    QLabel* label = form_.get()->*tab.help_label;
-    ShowPage(label->parentWidget());
-    for (const HoverRow& row : tab.rows) check(row.controls(*form_).front(), label);
+  for (const HoverText& text : HoverTexts(*form_, settings::Options())) {
+    ShowPage(text.help_label->parentWidget());
+    check(text.controls.front(), text.help_label);
   }
   for (const TroubleshootingLink& link : TroubleshootingLinks())
     check((*form_).*link.link, form_->LabelHHHHH);
@@ -227,7 +254,15 @@ TEST_F(HoverHelpTest, Label10TextIsComposedFromBothEditsAsTyped) {
   Enter(random_time);
   random_time->setText("7.0");
   EXPECT_TRUE(form_->LabelHHH->text().contains("is 5.0 seconds"));
-  EXPECT_EQ(Label10Text("7.0", "16.0"),
+  // The row's rule keeps the text's own line breaks; the label converts them.
+  between->setText("16.0");
+  const auto& options = settings::Options();
+  const auto row = std::find_if(options.begin(), options.end(), [](const settings::Option& o) {
+    return std::string(o.key) == "TimeBetweenPresetsRand";
+  });
+  ASSERT_NE(row, options.end());
+  ASSERT_NE(row->hover_rule, nullptr);
+  EXPECT_EQ(row->hover_rule(*form_),
             "Additional random time added to the time between two presets.\n\rHere, the value is "
             "7.0 seconds,\n\rmeaning a random number of seconds between 0 and 7.0 will be added "
             "to 16.0");

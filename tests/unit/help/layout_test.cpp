@@ -126,14 +126,11 @@ TEST_F(LayoutTest, EveryControlHasTheRoomItsTextNeedsAtEveryFontSize) {
       EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
       EXPECT_GE(label->font().pointSizeF(), 0.75 * points) << name;
     };
-    for (const HoverTab& tab : HoverTabs()) {
-      QLabel* label = form.get()->*tab.help_label;
-      form->PageControl1->setCurrentWidget(label->parentWidget());
-      for (const HoverRow& row : tab.rows) {
-        Enter(row.controls(*form).front());
-        expect_whole(label, row.enter_handler);
-        Leave(row.controls(*form).front());
-      }
+    for (const HoverText& text : HoverTexts(*form, settings::Options())) {
+      form->PageControl1->setCurrentWidget(text.help_label->parentWidget());
+      Enter(text.controls.front());
+      expect_whole(text.help_label, text.name.c_str());
+      Leave(text.controls.front());
     }
     for (const TroubleshootingLink& link : TroubleshootingLinks()) {
       QLabel* control = form.get()->*link.link;
