@@ -205,6 +205,39 @@ void SetLongRampPiece(Voice& v, bool fine) {
                     static_cast<int32_t>(piece);
 }
 
+// Mixes a run of a voice on a long ramp, piece by piece, counting the ramp
+// down (the run ends at the ramp's end at the latest). Without out (a skip)
+// the pieces are gone over at once, and the levels put where they would have
+// left them.
+void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
+  if (!run.out) {
+    const uint16_t counterBefore = v.rampCounter;
+    MixRamp(kernels, v, run);
+    v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
+    const uint32_t pieceStart = (v.rampCounter + kRampPiece - 1u) / kRampPiece * kRampPiece;
+    if (v.rampCounter != 0 && pieceStart < counterBefore) {
+      // The start of the piece it stopped in, moved on by the frames since.
+      const uint16_t counter = v.rampCounter;
+      v.rampCounter = static_cast<uint16_t>(pieceStart);
+      SetLongRampPiece(v, fine);
+      const int32_t since = static_cast<int32_t>(pieceStart - counter);
+      v.leftCurrent = Add32(v.leftCurrent, Mul32(v.leftIncrement, since));
+      v.rightCurrent = Add32(v.rightCurrent, Mul32(v.rightIncrement, since));
+      v.rampCounter = counter;
+    }
+    return;
+  }
+  for (uint32_t left = run.frames; left > 0;) {
+    run.frames = std::min(left, RampPieceFrames(v));
+    MixRamp(kernels, v, run);
+    run.out += 2 * run.frames;
+    run.position = v.position;
+    left -= run.frames;
+    v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
+    if (v.rampCounter != 0 && v.rampCounter % kRampPiece == 0) SetLongRampPiece(v, fine);
+  }
+}
+
 // Without out, the voice only moves on as mixing would move it.
 void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames, bool fine) {
   uint32_t framesLeft = frames;
@@ -263,44 +296,30 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
           SetLongRampPiece(v, fine);
         }
       }
-      // A skip goes over the pieces of a long ramp at once.
-      const bool overPieces = !out && v.rampLength != 0 && v.rampCounter != 0;
+      // A long ramp's pieces are done within the run, up to the ramp's end.
+      const bool longRamp = v.rampLength != 0 && v.rampCounter != 0;
       const uint16_t counterBefore = v.rampCounter;
       if (v.rampCounter != 0)
-        count = std::min<uint64_t>(count, overPieces ? v.rampCounter : RampPieceFrames(v));
+        count = std::min<uint64_t>(count, longRamp ? v.rampCounter : RampPieceFrames(v));
       run.frames = static_cast<uint32_t>(count);
-      if (v.rampCounter != 0)
+      if (longRamp) {
+        MixLongRamp(kernels, v, run, fine);
+      } else if (v.rampCounter != 0) {
         MixRamp(kernels, v, run);
-      else
-        MixSteady(kernels, v, run);
-      framesLeft -= run.frames;
-      if (v.rampCounter != 0) {
         v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
-        const uint32_t pieceStart = (v.rampCounter + kRampPiece - 1u) / kRampPiece * kRampPiece;
-        if (overPieces && v.rampCounter != 0 && pieceStart < counterBefore) {
-          // Where the pieces would have left the levels: the start of the one
-          // it stopped in, moved on by the frames since.
-          const uint16_t counter = v.rampCounter;
-          v.rampCounter = static_cast<uint16_t>(pieceStart);
-          SetLongRampPiece(v, fine);
-          const int32_t since = static_cast<int32_t>(pieceStart - counter);
-          v.leftCurrent = Add32(v.leftCurrent, Mul32(v.leftIncrement, since));
-          v.rightCurrent = Add32(v.rightCurrent, Mul32(v.rightIncrement, since));
-          v.rampCounter = counter;
+      } else {
+        MixSteady(kernels, v, run);
+      }
+      framesLeft -= run.frames;
+      if (counterBefore != 0 && v.rampCounter == 0) {
+        v.leftIncrement = 0;
+        v.rightIncrement = 0;
+        if (fine || v.rampLength != 0) {
+          v.leftCurrent = LevelOfTarget(v.leftTarget, fine);
+          v.rightCurrent = LevelOfTarget(v.rightTarget, fine);
         }
-        if (v.rampCounter == 0) {
-          v.leftIncrement = 0;
-          v.rightIncrement = 0;
-          if (fine || v.rampLength != 0) {
-            v.leftCurrent = LevelOfTarget(v.leftTarget, fine);
-            v.rightCurrent = LevelOfTarget(v.rightTarget, fine);
-          }
-          v.rampLength = 0;
-          if (count < untilEvent) continue;
-        } else if (v.rampLength != 0 && v.rampCounter % kRampPiece == 0) {
-          SetLongRampPiece(v, fine);
-          if (count < untilEvent) continue;
-        }
+        v.rampLength = 0;
+        if (count < untilEvent) continue;
       }
     }
     if (!endReached) return;
