@@ -233,8 +233,10 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
       SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
     case xm::kRetrigger:
-      if (y == 0 && !HasNote(r.cell) && r.s.rules.retriggerZeroAtFirstTick)
+      if (y == 0 && !HasNote(r.cell) && r.s.rules.retriggerZeroAtFirstTick) {
         c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
+        r.retriggered = true;
+      }
       break;
     case xm::kNoteCut:
       if (y == 0 && r.s.rules.noteCutAtTickZero) {
@@ -308,7 +310,10 @@ void ExtendedLaterTick(ChannelRow& r) {
   const uint8_t y = r.y();
   switch (r.x()) {
     case xm::kRetrigger:
-      if (y && r.s.tick % y == 0) c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
+      if (y && r.s.tick % y == 0) {
+        c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
+        r.retriggered = true;
+      }
       break;
     case xm::kNoteCut:
       if (r.s.tick == y) {

@@ -50,6 +50,8 @@ struct ChannelRow {
   // Set when a note delay restarted the envelopes on this tick, after the
   // tick's envelope step: the sequencer then takes their first step.
   bool envelopesRestarted = false;
+  // Set when E9x started the note again on this tick.
+  bool retriggered = false;
 
   uint8_t x() const { return cell.param >> 4; }
   uint8_t y() const { return cell.param & 0x0F; }

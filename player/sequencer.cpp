@@ -27,9 +27,8 @@ const Sample* RowSample(Engine::State& s, const ChannelState& c, const Instrumen
 // The envelopes of the tick, then the fadeout of a released note. Without a
 // volume envelope a release silences the note at once (the tracker's key-off
 // leaves it to the channel's volume, and nothing fades).
-void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* inst) {
-  const bool volumeEnvelope = inst && (inst->volume.type & kEnvelopeOn);
-  if (volumeEnvelope) {
+void StepEnvelopes(ChannelState& c, const Instrument* inst) {
+  if (inst && (inst->volume.type & kEnvelopeOn)) {
     EnvelopeStep(inst->volume, c.volumeEnvelope, c.keyOff != 0);
     c.flags |= kFlagVolume;
   }
@@ -37,8 +36,12 @@ void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* in
     EnvelopeStep(inst->panning, c.panningEnvelope, c.keyOff != 0);
     c.flags |= kFlagPanning;
   }
+}
+
+void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* inst) {
+  StepEnvelopes(c, inst);
   if (!c.keyOff) return;
-  if (!volumeEnvelope) {
+  if (!(inst && (inst->volume.type & kEnvelopeOn))) {
     if (s.rules.trackerKeyOff) return;
     c.volumeEnvelope.output = 0;
   }
@@ -100,6 +103,32 @@ void TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& c
   }
 }
 
+// The tracker's E9x starts the note again much as a new note would: an
+// instrument number on its row without a note takes over at this tick, and
+// the envelopes start over (their first step is this tick's). A released note
+// stays released.
+void Retrigger(ChannelRow& r) {
+  Engine::State& s = r.s;
+  ChannelState& c = r.c;
+  if (s.rules.retriggerTakesNamedInstrument && c.waitingInstrument && r.cell.instrument &&
+      !HasNote(r.cell)) {
+    c.instrument = static_cast<uint8_t>(c.waitingInstrument - 1);
+    c.waitingInstrument = 0;
+    r.sample = RowSample(s, c, r.inst);
+    const int32_t n = c.note + r.sample->relativeNote;
+    c.noteWithRelative = static_cast<uint8_t>(n);
+    c.basePeriod = NotePeriod(s.linear(), n, r.sample->finetune);
+    c.period = c.basePeriod;
+  }
+  if (!s.rules.retriggerRestartsEnvelopes) return;
+  c.volumeEnvelope = EnvelopeState{};
+  c.volumeEnvelope.output = 64;
+  c.panningEnvelope = EnvelopeState{};
+  c.panningEnvelope.output = 32;
+  c.flags |= kFlagVolume | kFlagPanning;
+  StepEnvelopes(c, r.inst);
+}
+
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
   if (!IsTonePorta(cell)) {
     TakeInstrumentNumber(s, c, cell);
@@ -137,8 +166,9 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   if (KeysOffAtFirstTick(s, cell)) ReleaseNote(s, c, inst);
   EnvelopeSteps(s, c, inst);
   FirstTickEffect(r, copies, jumped);
+  if (r.retriggered) Retrigger(r);
   KeepTremorSilence(s, c);
-  UpdateVoice(s, c, inst, r.sample);
+  UpdateVoice(s, c, r.inst, r.sample);
 }
 
 void ProcessRow(Engine::State& s) {
@@ -167,8 +197,9 @@ void ProcessTickEffects(Engine::State& s) {
     // A delayed note's envelopes start on its tick, as a note's on its row's
     // first tick.
     if (r.envelopesRestarted) EnvelopeSteps(s, c, inst);
+    if (r.retriggered) Retrigger(r);
     KeepTremorSilence(s, c);
-    UpdateVoice(s, c, inst, r.sample);
+    UpdateVoice(s, c, r.inst, r.sample);
   }
 }
 

@@ -101,6 +101,15 @@ struct TrackerRules {
   // key-off releases the note into its fadeout instead of silencing it (the
   // engine switches off an envelope of fewer than two points).
   bool onePointEnvelopes = all_;
+  // E9x's retrigger starts the volume and panning envelopes over (the
+  // engine's keeps them running); a drum roll on an instrument with a
+  // decaying envelope strikes anew each time.
+  bool retriggerRestartsEnvelopes = all_;
+  // An E9x retrigger on a row that names an instrument without a note plays
+  // that instrument's sample, the channel's note tuned by its relative note
+  // and finetune, keeping the volume and panning the row set (the engine
+  // plays the old sample on).
+  bool retriggerTakesNamedInstrument = all_;
 };
 
 }  // namespace vz::player

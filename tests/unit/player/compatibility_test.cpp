@@ -466,6 +466,28 @@ const ModeCase kCases[] = {
        Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
      },
      4 + 3, TotalVolume, 0, 16320},
+    {"E9x starts the envelopes over",
+     [](xmw::Song& s) {
+       FallingEnvelope(s);
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0xE, 0x92});
+     },
+     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 0, 64},
+    {"E9x beside an instrument number plays that instrument, tuned by its sample",
+     [](xmw::Song& s) {
+       AddQuietInstrument(s);
+       s.instruments[1].samples[0].relativeNote = 12;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 2, 0, 0xE, 0x92});
+     },
+     4 + 3, Period, kPeriodC4, kPeriodC4 - 12 * 64},
+    {"... at the volume the number set from the sample that played",
+     [](xmw::Song& s) {
+       AddQuietInstrument(s);
+       Put(s, 0, {C4, 1, 0x10 + 32, 0, 0});
+       Put(s, 1, {0, 2, 0, 0xE, 0x92});
+     },
+     4 + 3, Volume, 16, 64},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

@@ -466,6 +466,27 @@ const Point kPoints[] = {
            Put(s, p, r + 3, 0, {xm::kKeyOffNote, 0, 0, 0, 0});
          }
      }},
+    {"retrigger-restarts-envelopes",
+     [](xmw::Song& s) {
+       // A decaying envelope struck again by E9x, and E9x beside a number
+       // naming a quieter instrument a fifth up, without a note.
+       xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
+       vol.on = true;
+       vol.points = {{0, 64}, {8, 12}, {9, 12}};
+       xmw::Instrument& fifth = s.AddInstrument("fifth up");
+       fifth.samples.push_back(s.instruments[0].samples[0]);
+       fifth.samples[0].relativeNote = 7;
+       fifth.samples[0].volume = 20;
+       fifth.volumeEnvelope = vol;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 4, 0, {0, 0, 0, 0xE, 0x93});
+         Put(s, p, 6, 0, {0, 0, 0, 0xE, 0x90});
+         Put(s, p, 8, 0, {E5, 1, 0, 0, 0});
+         Put(s, p, 10, 0, {0, 2, 0, 0xE, 0x93});
+         Put(s, p, 14, 0, {0, 1, 0x10 + 40, 0xE, 0x90});
+       }
+     }},
 };
 
 bool HaveOpenmpt() {
