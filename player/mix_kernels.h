@@ -100,9 +100,9 @@ struct MixKernels {
   uint32_t (*mixRamp)(VoiceRun run, const LevelRamp& levels);
   // Steady levels of at most 127 in magnitude: value * level fits 32 bits.
   uint32_t (*mixWholeLevels)(VoiceRun run, int32_t left, int32_t right);
-  // Steady levels of 0..16383 (fine volumes): value * level over 128 as
-  // value * (level >> 7) plus the part of level & 127, both in 32 bits, with
-  // LevelOf's rounding.
+  // Steady levels of 0..16383 (fine volumes): LevelOf from products that
+  // fit 32 bits (value * (level >> 7) and value * (level & 127), or the
+  // value's parts above and below 64 times the level).
   uint32_t (*mixFineLevels)(VoiceRun run, int32_t left, int32_t right);
   // A ramp whose levels stay within 0..16383 on both sides, the same way.
   uint32_t (*mixFineRamp)(VoiceRun run, const LevelRamp& levels);

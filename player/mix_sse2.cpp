@@ -178,54 +178,52 @@ uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   return MixFours(run, sides);
 }
 
-// FineLevelOf for two frames of both sides from the factors of the levels'
-// whole and part (level >> 7 and level & 127), alternating left and right;
-// `values` holds each frame's split value twice, `negative` its sign twice.
-inline __m128i FineOfTwo(__m128i values, __m128i negative, __m128i whole, __m128i part) {
-  const __m128i pa = _mm_madd_epi16(values, whole), pb = _mm_madd_epi16(values, part);
-  return _mm_add_epi32(pa, _mm_srai_epi32(_mm_sub_epi32(_mm_srai_epi32(pb, 6), negative), 1));
+// Interpolated values (of magnitude at most 2^21, as those of 16-bit samples
+// are) as (value & 63, value >> 6) in 16-bit halves. With a level of 0..16383
+// in the low half of a lane (and 0 above it) _mm_madd_epi16 gives
+// (value & 63) * level, in the high half (value >> 6) * level: value * level
+// >> 6 is the second plus the first >> 6, exactly and in 32 bits.
+inline __m128i SplitBy64(__m128i i) {
+  return _mm_or_si128(_mm_and_si128(i, _mm_set1_epi32(63)),
+                      _mm_slli_epi32(_mm_srai_epi32(i, 6), 16));
 }
 
-// FineOfTwo for four frames: the factors of frames 0 and 1, then of 2 and 3.
-inline void FineOfFour(__m128i i, __m128i wholeLow, __m128i partLow, __m128i wholeHigh,
-                       __m128i partHigh, __m128i& first, __m128i& second) {
-  const __m128i split = SplitValues(i);
-  const __m128i negative = _mm_srai_epi32(i, 31);
-  first = FineOfTwo(_mm_unpacklo_epi32(split, split), _mm_unpacklo_epi32(negative, negative),
-                    wholeLow, partLow);
-  second = FineOfTwo(_mm_unpackhi_epi32(split, split), _mm_unpackhi_epi32(negative, negative),
-                     wholeHigh, partHigh);
+// LevelOf for four frames of one side at fine levels: `split` the values
+// split by SplitBy64, `negative` -1 where a value is negative, `levels` each
+// frame's level.
+inline __m128i FineOfFour(__m128i split, __m128i negative, __m128i levels) {
+  const __m128i above = _mm_madd_epi16(split, _mm_slli_epi32(levels, 16));
+  const __m128i below = _mm_srai_epi32(_mm_madd_epi16(split, levels), 6);
+  return _mm_srai_epi32(_mm_sub_epi32(_mm_add_epi32(above, below), negative), 1);
 }
 
-// Steady fine levels: their factors made once.
+// Both sides' FineOfFour, interleaved.
+inline void FineSidesOfFour(__m128i i, __m128i left, __m128i right, __m128i& first,
+                            __m128i& second) {
+  const __m128i split = SplitBy64(i), negative = _mm_srai_epi32(i, 31);
+  const __m128i l = FineOfFour(split, negative, left), r = FineOfFour(split, negative, right);
+  first = _mm_unpacklo_epi32(l, r);
+  second = _mm_unpackhi_epi32(l, r);
+}
+
+// Steady fine levels.
 struct FineSides {
-  __m128i whole, part;
+  __m128i left, right;
   void Next(__m128i i, __m128i& first, __m128i& second) const {
-    FineOfFour(i, whole, part, whole, part, first, second);
+    FineSidesOfFour(i, left, right, first, second);
   }
 };
 
 uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
-  FineSides sides{SideFactors(left >> 7, right >> 7), SideFactors(left & 127, right & 127)};
+  FineSides sides{_mm_set1_epi32(left), _mm_set1_epi32(right)};
   return MixFours(run, sides);
 }
 
-// The factors of LevelFactors for four levels of 0..127 at once.
-inline __m128i FactorsOfFour(__m128i level) {
-  return _mm_or_si128(_mm_slli_epi32(level, 24), level);
-}
-
-// Fine levels ramping: each frame's factors made anew.
+// Fine levels ramping.
 struct FineRampSides : RampSides {
   using RampSides::RampSides;
   void Next(__m128i i, __m128i& first, __m128i& second) {
-    const __m128i low7 = _mm_set1_epi32(127);
-    const __m128i la = FactorsOfFour(_mm_srli_epi32(left, 7));
-    const __m128i lb = FactorsOfFour(_mm_and_si128(left, low7));
-    const __m128i ra = FactorsOfFour(_mm_srli_epi32(right, 7));
-    const __m128i rb = FactorsOfFour(_mm_and_si128(right, low7));
-    FineOfFour(i, _mm_unpacklo_epi32(la, ra), _mm_unpacklo_epi32(lb, rb),
-               _mm_unpackhi_epi32(la, ra), _mm_unpackhi_epi32(lb, rb), first, second);
+    FineSidesOfFour(i, left, right, first, second);
     left = _mm_add_epi32(left, leftStep);
     right = _mm_add_epi32(right, rightStep);
   }
