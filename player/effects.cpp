@@ -385,6 +385,10 @@ bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell) {
   return !s.rules.keyOffAtItsTick || cell.param == 0;
 }
 
+bool KeysOffAtThisLaterTick(const Engine::State& s, const Cell& cell) {
+  return cell.effect == xm::kKeyOff && s.rules.keyOffAtItsTick && s.tick == cell.param;
+}
+
 void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick) {
   const uint8_t y = v & 0x0F;
   if (v >= xm::kColumnSetVolumeFirst && v <= xm::kColumnSetVolumeLast) {
@@ -600,7 +604,7 @@ void LaterTickEffect(ChannelRow& r) {
         TremorStep(c);
       break;
     case xm::kKeyOff:
-      if (r.s.rules.keyOffAtItsTick && r.s.tick == r.cell.param) ReleaseNote(r.s, c, r.inst);
+      if (KeysOffAtThisLaterTick(r.s, r.cell)) ReleaseNote(r.s, c, r.inst);
       break;
     default:  // the rest act on the first tick only
       break;

@@ -67,6 +67,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped);
 // Effect K: on the row's first tick, or at the tick its parameter names
 // (TrackerRules::keyOffAtItsTick).
 bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell);
+bool KeysOffAtThisLaterTick(const Engine::State& s, const Cell& cell);
 void LaterTickEffect(ChannelRow& r);
 void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick);
 // Key-off: the envelopes go on past their sustain and the fadeout starts;

@@ -191,6 +191,11 @@ void ProcessTickEffects(Engine::State& s) {
     c.volumeOffset = 0;
     c.periodOffset = 0;
     c.flags = 0;
+    // A release with a volume envelope reaches the envelope on its own tick,
+    // as a key-off on the row's first tick does; only its volume (without an
+    // envelope) waits for the effect's turn after the volume column.
+    if (inst && (inst->volume.type & kEnvelopeOn) && KeysOffAtThisLaterTick(s, cell))
+      ReleaseNote(s, c, inst);
     EnvelopeSteps(s, c, inst);
     VolumeColumn(s, c, cell.volume, false);
     LaterTickEffect(r);

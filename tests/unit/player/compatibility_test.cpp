@@ -261,6 +261,15 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, 0x14, 2});
      },
      3, KeyOff, 1, 1},
+    {"... where its volume envelope leaves the sustain on that very tick",
+     [](xmw::Song& s) {
+       xmw::Envelope& e = s.instruments[0].volumeEnvelope;
+       e.on = e.sustain = true;
+       e.points = {{0, 64}, {1, 64}, {3, 0}};
+       e.sustainPoint = 1;
+       Put(s, 0, {C4, 1, 0, 0x14, 2});
+     },
+     4, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 0, 32},
     {"a note with an instrument beyond the song is silent",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 5, 0, 0, 0});

@@ -487,6 +487,18 @@ const Point kPoints[] = {
          Put(s, p, 14, 0, {0, 1, 0x10 + 40, 0xE, 0x90});
        }
      }},
+    {"key-off-at-its-tick-with-envelope",
+     [](xmw::Song& s) {
+       // A release that falls silent in one tick shows the tick it came on.
+       s.speed = 16;
+       xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
+       vol.on = vol.sustain = true;
+       vol.points = {{0, 64}, {2, 64}, {3, 0}};
+       vol.sustainPoint = 1;
+       const uint8_t ticks[4] = {3, 9, 14, 6};
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) Put(s, p, r, 0, {C5, 1, 0, 0x14, ticks[r / 4]});
+     }},
 };
 
 bool HaveOpenmpt() {
