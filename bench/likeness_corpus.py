@@ -34,8 +34,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 
 # Debian packages whose data hold XM modules (some under other extensions).
-PACKAGES = ["bomberclone-data", "ceferino-data", "criticalmass-data", "njam-data",
-            "powermanga-data", "ri-li-data", "solarwolf", "tecnoballz-data"]
+PACKAGES = ["bomberclone-data", "ceferino-data", "criticalmass-data", "dodgindiamond2",
+            "njam-data", "powermanga-data", "ri-li-data", "solarwolf", "tecnoballz-data"]
 XM_MAGIC = b"Extended Module: "
 GOOD = 0.9
 
