@@ -102,17 +102,27 @@ bool OutputFile::Open(const char* program, const std::string& path, const struct
 }
 
 bool OutputFile::Write(const void* data, size_t size) {
+  return WriteAll(data, size, -1);
+}
+
+bool OutputFile::WriteAt(const void* data, size_t size, off_t offset) {
+  return WriteAll(data, size, offset);
+}
+
+bool OutputFile::WriteAll(const void* data, size_t size, off_t offset) {
   const char* p = static_cast<const char*>(data);
+  off_t at = offset < 0 ? written_ : offset;
   while (size > 0) {
-    const ssize_t n = write(fd_, p, size);
+    const ssize_t n = offset < 0 ? write(fd_, p, size) : pwrite(fd_, p, size, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Fail("cannot write " + shown_ + ": " + std::strerror(n < 0 ? errno : EIO));
     // Replacing a file, the data must be on the disk before the rename: its writing
     // starts now, so the render overlaps it and the last wait is short.
-    if (replacing_) sync_file_range(fd_, written_, n, SYNC_FILE_RANGE_WRITE);
+    if (replacing_) sync_file_range(fd_, at, n, SYNC_FILE_RANGE_WRITE);
     p += n;
     size -= static_cast<size_t>(n);
-    written_ += n;
+    at += n;
+    if (offset < 0) written_ = at;
   }
   return true;
 }

@@ -44,6 +44,13 @@ class OutputFile {
   // (nothing printed: the caller decides).
   bool Rewrite(const void* data, size_t size);
 
+  // Whether WriteAt can be used: the output is a file of its own (the
+  // temporary one), not standard output or a device.
+  bool Positional() const { return !temporary_.empty(); }
+  // Writes everything at the offset, leaving where Write goes on; from
+  // another thread too, beside Write. False (printed) on failure.
+  bool WriteAt(const void* data, size_t size, off_t offset);
+
   // Puts the file in place; false (printed) when that fails.
   bool Commit();
 
@@ -54,6 +61,8 @@ class OutputFile {
 
  private:
   bool Fail(const std::string& what);
+  // Write (offset -1) or WriteAt.
+  bool WriteAll(const void* data, size_t size, off_t offset);
 
   const char* program_ = "";
   std::string shown_;   // the name in messages

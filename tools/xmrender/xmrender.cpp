@@ -131,19 +131,36 @@ class RenderLength {
   std::jthread thread_;
 };
 
+// The WAV's samples are little-endian; the engine's blocks are in the
+// processor's order.
+void ToLittleEndian(int16_t* values, uint32_t count) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (uint32_t i = 0; i < count; ++i)
+      values[i] = static_cast<int16_t>(__builtin_bswap16(values[i]));
+  }
+}
+
 // The last part of a long render, made by a second engine on a thread of its
 // own: the engine goes on to the part's start without mixing (much faster than
 // rendering), then renders the part while the first engine renders up to it.
 // With two cores the render takes little more than half the time; the bytes
-// are the same. The part is kept in memory until the render reaches it.
+// are the same. Into a file the part is written in place as it is made (the
+// file is a new temporary one); otherwise it is kept in memory until the
+// render reaches it.
 class RenderedTail {
  public:
-  // Blocks [first, first + count) of the song, on a thread started here.
-  RenderedTail(const st::Song& song, uint64_t first, uint64_t count)
+  // Blocks [first, first + count) of the song, of which `frames` frames in
+  // all are wanted, on a thread started here; into `file` (when not null) at
+  // byte `offset`.
+  RenderedTail(const st::Song& song, uint64_t first, uint64_t count, uint64_t frames,
+               OutputFile* file, uint64_t offset)
       : first_(first),
+        wanted_(frames),
+        file_(file),
+        offset_(offset),
         frames_(count, 0),
         positions_(count, 0),
-        values_(new (std::nothrow) int16_t[count * Engine::kBlockValues]) {
+        values_(new (std::nothrow) int16_t[(file ? kChunkBlocks : count) * Engine::kBlockValues]) {
     if (values_)
       thread_ = std::jthread([this, &song] { Run(song); });
     else
@@ -153,35 +170,44 @@ class RenderedTail {
 
   // Where to split a render that has made `done` of `total` blocks: the second
   // engine's share, made so that both finish at about the same time, and none
-  // where it would gain little or the machine has one core.
-  static uint64_t Share(uint64_t done, uint64_t total) {
+  // where it would gain little or the machine has one core. Kept in memory,
+  // the part is at most 64 MiB.
+  static uint64_t Share(uint64_t done, uint64_t total, bool inPlace) {
     constexpr uint64_t kLeast = 256, kMost = (64u << 20) / Engine::kBlockBytes;
     if (std::thread::hardware_concurrency() < 2 || total <= done) return 0;
-    const uint64_t share = std::min<uint64_t>((total - done) * 47 / 100, kMost);
-    return share >= kLeast ? share : 0;
+    const uint64_t share = (total - done) * 47 / 100;
+    if (share < kLeast) return 0;
+    return inPlace ? share : std::min(share, kMost);
   }
 
   uint64_t first() const { return first_; }
+  // Whether the part is in the file already (once Made).
+  bool inPlace() const { return file_ != nullptr; }
 
-  // Waits for the thread; false when there was no memory for the part or its
-  // engine could not load the song (the first engine then renders on by
-  // itself).
+  // Waits for the thread; false when the part could not be made: no memory
+  // for it, or its engine could not load the song (the first engine then
+  // renders on by itself), or it could not be written (writeFailed).
   bool Made() {
     if (thread_.joinable()) thread_.join();
-    return !failed_;
+    return !failed_ && !writeFailed_;
   }
+  bool writeFailed() const { return writeFailed_; }
 
-  // Block `index` (from first on, once Made) into out: its frames (0 once the
-  // song has ended) and, in position, the engine's BlockPosition after it.
+  // Block `index` (from first on, once Made): its frames (0 once the song has
+  // ended) and, in position, the engine's BlockPosition after it; its values
+  // into out unless the part is in place.
   uint32_t Take(uint64_t index, int16_t* out, uint32_t* position) {
     const uint64_t k = index - first_;
     if (k >= frames_.size()) return 0;
-    std::copy_n(values_.get() + k * Engine::kBlockValues, Engine::kBlockValues, out);
+    if (!file_) std::copy_n(values_.get() + k * Engine::kBlockValues, Engine::kBlockValues, out);
     *position = positions_[k];
     return frames_[k];
   }
 
  private:
+  // Blocks written in place at a time.
+  static constexpr uint64_t kChunkBlocks = 256;
+
   void Run(const st::Song& song) {
     vz::player::MemorySongSource source(song.bytes.data(),
                                         static_cast<uint32_t>(song.bytes.size()));
@@ -191,17 +217,44 @@ class RenderedTail {
       return;
     }
     if (engine.SkipBlocks(first_) < first_) return;  // the song ends before
+    uint64_t frame = first_ * Engine::kBlockFrames;  // of the block rendered next
+    uint64_t chunk = 0, chunkBytes = 0;              // blocks and bytes not yet written
     for (size_t k = 0; k < frames_.size() && !stop_ && !st::StopSignal(); ++k) {
-      frames_[k] = engine.RenderFrames(values_.get() + k * Engine::kBlockValues);
-      if (frames_[k] == 0) break;
+      int16_t* block = values_.get() + (file_ ? chunk : k) * Engine::kBlockValues;
+      const uint32_t n = engine.RenderFrames(block);
+      if (n == 0) break;
+      frames_[k] = n;
       positions_[k] = engine.BlockPosition();
+      if (!file_) continue;
+      const uint64_t kept = frame < wanted_ ? std::min<uint64_t>(n, wanted_ - frame) : 0;
+      ToLittleEndian(block, static_cast<uint32_t>(2 * kept));
+      frame += n;
+      chunkBytes += 4 * kept;
+      if (++chunk == kChunkBlocks || k + 1 == frames_.size() || n < Engine::kBlockFrames) {
+        if (!WriteChunk(chunkBytes)) return;
+        chunk = chunkBytes = 0;
+      }
     }
+    if (file_ && chunkBytes > 0) WriteChunk(chunkBytes);
   }
 
-  const uint64_t first_;
+  bool WriteChunk(uint64_t bytes) {
+    if (bytes > 0 && !file_->WriteAt(values_.get(), static_cast<size_t>(bytes),
+                                     static_cast<off_t>(offset_ + written_))) {
+      writeFailed_ = true;
+      return false;
+    }
+    written_ += bytes;
+    return true;
+  }
+
+  const uint64_t first_, wanted_;
+  OutputFile* const file_;
+  const uint64_t offset_;
+  uint64_t written_ = 0;
   std::vector<uint32_t> frames_, positions_;
   std::unique_ptr<int16_t[]> values_;
-  bool failed_ = false;
+  bool failed_ = false, writeFailed_ = false;
   std::atomic<bool> stop_ = false;
   std::jthread thread_;  // last: it stops before the rest goes
 };
@@ -226,8 +279,12 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
     frames = std::max<int64_t>(length.frames(), static_cast<int64_t>(done));
     const uint64_t blocks =
         (static_cast<uint64_t>(frames) + Engine::kBlockFrames - 1) / Engine::kBlockFrames;
-    if (const uint64_t share = RenderedTail::Share(blocksDone, blocks))
-      tail.emplace(song, blocks - share, share);
+    OutputFile* inPlace = out.wav.Positional() ? &out.wav : nullptr;
+    if (const uint64_t share = RenderedTail::Share(blocksDone, blocks, inPlace != nullptr)) {
+      const uint64_t first = blocks - share;
+      tail.emplace(song, first, share, static_cast<uint64_t>(frames), inPlace,
+                   kWavHeaderBytes + first * Engine::kBlockBytes);
+    }
     if (!quiet) st::PrintSongInfo(stderr, song);
     WavHeader(header, static_cast<uint32_t>(frames * 4));
     return wav.PatchStart(header, sizeof header);
@@ -235,12 +292,19 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
   for (uint64_t index = 0; done < static_cast<uint64_t>(frames); ++index) {
     if (st::StopSignal()) return false;
     if (!settled && wav.PieceFull() && !settle(index)) return false;
-    uint8_t* space = wav.Reserve();
-    if (!space) return false;
-    // The engine's blocks are the WAV's bytes where the processor is little-endian.
-    int16_t* block = reinterpret_cast<int16_t*>(space);
-    if (tail && index == tail->first() && !tail->Made()) tail.reset();
+    if (tail && index == tail->first() && !tail->Made()) {
+      if (tail->writeFailed()) return false;
+      tail.reset();
+    }
     const bool fromTail = tail && index >= tail->first();
+    // The engine's blocks are the WAV's bytes where the processor is little-endian.
+    // The second engine's part, written in place, takes no room here.
+    int16_t* block = nullptr;
+    if (!fromTail || !tail->inPlace()) {
+      uint8_t* space = wav.Reserve();
+      if (!space) return false;
+      block = reinterpret_cast<int16_t*>(space);
+    }
     uint32_t position = 0;
     uint32_t n = fromTail ? tail->Take(index, block, &position) : engine.RenderFrames(block);
     if (n == 0) {
@@ -249,11 +313,10 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
     }
     if (!fromTail) position = engine.BlockPosition();
     n = static_cast<uint32_t>(std::min<uint64_t>(n, static_cast<uint64_t>(frames) - done));
-    if constexpr (std::endian::native == std::endian::big) {
-      for (uint32_t i = 0; i < 2 * n; ++i)
-        block[i] = static_cast<int16_t>(__builtin_bswap16(block[i]));
+    if (block) {
+      ToLittleEndian(block, 2 * n);
+      wav.Commit(4 * n);
     }
-    wav.Commit(4 * n);
     if (out.withTimeline) {
       const uint32_t pos = position;
       char line[64];
