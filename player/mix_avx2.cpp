@@ -44,13 +44,13 @@ VZ_AVX2 inline __m128i LowHalves(__m256i v) {
 // Interpolate for the four frames of a run from pos on.
 VZ_AVX2 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m256i fractions,
                                        bool before) {
-  const FourNeighbours n = LoadNeighbours(run, pos, before);
-  const __m256i diff = _mm256_cvtepi32_epi64(_mm_sub_epi32(n.to, n.from));
+  const __m128i pairs = LoadNeighbours(run, pos, before);
+  const __m256i diff = _mm256_cvtepi32_epi64(NeighbourDifferences(pairs));
   const __m256i halfFraction = _mm256_srli_epi64(fractions, 1);
   // Only the low 32 bits of the shifted product are kept, so a logical shift
   // gives the same bits as the arithmetic one.
   const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
-  return _mm_add_epi32(_mm_slli_epi32(n.from, 6), LowHalves(shifted));
+  return _mm_add_epi32(FirstNeighbours64(pairs), LowHalves(shifted));
 }
 
 // The interpolated values of a run, four frames at a time.
@@ -117,12 +117,12 @@ VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
 VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m256i fractions,
                                         bool before) {
   const uint64_t middle = before ? pos + 4 * run.delta : run.InLoop(pos + 4 * run.delta);
-  const FourNeighbours a = LoadNeighbours(run, pos, before),
-                       b = LoadNeighbours(run, middle, before);
+  const __m256i pairs =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(LoadNeighbours(run, pos, before)),
+                              LoadNeighbours(run, middle, before), 1);
   pos = run.InLoop(middle + 4 * run.delta);
-  const __m256i from = _mm256_inserti128_si256(_mm256_castsi128_si256(a.from), b.from, 1);
-  const __m256i to = _mm256_inserti128_si256(_mm256_castsi128_si256(a.to), b.to, 1);
-  const __m256i diff = _mm256_sub_epi32(to, from);
+  // As NeighbourDifferences and FirstNeighbours64 do.
+  const __m256i diff = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x0001FFFF));
   const __m256i halfFraction = _mm256_srli_epi32(fractions, 1);
   // Even and odd frames' products in 64-bit lanes; as in InterpolateFour only
   // the low 32 bits of each shift are kept.
@@ -130,7 +130,7 @@ VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m2
   const __m256i odd = _mm256_srli_epi64(
       _mm256_mul_epi32(_mm256_srli_epi64(diff, 32), _mm256_srli_epi64(halfFraction, 32)), 25);
   const __m256i shifted = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
-  return _mm256_add_epi32(_mm256_slli_epi32(from, 6), shifted);
+  return _mm256_add_epi32(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 10), shifted);
 }
 
 // The eight-frame loop of the kernels below: `sides` turns eight frames'

@@ -125,14 +125,11 @@ extern const MixKernels kAvx2Kernels;
 namespace vz::player {
 
 // The two neighbours of four frames at pos, pos + delta, ... (the sample
-// values an interpolation starts from and goes to), sign-extended to 32 bits.
-struct FourNeighbours {
-  __m128i from, to;
-};
-
-// For the four frames from pos on; `before` says that none of them reaches the
-// loop's end (VoiceRun::FramesBefore), which spares the test of each position.
-inline FourNeighbours LoadNeighbours(const VoiceRun& run, uint64_t pos, bool before) {
+// values an interpolation starts from and goes to), each frame's pair in a
+// 32-bit lane: the first in its low half, the second in its high half.
+// `before` says that none of the frames reaches the loop's end
+// (VoiceRun::FramesBefore), which spares the test of each position.
+inline __m128i LoadNeighbours(const VoiceRun& run, uint64_t pos, bool before) {
   uint64_t p1 = pos + run.delta, p2 = pos + 2 * run.delta, p3 = pos + 3 * run.delta;
   if (!before) {
     p1 = run.InLoop(p1);
@@ -146,8 +143,16 @@ inline FourNeighbours LoadNeighbours(const VoiceRun& run, uint64_t pos, bool bef
   std::memcpy(&w1, run.data + (p1 >> 32), 4);
   std::memcpy(&w2, run.data + (p2 >> 32), 4);
   std::memcpy(&w3, run.data + (p3 >> 32), 4);
-  const __m128i pairs = _mm_setr_epi32(w0, w1, w2, w3);
-  return {_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16), _mm_srai_epi32(pairs, 16)};
+  return _mm_setr_epi32(w0, w1, w2, w3);
+}
+
+// From neighbour pairs: the second less the first (one _mm_madd_epi16 by -1
+// and 1), and 64 times the first.
+inline __m128i NeighbourDifferences(__m128i pairs) {
+  return _mm_madd_epi16(pairs, _mm_set1_epi32(0x0001FFFF));
+}
+inline __m128i FirstNeighbours64(__m128i pairs) {
+  return _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 10);
 }
 
 }  // namespace vz::player

@@ -42,8 +42,8 @@ inline __m128i OddLanes(__m128i v) {
 
 // Interpolate for the four frames of a run from pos on.
 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions, bool before) {
-  const FourNeighbours n = LoadNeighbours(run, pos, before);
-  const __m128i diff = _mm_sub_epi32(n.to, n.from);
+  const __m128i pairs = LoadNeighbours(run, pos, before);
+  const __m128i diff = NeighbourDifferences(pairs);
   const __m128i halfFraction = _mm_srli_epi32(fractions, 1);
   const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, halfFraction), 25);
   const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(OddLanes(diff), OddLanes(halfFraction)), 25);
@@ -51,7 +51,7 @@ inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fracti
   // product (it stays below 2^63), which is halfFraction << 7 after the shift.
   const __m128i excess = _mm_and_si128(_mm_srai_epi32(diff, 31), _mm_slli_epi32(halfFraction, 7));
   const __m128i shifted = _mm_sub_epi32(LowHalves(even, odd), excess);
-  return _mm_add_epi32(_mm_slli_epi32(n.from, 6), shifted);
+  return _mm_add_epi32(FirstNeighbours64(pairs), shifted);
 }
 
 // The interpolated values of a run, four frames at a time.
