@@ -14,6 +14,10 @@ The corpus:
   - test modules: the small one-rule modules of the tracker likeness test, written
     by running that test with VZ_LIKENESS_DIR set;
   - any *.xm given with --add.
+With --saved-by-the-tracker every module is scored as a copy whose header names
+the tracker itself as the program that saved it ("FastTracker v2.00   "); the
+reference plays such songs by rules of their own, and many public modules carry
+that name.
 Reference and peer renders are cached by the module's content; ours are made anew.
 
 Needs openmpt123, xmp and python3-numpy. Exit status 0, 1 when nothing could be
@@ -108,6 +112,17 @@ def compose_tests(build, cache):
     subprocess.run([str(tests), "--gtest_filter=TrackerLikenessTest.*"], env=env,
                    capture_output=True)
     return [("test", "test/" + f.stem, f) for f in sorted(out.glob("*.xm"))]
+
+
+def saved_by_the_tracker(module, folder):
+    """A copy of the module whose header names the tracker as the program that saved it."""
+    data = bytearray(module.read_bytes())
+    if len(data) >= 60:
+        data[38:58] = b"FastTracker v2.00   "
+    folder.mkdir(parents=True)
+    copy = folder / module.name
+    copy.write_bytes(data)
+    return copy
 
 
 def digest(path):
@@ -221,6 +236,8 @@ def main():
     p.add_argument("--save", help="write 'name level spectral' of ours to this file")
     p.add_argument("--against", help="show each module's change from a file written by --save")
     p.add_argument("--worst", type=int, default=5, help="real songs listed as the worst (default 5)")
+    p.add_argument("--saved-by-the-tracker", action="store_true",
+                   help="score copies whose header names the tracker as the program that saved them")
     args = p.parse_args()
 
     likeness_path = find_likeness(args.likeness)
@@ -252,8 +269,12 @@ def main():
     if args.only:
         corpus = [e for e in corpus if args.only in e[1]]
 
-    with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda e: score(args, likeness, renders, e), corpus))
+    with tempfile.TemporaryDirectory() as copies:
+        if args.saved_by_the_tracker:
+            corpus = [(kind, name, saved_by_the_tracker(module, Path(copies) / str(i)))
+                      for i, (kind, name, module) in enumerate(corpus)]
+        with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
+            results = list(pool.map(lambda e: score(args, likeness, renders, e), corpus))
 
     saved = read_saved(args.against) if args.against else {}
     mode = "strict" if args.strict else "tracker-compatible"
