@@ -142,7 +142,8 @@ int32_t RetriggerVolume(uint8_t x, int32_t v) {
 void Arpeggio(ChannelRow& r) {
   if (r.cell.param == 0) return;
   ChannelState& c = r.c;
-  const int32_t phase = r.s.tick % 3;
+  const int32_t phase =
+      r.s.rules.arpeggioCountsFromTheRowEnd ? (r.s.speed - r.s.tick) % 3 : r.s.tick % 3;
   const int32_t k = phase == 0 ? 0 : (phase == 1 ? r.x() : r.y());
   if (r.s.linear()) {
     c.periodOffset = 64 * k;
@@ -189,7 +190,8 @@ void PatternLoop(ChannelRow& r) {
   }
   if (!jump) return;
   r.s.nextRow = c.patternLoopRow;
-  if (r.s.rules.loopRowCarried) r.s.nextPatternRow = c.patternLoopRow;
+  if (r.s.rules.loopRowCarried && !r.s.rules.loopRowDroppedWhenSaved)
+    r.s.nextPatternRow = c.patternLoopRow;
 }
 
 void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
@@ -233,7 +235,8 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
       SetVolume(c, c.volume - c.fineVolumeSlideMemory);
       break;
     case xm::kRetrigger:
-      if (y == 0 && !HasNote(r.cell) && r.s.rules.retriggerZeroAtFirstTick) {
+      if (y == 0 && !HasNote(r.cell) && r.s.rules.retriggerZeroAtFirstTick &&
+          !r.s.rules.retriggerZeroEveryTickWhenSaved) {
         c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
         r.retriggered = true;
       }
@@ -309,12 +312,14 @@ void ExtendedLaterTick(ChannelRow& r) {
   ChannelState& c = r.c;
   const uint8_t y = r.y();
   switch (r.x()) {
-    case xm::kRetrigger:
-      if (y && r.s.tick % y == 0) {
+    case xm::kRetrigger: {
+      const uint8_t every = y == 0 && r.s.rules.retriggerZeroEveryTickWhenSaved ? 1 : y;
+      if (every && r.s.tick % every == 0) {
         c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
         r.retriggered = true;
       }
       break;
+    }
     case xm::kNoteCut:
       if (r.s.tick == y) {
         SetVolume(c, 0);
@@ -335,10 +340,11 @@ void GlobalVolumeSlide(Engine::State& s) {
       std::clamp((m >> 4) ? s.globalVolume + (m >> 4) : s.globalVolume - (m & 0x0F), 0, 64);
 }
 
-void PanSlide(ChannelState& c) {
+void PanSlide(const Engine::State& s, ChannelState& c) {
   const uint8_t m = c.panningSlideMemory;
-  c.panning =
-      (m >> 4) ? std::min(Add32(c.panning, m >> 4), 255) : std::max(Sub32(c.panning, m & 0x0F), 0);
+  const int32_t unit = s.rules.panningSlidesFourfoldWhenSaved ? 4 : 1;
+  c.panning = (m >> 4) ? std::min(Add32(c.panning, unit * (m >> 4)), 255)
+                       : std::max(Sub32(c.panning, unit * (m & 0x0F)), 0);
   c.flags |= kFlagPanning;
 }
 
@@ -355,9 +361,13 @@ void MultiRetrig(ChannelRow& r) {
 
 }  // namespace
 
-void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst) {
+void ReleaseKeepingVolume(ChannelState& c) {
   c.keyOff = 1;
   c.flags |= kFlagVolume;
+}
+
+void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst) {
+  ReleaseKeepingVolume(c);
   if (inst && (inst->volume.type & kEnvelopeOn)) return;
   if (s.rules.trackerKeyOff)
     SetVolume(c, 0);
@@ -374,19 +384,29 @@ void ResetWavePositions(const Engine::State& s, ChannelState& c) {
   }
 }
 
-void KeepTremorSilence(const Engine::State& s, ChannelState& c) {
+void KeepTremorSilence(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (!s.rules.trackerTremor || !c.tremorSilent) return;
+  if (s.rules.tremorSilenceEndsWhenSaved && cell.effect != xm::kTremor) {
+    c.tremorSilent = 0;
+    return;
+  }
   c.volumeOffset = Sub32(0, c.volume);
   c.flags |= kFlagVolume;
 }
 
-bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell) {
-  if (cell.effect != xm::kKeyOff) return false;
-  return !s.rules.keyOffAtItsTick || cell.param == 0;
+void KeyOffEffectFirstTick(const Engine::State& s, ChannelState& c, const Cell& cell,
+                           const Instrument* inst) {
+  if (cell.effect != xm::kKeyOff) return;
+  if (s.rules.keyOffEffectEarlyWhenSaved) {
+    ReleaseKeepingVolume(c);
+    return;
+  }
+  if (!s.rules.keyOffAtItsTick || cell.param == 0) ReleaseNote(s, c, inst);
 }
 
 bool KeysOffAtThisLaterTick(const Engine::State& s, const Cell& cell) {
-  return cell.effect == xm::kKeyOff && s.rules.keyOffAtItsTick && s.tick == cell.param;
+  return cell.effect == xm::kKeyOff && s.rules.keyOffAtItsTick &&
+         !s.rules.keyOffEffectEarlyWhenSaved && s.tick == cell.param;
 }
 
 void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick) {
@@ -427,12 +447,12 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
       c.flags |= kFlagPanning;
       break;
     case xm::kColumnPanLeft:
-      c.panning = Sub32(c.panning, y);
+      c.panning = Sub32(c.panning, s.rules.panningSlidesFourfoldWhenSaved ? 4 * y : y);
       if (s.rules.volumeColumnPanningKept) c.panning = std::max(c.panning, 0);
       c.flags |= kFlagPanning;
       break;
     case xm::kColumnPanRight:
-      c.panning = Add32(c.panning, y);
+      c.panning = Add32(c.panning, s.rules.panningSlidesFourfoldWhenSaved ? 4 * y : y);
       if (s.rules.volumeColumnPanningKept) c.panning = std::min(c.panning, 255);
       c.flags |= kFlagPanning;
       break;
@@ -592,7 +612,7 @@ void LaterTickEffect(ChannelRow& r) {
       GlobalVolumeSlide(r.s);
       break;
     case xm::kPanSlide:
-      PanSlide(c);
+      PanSlide(r.s, c);
       break;
     case xm::kMultiRetrig:
       MultiRetrig(r);

@@ -21,6 +21,10 @@ inline bool IsKeyOffNote(const Cell& cell) {
 inline bool IsTonePorta(const Cell& cell) {
   return cell.effect == xm::kTonePorta || cell.effect == xm::kTonePortaVolumeSlide;
 }
+// A note that starts: one without tone portamento, in either column.
+inline bool StartsNote(const Cell& cell) {
+  return HasNote(cell) && !IsTonePorta(cell) && (cell.volume >> 4) != xm::kColumnTonePorta;
+}
 // A note delay of 0 is no delay.
 inline bool IsNoteDelay(const Cell& cell) {
   return cell.effect == xm::kExtended && (cell.param >> 4) == xm::kNoteDelay &&
@@ -64,9 +68,11 @@ struct RowCopies {
 };
 
 void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped);
-// Effect K: on the row's first tick, or at the tick its parameter names
-// (TrackerRules::keyOffAtItsTick).
-bool KeysOffAtFirstTick(const Engine::State& s, const Cell& cell);
+// Effect K on the row's first tick: the release it makes there
+// (TrackerRules::keyOffAtItsTick, keyOffEffectEarlyWhenSaved).
+void KeyOffEffectFirstTick(const Engine::State& s, ChannelState& c, const Cell& cell,
+                           const Instrument* inst);
+// Effect K at a later tick (TrackerRules::keyOffAtItsTick).
 bool KeysOffAtThisLaterTick(const Engine::State& s, const Cell& cell);
 void LaterTickEffect(ChannelRow& r);
 void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick);
@@ -74,11 +80,14 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
 // without a volume envelope the note falls silent at once
 // (TrackerRules::trackerKeyOff: its volume does).
 void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst);
+// The release alone: the note keeps its volume even without a volume envelope.
+void ReleaseKeepingVolume(ChannelState& c);
 // Vibrato and tremolo restart with a new instrument unless their waveform
 // says to keep going (waveform 4 and above); the tracker's tremor starts over
 // too.
 void ResetWavePositions(const Engine::State& s, ChannelState& c);
-// The tracker's tremor: silent when its effect ended, it stays so.
-void KeepTremorSilence(const Engine::State& s, ChannelState& c);
+// The tracker's tremor: silent when its effect ended, it stays so
+// (TrackerRules::tremorSilenceEndsWhenSaved: until a row without it).
+void KeepTremorSilence(const Engine::State& s, ChannelState& c, const Cell& cell);
 
 }  // namespace vz::player

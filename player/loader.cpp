@@ -242,7 +242,10 @@ bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* 
 
   std::memcpy(s.title, h.title, sizeof(s.title));
   s.formatVersion = h.version;
-  s.savedByTheTracker = std::memcmp(h.trackerName, "FastTracker v2.00   ", 20) == 0;
+  // The two names the tracker writes, padded with spaces as it pads them.
+  s.savedByTheTracker = std::memcmp(h.trackerName, "FastTracker v2.00   ", 20) == 0 ||
+                        std::memcmp(h.trackerName, "FastTracker v 2.00  ", 20) == 0;
+  s.rules.SongSavedBy(s.savedByTheTracker);
   s.songLength = h.songLength;
   s.restartPosition = h.restartPosition;
   s.instrumentCount = h.instrumentCount;

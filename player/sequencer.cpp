@@ -75,8 +75,10 @@ void TakeNote(ChannelRow& r) {
 void TakeSampleLevels(ChannelRow& r) {
   ChannelState& c = r.c;
   SetVolume(c, r.sample->volume);
+  c.flags |= kFlagVolume;
+  if (r.s.rules.instrumentKeepsPanningWhenSaved && !HasNote(r.cell)) return;
   c.panning = r.sample->panning;
-  c.flags |= kFlagVolume | kFlagPanning;
+  c.flags |= kFlagPanning;
 }
 
 // A named instrument restarts the note's volume, panning and envelopes from
@@ -156,18 +158,18 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   const bool trackerKeyOff = keyOff && s.rules.trackerKeyOff;
   if (trackerKeyOff) ReleaseNote(s, c, inst);
   if (cell.instrument && !emptyInstrument) {
-    if (trackerKeyOff)
-      TakeSampleLevels(r);
-    else
+    if (!trackerKeyOff)
       TakeInstrument(r);
+    else if (!s.rules.keyOffIgnoresInstrumentWhenSaved)
+      TakeSampleLevels(r);
   }
   if (keyOff && !trackerKeyOff) ReleaseNote(s, c, inst);
   VolumeColumn(s, c, cell.volume, true);
-  if (KeysOffAtFirstTick(s, cell)) ReleaseNote(s, c, inst);
+  KeyOffEffectFirstTick(s, c, cell, inst);
   EnvelopeSteps(s, c, inst);
   FirstTickEffect(r, copies, jumped);
   if (r.retriggered) Retrigger(r);
-  KeepTremorSilence(s, c);
+  KeepTremorSilence(s, c, cell);
   UpdateVoice(s, c, r.inst, r.sample);
 }
 
@@ -203,7 +205,7 @@ void ProcessTickEffects(Engine::State& s) {
     // first tick.
     if (r.envelopesRestarted) EnvelopeSteps(s, c, inst);
     if (r.retriggered) Retrigger(r);
-    KeepTremorSilence(s, c);
+    KeepTremorSilence(s, c, cell);
     UpdateVoice(s, c, r.inst, r.sample);
   }
 }

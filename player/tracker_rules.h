@@ -15,8 +15,8 @@ struct TrackerRules {
 
  public:
   // A pattern loop that jumped back leaves its row as the row the next pattern
-  // starts at when the current one ends by itself; songs written in the
-  // tracker rely on it.
+  // starts at when the current one ends by itself (not in a song the tracker
+  // itself saved, see loopRowDroppedWhenSaved).
   bool loopRowCarried = all_;
   // Kxx releases the note at the tick it names (the engine releases on the
   // row's first tick whatever it names).
@@ -110,6 +110,46 @@ struct TrackerRules {
   // and finetune, keeping the volume and panning the row set (the engine
   // plays the old sample on).
   bool retriggerTakesNamedInstrument = all_;
+  // Arpeggio picks its note by the ticks left in the row, (speed - tick) % 3,
+  // so the order of its notes depends on the speed; not in a song the
+  // tracker itself saved, which counts from the row's start as the engine does.
+  bool arpeggioCountsFromTheRowEnd = all_;
+
+  // The reference plays a song the tracker itself saved (its name in the
+  // header, SongSavedBy) by rules of its own; the rules below hold for those
+  // songs only.
+  //
+  // Kxx releases the note on the row's first tick whatever tick it names; a
+  // note without a volume envelope keeps its volume.
+  bool keyOffEffectEarlyWhenSaved = all_;
+  // The tremor's silence ends with the effect: a row without Txy sounds.
+  bool tremorSilenceEndsWhenSaved = all_;
+  // A pattern loop's row is not carried to the next pattern.
+  bool loopRowDroppedWhenSaved = all_;
+  // An instrument number beside a key-off changes nothing: neither volume nor
+  // panning.
+  bool keyOffIgnoresInstrumentWhenSaved = all_;
+  // An instrument number without a note resets the volume only; the panning
+  // stays where the song put it.
+  bool instrumentKeepsPanningWhenSaved = all_;
+  // E90 starts the note again on every tick after the row's first, as E91
+  // does (and not on the first tick of a row without a note).
+  bool retriggerZeroEveryTickWhenSaved = all_;
+  // Panning slides, Pxy and the volume column's, move four steps of the
+  // 0..255 panning per unit.
+  bool panningSlidesFourfoldWhenSaved = all_;
+
+  // Keeps the rules for songs the tracker saved only when it saved this one,
+  // and those for other songs only when it did not.
+  constexpr void SongSavedBy(bool theTracker) {
+    if (theTracker) {
+      arpeggioCountsFromTheRowEnd = false;
+      return;
+    }
+    keyOffEffectEarlyWhenSaved = tremorSilenceEndsWhenSaved = loopRowDroppedWhenSaved = false;
+    keyOffIgnoresInstrumentWhenSaved = instrumentKeepsPanningWhenSaved = false;
+    retriggerZeroEveryTickWhenSaved = panningSlidesFourfoldWhenSaved = false;
+  }
 };
 
 }  // namespace vz::player

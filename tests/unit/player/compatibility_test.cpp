@@ -497,6 +497,95 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 2, 0, 0xE, 0x92});
      },
      4 + 3, Volume, 16, 64},
+
+    {"arpeggio's notes follow the ticks left in the row",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0x3C});
+     },
+     2, PeriodOffset, 3 * 64, 0},
+    {"... but its row's start in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0, 0x3C});
+     },
+     2, PeriodOffset, 3 * 64, 3 * 64},
+
+    // Songs the tracker itself saved (its name, space-padded, in the header).
+    {"Kxx releases on the row's first tick whatever tick it names, in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0x14, 3});
+     },
+     1, KeyOff, 1, 1},
+    {"... leaving a note without volume envelope its volume",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v 2.00  ";
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0x14, 0});
+     },
+     4 + 1, TotalVolume, 0, 16320},
+    {"a tremor's silence ends with the effect in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
+     },
+     4 + 1, VolumeOffset, 0, 0},
+    {"a pattern loop's row is not carried in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 1, {0, 0, 0, 0xE, 0x60});
+       Put(s, 2, {0, 0, 0, 0xE, 0x61});
+     },
+     6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 0},
+    {"an instrument number beside a key-off changes nothing in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0x10 + 32, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0, 0, 0});
+     },
+     4 + 1, Volume, 64, 0},
+    {"an instrument number without a note keeps the panning in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0x10 + 32, 0x8, 0x20});
+       Put(s, 1, {0, 1, 0, 0, 0});
+     },
+     4 + 1, Panning, 0x80, 0x20},
+    {"... and resets the volume",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0x10 + 32, 0x8, 0x20});
+       Put(s, 1, {0, 1, 0, 0, 0});
+     },
+     4 + 1, Volume, 64, 64},
+    {"E90 starts the note again on the row's later ticks in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0xE, 0x90});
+     },
+     4 + 2, VoiceIndex, 0, 1},
+    {"... but not on its first",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0xE, 0x90});
+     },
+     4 + 1, VoiceIndex, 0, 0},
+    {"a volume-column panning slide moves four times as far in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0x8, 0x80});
+       Put(s, 1, {0, 0, 0xD4, 0, 0});
+     },
+     4 + 4, Panning, 0x80 - 4 * 4, 0x80 - 3 * 16},
+    {"... as does Pxy",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0x8, 0x80});
+       Put(s, 1, {0, 0, 0, 0x19, 0x04});
+     },
+     4 + 4, Panning, 0x80 - 3 * 4, 0x80 - 3 * 16},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

@@ -413,6 +413,30 @@ TEST(LoaderTest, EachModeRefusesWhatItCannotRead) {
 namespace vz::player {
 namespace {
 
+// The tracker writes its name padded with spaces, in one of two spellings;
+// other programs pad it with zeros or write names of their own.
+TEST(LoaderTest, KnowsTheSongsTheTrackerItselfSaved) {
+  const struct {
+    const char* name;
+    bool saved;
+  } cases[] = {
+      {"FastTracker v2.00   ", true},  {"FastTracker v 2.00  ", true},
+      {"FastTracker v2.00", false},    {"FastTracker v2.00  x", false},
+      {"FastTracker v2.01   ", false}, {"MilkyTracker        ", false},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = BasicSong();
+    song.tracker = c.name;
+    for (const bool compatible : {false, true}) {
+      const auto loaded = Load(song, false, compatible);
+      ASSERT_TRUE(loaded.ok) << c.name;
+      EXPECT_EQ(loaded.state->savedByTheTracker, c.saved) << c.name;
+      // Its rules hold in the tracker-compatible mode, for its songs only.
+      EXPECT_EQ(loaded.state->rules.tremorSilenceEndsWhenSaved, c.saved && compatible) << c.name;
+    }
+  }
+}
+
 TEST(ArenaTest, HandsOutZeroedBlocksWithinItsBudget) {
   Arena arena(1 << 20);
   auto* a = static_cast<uint8_t*>(arena.Allocate(100));

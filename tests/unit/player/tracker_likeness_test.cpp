@@ -442,6 +442,25 @@ const Point kPoints[] = {
          Put(s, p, 10, 0, {0, 0, 0, 0x15, 0x10});
        }
      }},
+    {"arpeggio-at-speed-5",
+     [](xmw::Song& s) {
+       // The order of the notes depends on the speed in a song the tracker
+       // did not save.
+       s.speed = 5;
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) {
+           Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0, 0x3C});
+           Put(s, p, r + 1, 0, {0, 0, 0, 0, 0x47});
+         }
+     }},
+    {"panning-slides",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0x19, 0x02});
+         for (int r = 1; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, 0x19, 0});
+         for (int r = 8; r < 16; ++r) Put(s, p, r, 0, {0, 0, uint8_t(r < 12 ? 0xE3 : 0xD1), 0, 0});
+       }
+     }},
     {"volume-column-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
@@ -501,6 +520,15 @@ const Point kPoints[] = {
      }},
 };
 
+// Points played again as a song the tracker itself saved: the reference
+// plays those by rules of their own.
+const char* const kAlsoSavedByTheTracker[] = {
+    "key-off-at-its-tick",      "tremor",
+    "pattern-loop-row-carried", "key-off-without-envelope",
+    "instrument-without-note",  "retrigger-0",
+    "panning-slides",           "arpeggio-at-speed-5",
+};
+
 bool HaveOpenmpt() {
   return std::system("command -v openmpt123 >/dev/null 2>&1") == 0;
 }
@@ -513,29 +541,37 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
       keep ? fs::path(keep)
            : fs::temp_directory_path() / ("vz_likeness_test." + std::to_string(::getpid()));
   fs::create_directories(dir);
+  std::vector<std::pair<const Point*, bool>> runs;  // each point, and whether saved by the tracker
   for (const Point& point : kPoints) {
+    runs.emplace_back(&point, false);
+    for (const char* name : kAlsoSavedByTheTracker)
+      if (std::string(name) == point.name) runs.emplace_back(&point, true);
+  }
+  for (const auto& [point, saved] : runs) {
     xmw::Song song = Module();
-    point.build(song);
-    const fs::path xm = dir / (std::string(point.name) + ".xm");
+    point->build(song);
+    if (saved) song.tracker = "FastTracker v2.00   ";
+    const std::string name = (saved ? "saved-" : "") + std::string(point->name);
+    const fs::path xm = dir / (name + ".xm");
     ASSERT_TRUE(xmw::SaveXm(song, xm.string()));
     const std::string command =
         "openmpt123 --quiet --force --render --no-float --filter 2 --dither 0 --samplerate 48000 "
         "'" +
         xm.string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << point.name;
+    ASSERT_EQ(std::system(command.c_str()), 0) << name;
     const Frames reference = ReadWav(xm.string() + ".wav");
-    ASSERT_FALSE(reference.empty()) << point.name;
+    ASSERT_FALSE(reference.empty()) << name;
     const std::vector<uint8_t> bytes = xmw::WriteXm(song);
     const Frames compatible = RenderOurs(bytes, true);
     const Likeness l = Compare(compatible, reference);
-    std::printf("%-30s compatible: level %.3f pitch %.3f\n", point.name, l.level, l.pitch);
-    EXPECT_GE(l.level, point.minLevel) << point.name;
-    if (point.minLevel > 0) {
-      EXPECT_GE(l.pitch, 0.8) << point.name;
+    std::printf("%-30s compatible: level %.3f pitch %.3f\n", name.c_str(), l.level, l.pitch);
+    EXPECT_GE(l.level, point->minLevel) << name;
+    if (point->minLevel > 0) {
+      EXPECT_GE(l.pitch, 0.8) << name;
     }
     if (keep) {
-      WriteWav(compatible, dir / (std::string(point.name) + ".compatible.wav"));
-      WriteWav(RenderOurs(bytes, false), dir / (std::string(point.name) + ".engine.wav"));
+      WriteWav(compatible, dir / (name + ".compatible.wav"));
+      WriteWav(RenderOurs(bytes, false), dir / (name + ".engine.wav"));
     } else {
       fs::remove(xm);
       fs::remove(xm.string() + ".wav");
