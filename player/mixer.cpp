@@ -180,7 +180,12 @@ void ReflectPingPong(Voice& v) {
 constexpr uint16_t kRampPiece = 64;
 
 int32_t LongRampLevel(int32_t from, int32_t to, uint32_t left, uint32_t length) {
-  return static_cast<int32_t>(to - static_cast<int64_t>(to - from) * left / length);
+  const int64_t product = static_cast<int64_t>(to - from) * left;
+  // Divided in 32 bits where it fits (always, at the levels voices have): a
+  // 64-bit division takes several times as long on many processors.
+  if (product >= INT32_MIN && product <= INT32_MAX)
+    return to - static_cast<int32_t>(product) / static_cast<int32_t>(length);
+  return static_cast<int32_t>(to - product / length);
 }
 
 // Frames to the end of the ramp's current piece (the short ramp is one piece).
