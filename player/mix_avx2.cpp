@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #define VZ_AVX2 __attribute__((target("avx2")))
 
 namespace vz::player {
@@ -112,15 +114,15 @@ VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
 }
 
 // Interpolate for the eight frames of a run from pos on, the fractions in
-// 32-bit lanes; pos moves on by eight frames. `before` says that they all come
-// before the loop's end.
-VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m256i fractions,
-                                        bool before) {
-  const uint64_t middle = before ? pos + 4 * run.delta : run.InLoop(pos + 4 * run.delta);
+// 32-bit lanes; pos moves on by eight frames. kBefore says that they and the
+// frame after them all come before the loop's end.
+template <bool kBefore>
+VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m256i fractions) {
+  const uint64_t middle = kBefore ? pos + 4 * run.delta : run.InLoop(pos + 4 * run.delta);
   const __m256i pairs =
-      _mm256_inserti128_si256(_mm256_castsi128_si256(LoadNeighbours(run, pos, before)),
-                              LoadNeighbours(run, middle, before), 1);
-  pos = run.InLoop(middle + 4 * run.delta);
+      _mm256_inserti128_si256(_mm256_castsi128_si256(LoadNeighbours(run, pos, kBefore)),
+                              LoadNeighbours(run, middle, kBefore), 1);
+  pos = kBefore ? middle + 4 * run.delta : run.InLoop(middle + 4 * run.delta);
   // As NeighbourDifferences and FirstNeighbours64 do.
   const __m256i diff = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x0001FFFF));
   const __m256i halfFraction = _mm256_srli_epi32(fractions, 1);
@@ -131,6 +133,21 @@ VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m2
       _mm256_mul_epi32(_mm256_srli_epi64(diff, 32), _mm256_srli_epi64(halfFraction, 32)), 25);
   const __m256i shifted = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
   return _mm256_add_epi32(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 10), shifted);
+}
+
+// Adds to out eight frames' values of both sides, which `sides` makes from
+// their interpolated values.
+template <typename Sides>
+VZ_AVX2 inline void AddEight(int32_t* out, __m256i i, Sides& sides) {
+  __m256i il, ir;
+  sides.Next(i, il, ir);
+  // Interleaved within each 128-bit half: frames 0, 1, 4, 5 and 2, 3, 6, 7.
+  const __m256i low = _mm256_unpacklo_epi32(il, ir), high = _mm256_unpackhi_epi32(il, ir);
+  __m256i* o = reinterpret_cast<__m256i*>(out);
+  _mm256_storeu_si256(
+      o, _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_permute2x128_si256(low, high, 0x20)));
+  _mm256_storeu_si256(o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1),
+                                              _mm256_permute2x128_si256(low, high, 0x31)));
 }
 
 // The eight-frame loop of the kernels below: `sides` turns eight frames'
@@ -146,19 +163,23 @@ VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
   uint64_t pos = run.position;
   uint32_t before = run.FramesBefore(pos);
   uint32_t f = 0;
-  for (; f + 8 <= run.frames; f += 8) {
-    const __m256i i = InterpolateEight(run, pos, fractions, before >= 8);
-    before = run.FramesBeforeNext(before, 8, pos);
+  while (f + 8 <= run.frames) {
+    // Groups after which the position is still before the loop's end need no
+    // test of it.
+    for (uint32_t n = std::min(before > 8 ? (before - 1) / 8 : 0, (run.frames - f) / 8); n > 0;
+         --n, f += 8) {
+      const __m256i i = InterpolateEight<true>(run, pos, fractions);
+      fractions = _mm256_add_epi32(fractions, fractionStep);
+      before -= 8;
+      AddEight(run.out + 2 * f, i, sides);
+    }
+    if (f + 8 > run.frames) break;
+    // Up to or across the loop's end.
+    const __m256i i = InterpolateEight<false>(run, pos, fractions);
     fractions = _mm256_add_epi32(fractions, fractionStep);
-    __m256i il, ir;
-    sides.Next(i, il, ir);
-    // Interleaved within each 128-bit half: frames 0, 1, 4, 5 and 2, 3, 6, 7.
-    const __m256i low = _mm256_unpacklo_epi32(il, ir), high = _mm256_unpackhi_epi32(il, ir);
-    __m256i* o = reinterpret_cast<__m256i*>(run.out + 2 * f);
-    _mm256_storeu_si256(
-        o, _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_permute2x128_si256(low, high, 0x20)));
-    _mm256_storeu_si256(o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1),
-                                                _mm256_permute2x128_si256(low, high, 0x31)));
+    before = run.FramesBefore(pos);
+    AddEight(run.out + 2 * f, i, sides);
+    f += 8;
   }
   return f;
 }

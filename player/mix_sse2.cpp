@@ -10,6 +10,8 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+
 namespace vz::player {
 namespace {
 
@@ -63,7 +65,18 @@ class FourFrameCursor {
         fractions_(StartFractions(run.position, run.delta)),
         fraction_step_(_mm_set1_epi32(static_cast<int32_t>(4 * run.delta))),
         before_(run.FramesBefore(run.position)) {}
+  // Groups of four from here on after which the position is still before
+  // the loop's end: NextClear serves them.
+  uint32_t ClearGroups() const { return before_ > 4 ? (before_ - 1) / 4 : 0; }
+
   // Inlined into each loop: a call per four frames costs more than its work.
+  [[gnu::always_inline]] __m128i NextClear() {
+    const __m128i i = InterpolateFour(run_, pos_, fractions_, true);
+    fractions_ = _mm_add_epi32(fractions_, fraction_step_);
+    pos_ += 4 * run_.delta;
+    before_ -= 4;
+    return i;
+  }
   [[gnu::always_inline]] __m128i Next() {
     const __m128i i = InterpolateFour(run_, pos_, fractions_, before_ >= 4);
     fractions_ = _mm_add_epi32(fractions_, fraction_step_);
@@ -103,12 +116,18 @@ template <typename Sides>
 inline uint32_t MixFours(const VoiceRun& run, Sides& sides) {
   FourFrameCursor values(run);
   uint32_t f = 0;
-  for (; f + 4 <= run.frames; f += 4) {
+  const auto add = [&](__m128i i) {
     __m128i first, second;
-    sides.Next(values.Next(), first, second);
+    sides.Next(i, first, second);
     __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
     _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
     _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
+    f += 4;
+  };
+  while (f + 4 <= run.frames) {
+    for (uint32_t n = std::min(values.ClearGroups(), (run.frames - f) / 4); n > 0; --n)
+      add(values.NextClear());
+    if (f + 4 <= run.frames) add(values.Next());  // up to or across the loop's end
   }
   return f;
 }
