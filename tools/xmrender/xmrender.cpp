@@ -189,9 +189,9 @@ class RenderedTail {
   // renders on by itself), or it could not be written (writeFailed).
   bool Made() {
     if (thread_.joinable()) thread_.join();
-    return !failed_ && !writeFailed_;
+    return !failed_ && !write_failed_;
   }
-  bool writeFailed() const { return writeFailed_; }
+  bool writeFailed() const { return write_failed_; }
 
   // Block `index` (from first on, once Made): its frames (0 once the song has
   // ended) and, in position, the engine's BlockPosition after it; its values
@@ -241,7 +241,7 @@ class RenderedTail {
   bool WriteChunk(uint64_t bytes) {
     if (bytes > 0 && !file_->WriteAt(values_.get(), static_cast<size_t>(bytes),
                                      static_cast<off_t>(offset_ + written_))) {
-      writeFailed_ = true;
+      write_failed_ = true;
       return false;
     }
     written_ += bytes;
@@ -254,7 +254,7 @@ class RenderedTail {
   uint64_t written_ = 0;
   std::vector<uint32_t> frames_, positions_;
   std::unique_ptr<int16_t[]> values_;
-  bool failed_ = false, writeFailed_ = false;
+  bool failed_ = false, write_failed_ = false;
   std::atomic<bool> stop_ = false;
   std::jthread thread_;  // last: it stops before the rest goes
 };
