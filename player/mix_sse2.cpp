@@ -256,18 +256,15 @@ uint32_t MixFineRampSse2(VoiceRun run, const LevelRamp& levels) {
 // ConvertValues for four values. SSE2 has no vector division: the quotient by
 // 16320 is (magnitude + 8160) / 64 / 255, and the division by 255 of a whole
 // number below 8487929 is exact in floats (multiplied by 1 / 255 and
-// truncated; tried for every one), which the clipping keeps them below.
+// truncated; tried for every one). Larger numbers, rounded on the way, still
+// give more than 32767, where the result is clipped.
 inline __m128i ConvertFour(__m128i v) {
   const __m128i sign = _mm_srai_epi32(v, 31);
-  // The magnitude less one where negative, so that INT_MIN cannot overflow.
-  __m128i m = _mm_xor_si128(v, sign);
-  // Every magnitude from 32767 * 16320 - 8160 on gives 32767: larger ones are
-  // brought down to one of them (plus one where negative).
-  const __m128i largest = _mm_set1_epi32(534760000);
-  const __m128i over = _mm_cmpgt_epi32(m, largest);
-  m = _mm_or_si128(_mm_andnot_si128(over, m), _mm_and_si128(over, largest));
-  const __m128i y = _mm_srli_epi32(_mm_add_epi32(_mm_sub_epi32(m, sign), _mm_set1_epi32(8160)), 6);
-  const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(y), _mm_set1_ps(1.0f / 255)));
+  // The magnitude as an unsigned sum (INT_MIN's does not fit a signed lane).
+  const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+  const __m128i y = _mm_srli_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(8160)), 6);
+  const __m128 quotient = _mm_mul_ps(_mm_cvtepi32_ps(y), _mm_set1_ps(1.0f / 255));
+  const __m128i q = _mm_cvttps_epi32(_mm_min_ps(quotient, _mm_set1_ps(32767.0f)));
   return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
 }
 

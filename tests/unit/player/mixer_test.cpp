@@ -208,8 +208,9 @@ TEST(MixerTest, ConvertBlockAgreesWithTheScalarAtEveryStep) {
         const int64_t v = sign * (q * 16320 + d);
         if (v >= INT32_MIN && v <= INT32_MAX) values.push_back(static_cast<int32_t>(v));
       }
-  for (const int32_t v :
-       {INT32_MIN, INT32_MIN + 1, INT32_MAX, 534760000, 534760001, -534760001, -534760002})
+  // Beyond the clipping: where a float no longer divides exactly, and further.
+  for (const int32_t v : {INT32_MIN, INT32_MIN + 1, INT32_MAX, 543227456, -543227456, 1 << 30,
+                          -(1 << 30), (1 << 30) + 1})
     values.push_back(v);
   values.resize((values.size() / Engine::kBlockValues + 1) * Engine::kBlockValues, 0);
   const auto convert = [&](MixPath path) {
