@@ -216,7 +216,13 @@ class RenderedTail {
       failed_ = true;
       return;
     }
-    if (engine.SkipBlocks(first_) < first_) return;  // the song ends before
+    // In steps, so that a stop is not kept waiting by a long skip.
+    for (uint64_t skipped = 0; skipped < first_;) {
+      if (stop_ || st::StopSignal()) return;
+      const uint64_t step = std::min<uint64_t>(first_ - skipped, 1024);
+      if (engine.SkipBlocks(step) < step) return;  // the song ends before
+      skipped += step;
+    }
     uint64_t frame = first_ * Engine::kBlockFrames;  // of the block rendered next
     uint64_t chunk = 0, chunkBytes = 0;              // blocks and bytes not yet written
     for (size_t k = 0; k < frames_.size() && !stop_ && !st::StopSignal(); ++k) {
