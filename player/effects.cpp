@@ -100,9 +100,20 @@ void TrackerTremorStep(ChannelState& c) {
   c.flags |= kFlagVolume;
 }
 
+// Whether a tone portamento's note starts its sample after all: in a song
+// the tracker saved, when the channel plays nothing. It starts where the slide
+// stands, or at its own pitch on a channel that has played nothing yet.
+bool TonePortaStartsEndedSample(const Engine::State& s, ChannelState& c) {
+  if (!s.rules.tonePortaRestartsEndedWhenSaved || !(c.flags & kFlagTrigger) || c.voice->sample)
+    return false;
+  if (c.period == 0) c.period = c.basePeriod;
+  return true;
+}
+
 // Tone portamento heads for the row's note instead of starting it.
-void AimTonePorta(ChannelState& c) {
+void AimTonePorta(const Engine::State& s, ChannelState& c) {
   c.portamentoTarget = c.basePeriod;
+  if (TonePortaStartsEndedSample(s, c)) return;
   c.flags &= static_cast<uint8_t>(~(kFlagFrequency | kFlagTrigger));
 }
 
@@ -463,7 +474,7 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
       }
       if (y != 0) c.tonePortamentoSpeed = static_cast<uint8_t>(y * 16);
       c.portamentoTarget = c.basePeriod;
-      c.flags &= static_cast<uint8_t>(~kFlagTrigger);
+      if (!TonePortaStartsEndedSample(s, c)) c.flags &= static_cast<uint8_t>(~kFlagTrigger);
       break;
     default:
       break;
@@ -481,7 +492,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       break;
     case xm::kTonePorta:
       Remember(c.tonePortamentoSpeed, param);
-      AimTonePorta(c);
+      AimTonePorta(s, c);
       break;
     case xm::kVibrato:
       if (r.x()) c.vibratoSpeed = r.x();
@@ -490,7 +501,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       break;
     case xm::kTonePortaVolumeSlide:
       Remember(c.volumeSlideMemory, param);
-      AimTonePorta(c);
+      AimTonePorta(s, c);
       break;
     case xm::kVibratoVolumeSlide:
       Remember(c.volumeSlideMemory, param);

@@ -138,6 +138,10 @@ struct TrackerRules {
   // Panning slides, Pxy and the volume column's, move four steps of the
   // 0..255 panning per unit.
   bool panningSlidesFourfoldWhenSaved = all_;
+  // A tone portamento's note starts the sample again, at the pitch the slide
+  // has reached, when the sample has played to its end (the note would
+  // otherwise slide in silence).
+  bool tonePortaRestartsEndedWhenSaved = all_;
 
   // Keeps the rules for songs the tracker saved only when it saved this one,
   // and those for other songs only when it did not.
@@ -149,6 +153,7 @@ struct TrackerRules {
     keyOffEffectEarlyWhenSaved = tremorSilenceEndsWhenSaved = loopRowDroppedWhenSaved = false;
     keyOffIgnoresInstrumentWhenSaved = instrumentKeepsPanningWhenSaved = false;
     retriggerZeroEveryTickWhenSaved = panningSlidesFourfoldWhenSaved = false;
+    tonePortaRestartsEndedWhenSaved = false;
   }
 };
 

@@ -579,6 +579,14 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0xD4, 0, 0});
      },
      4 + 4, Panning, 0x80 - 4 * 4, 0x80 - 3 * 16},
+    // (A sample that has ended: the likeness point, which renders.)
+    {"a tone portamento's note starts the sample on a channel that played nothing yet in a song "
+     "the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0x3, 0x10});
+     },
+     1, Period, 0, kPeriodC4},
     {"... as does Pxy",
      [](xmw::Song& s) {
        s.tracker = "FastTracker v2.00   ";

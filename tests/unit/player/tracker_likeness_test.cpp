@@ -461,6 +461,21 @@ const Point kPoints[] = {
          for (int r = 8; r < 16; ++r) Put(s, p, r, 0, {0, 0, uint8_t(r < 12 ? 0xE3 : 0xD1), 0, 0});
        }
      }},
+    {"tone-portamento-onto-an-ended-sample",
+     [](xmw::Song& s) {
+       // A short decaying tone, over before each slide starts.
+       std::vector<int16_t> tone(6000);
+       for (size_t i = 0; i < tone.size(); ++i)
+         tone[i] =
+             static_cast<int16_t>((i % 64 < 32 ? 12000 : -12000) * std::exp(-double(i) / 1500));
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {G5, 1, 0, 0, 0});
+         Put(s, p, 6, 0, {C5, 1, 0, 0x3, 0x04});
+         Put(s, p, 7, 0, {0, 0, 0, 0x3, 0});
+         Put(s, p, 12, 0, {E5, 0, 0xF2, 0, 0});
+       }
+     }},
     {"volume-column-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
@@ -523,10 +538,15 @@ const Point kPoints[] = {
 // Points played again as a song the tracker itself saved: the reference
 // plays those by rules of their own.
 const char* const kAlsoSavedByTheTracker[] = {
-    "key-off-at-its-tick",      "tremor",
-    "pattern-loop-row-carried", "key-off-without-envelope",
-    "instrument-without-note",  "retrigger-0",
-    "panning-slides",           "arpeggio-at-speed-5",
+    "key-off-at-its-tick",
+    "tremor",
+    "pattern-loop-row-carried",
+    "key-off-without-envelope",
+    "instrument-without-note",
+    "retrigger-0",
+    "panning-slides",
+    "arpeggio-at-speed-5",
+    "tone-portamento-onto-an-ended-sample",
 };
 
 bool HaveOpenmpt() {
