@@ -157,7 +157,9 @@ echo "ok: --repeat 1 plays the song twice"
 "$RENDER" -q --seconds 150 song.xm part.wav && tail -c +45 part.wav >part.raw &&
   tail -c +45 once.wav | cmp -s -n "$(stat -c %s part.raw)" - part.raw ||
   fail "a render of 150 s is not the start of the whole song's render"
-echo "ok: renders split at different places give the same sound"
+# To standard output the second part is kept until the first has gone out.
+"$RENDER" -q song.xm - | cmp -s - once.wav || fail "the render to standard output differs"
+echo "ok: renders split at different places, into a file or to standard output, give the same sound"
 
 if command -v strace >/dev/null; then
   strace -f -e trace=write -o trace.txt "$RENDER" -q song.xm out.wav
