@@ -307,7 +307,7 @@ void NoteDelayTick(ChannelRow& r) {
     } else {
       const int32_t n = c.note + r.sample->relativeNote;
       c.noteWithRelative = static_cast<uint8_t>(n);
-      c.basePeriod = NotePeriod(r.s.linear(), n, r.sample->finetune);
+      c.basePeriod = NotePeriod(r.s.linear(), n, SampleFinetune(r.s, *r.sample));
     }
   }
   c.period = c.basePeriod;

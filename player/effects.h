@@ -38,6 +38,11 @@ inline int32_t FinetuneOf(const Cell& cell) {
   return (cell.param & 0x0F) * 16 - 128;
 }
 
+// The finetune a note of the sample is tuned by.
+inline int32_t SampleFinetune(const Engine::State& s, const Sample& sample) {
+  return s.rules.finetuneInSteps && s.linear() ? sample.finetune & ~7 : sample.finetune;
+}
+
 // Every change of a channel's volume keeps it within 0..64, so a slide past
 // either end cannot leave the rows that follow silent or over-loud.
 inline void SetVolume(ChannelState& c, int32_t v) {

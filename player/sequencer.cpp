@@ -65,7 +65,8 @@ void TakeNote(ChannelRow& r) {
   ChannelState& c = r.c;
   const int32_t n = (r.cell.note - 1) + r.sample->relativeNote;
   c.noteWithRelative = static_cast<uint8_t>(n);
-  const int32_t finetune = SetsFinetune(r.cell) ? FinetuneOf(r.cell) : r.sample->finetune;
+  const int32_t finetune =
+      SetsFinetune(r.cell) ? FinetuneOf(r.cell) : SampleFinetune(r.s, *r.sample);
   c.basePeriod = NotePeriod(r.s.linear(), n, finetune);
   const bool columnTonePorta = (r.cell.volume >> 4) == xm::kColumnTonePorta;
   if (!IsTonePorta(r.cell) && !columnTonePorta) c.period = c.basePeriod;
@@ -119,7 +120,7 @@ void Retrigger(ChannelRow& r) {
     r.sample = RowSample(s, c, r.inst);
     const int32_t n = c.note + r.sample->relativeNote;
     c.noteWithRelative = static_cast<uint8_t>(n);
-    c.basePeriod = NotePeriod(s.linear(), n, r.sample->finetune);
+    c.basePeriod = NotePeriod(s.linear(), n, SampleFinetune(s, *r.sample));
     c.period = c.basePeriod;
   }
   if (!s.rules.retriggerRestartsEnvelopes) return;

@@ -114,6 +114,10 @@ struct TrackerRules {
   // so the order of its notes depends on the speed; not in a song the
   // tracker itself saved, which counts from the row's start as the engine does.
   bool arpeggioCountsFromTheRowEnd = all_;
+  // With linear periods a sample's finetune counts in steps of 8, rounded
+  // down (a sixteenth of a semitone; the engine uses every step, so a note
+  // can sound up to 6 cents sharper).
+  bool finetuneInSteps = all_;
 
   // The reference plays a song the tracker itself saved (its name in the
   // header, SongSavedBy) by rules of its own; the rules below hold for those

@@ -475,6 +475,12 @@ const ModeCase kCases[] = {
        Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
      },
      4 + 3, TotalVolume, 0, 16320},
+    {"a linear period takes the sample's finetune in steps of 8, rounded down",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0].finetune = -27;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, Period, kPeriodC4 + 13, kPeriodC4 + 16},
     {"E9x starts the envelopes over",
      [](xmw::Song& s) {
        FallingEnvelope(s);
