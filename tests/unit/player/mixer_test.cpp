@@ -234,7 +234,8 @@ TEST(MixerTest, ConvertBlockAgreesWithTheScalarAtEveryStep) {
 // Each path's loops against the scalar ones, on voices drawn at random: the
 // widest neighbour differences, fractions near 1, backward play, ramps up and
 // down, levels that are not multiples of 128 or are beyond the whole-level
-// loop, run lengths that are not multiples of four, and a mix that wraps.
+// loop, fine levels ramping, run lengths that are not multiples of four, and a
+// mix that wraps.
 TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
   std::mt19937 random(20261215);
   auto uniform = [&](int64_t lo, int64_t hi) {
@@ -246,7 +247,7 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
         i < 500 ? (i % 2 ? INT16_MIN : INT16_MAX) : static_cast<int16_t>(uniform(-32768, 32767));
   const uint8_t loops[] = {kLoopNone, kLoopForward, kLoopPingPong};
   const MixPath before = ActiveMixPath();
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 400; ++trial) {
     const uint8_t loopType = loops[trial % 3];
     const uint32_t loopStart = static_cast<uint32_t>(uniform(0, 1000));
     MixRig rig(values, loopStart, static_cast<uint32_t>(uniform(1, 1999)), loopType);
@@ -273,6 +274,18 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
     // Fine levels ramp by little, within their range on most runs.
     start.leftIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
     start.rightIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
+    if (trial >= 300) {
+      // The tracker mode's fine levels gliding to new targets, by the short
+      // ramp or a long one in pieces.
+      rig.s.rules = TrackerRules(true);
+      start.leftCurrent = static_cast<int32_t>(uniform(1, 16383));
+      start.rightCurrent = static_cast<int32_t>(uniform(1, 16383));
+      start.leftTarget = static_cast<int32_t>(uniform(1, 16320));
+      start.rightTarget = static_cast<int32_t>(uniform(0, 16320));
+      start.targetKey = 0;
+      start.rampCounter = 0;
+      start.longRamp = static_cast<uint16_t>(trial % 2 ? uniform(64, 2048) : 0);
+    }
     const uint32_t frames = static_cast<uint32_t>(uniform(1, 1024));
     std::vector<int32_t> initial(2 * frames);
     for (int32_t& v : initial) v = static_cast<int32_t>(uniform(INT32_MIN, INT32_MAX));
