@@ -158,7 +158,7 @@ TEST(MixerTest, SlidesGlideOverTheTickInTheTrackerMode) {
     // engine's short ramp long done.
     const int32_t middle = left[3 * 480 + 240];
     if (compatible)
-      EXPECT_NEAR(middle, (before + after) / 2, before / 100) << "compatible";
+      EXPECT_NEAR(middle, (before + after) / 2.0, before / 100.0) << "compatible";
     else
       EXPECT_EQ(middle, after) << "engine";
     // A change to silence takes the short ramp in both.
