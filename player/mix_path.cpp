@@ -46,16 +46,15 @@ std::atomic<MixPath>& Active() {
 
 bool MixPathSupported(MixPath path) {
   switch (path) {
-    case MixPath::kScalar:
-      return true;
 #if VZ_MIX_X86
-    case MixPath::kSse2:
-      return true;  // part of every x86-64 processor
     case MixPath::kAvx2: {
       static const bool have = __builtin_cpu_supports("avx2");
       return have;
     }
+    case MixPath::kSse2:  // part of every x86-64 processor
 #endif
+    case MixPath::kScalar:
+      return true;
     default:
       return false;
   }

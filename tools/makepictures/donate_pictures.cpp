@@ -187,10 +187,11 @@ QImage FramedCoin(int currency) {
 QImage Presets() {
   QImage image = Filled(300, 226, QColor(40, 40, 40));
   QPainter p(&image);
+  const int width = 300 / 4, height = 226 / 3;  // the frames sit on whole pixels
   for (int i = 0; i < 12; ++i) {
     const int col = i % 4;
     const int row = i / 4;
-    const QRectF cell(col * 300 / 4 + 1, row * 226 / 3 + 1, 300 / 4 - 2, 226 / 3 - 2);
+    const QRectF cell(col * width + 1, row * height + 1, width - 2, height - 2);
     DrawSpiralFrame(p, cell, i);
   }
   return image;
