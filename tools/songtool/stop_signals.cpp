@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
@@ -9,10 +10,13 @@
 namespace vz::songtool {
 namespace {
 
-volatile std::sig_atomic_t g_signal = 0;
+// Read by the render's threads as well: a lock-free atomic, which a signal
+// handler may set.
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void NoteSignal(int signal) {
-  g_signal = signal;
+  g_signal.store(signal, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -30,7 +34,7 @@ void CatchStopSignals() {
 }
 
 int StopSignal() {
-  return g_signal;
+  return g_signal.load(std::memory_order_relaxed);
 }
 
 void EndBySignal(int signal) {
