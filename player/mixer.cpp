@@ -363,6 +363,25 @@ void UpdateVoiceVolume(const Engine::State& s, ChannelState& c) {
   SetSideTargets(v, s.rules.fineVolume);
 }
 
+void SwitchVoiceSample(Voice& v, const Sample* sample) {
+  const uint64_t at = v.position >> 32;
+  const uint64_t fraction = v.position & 0xFFFFFFFFu;
+  v.sample = sample;
+  const bool looped =
+      (sample->loopType == kLoopForward || sample->loopType == kLoopPingPong) && sample->loopLength;
+  if (sample->loopType != kLoopPingPong) v.direction = 0;
+  if (!looped) {
+    if (at < sample->length) return;
+    v.sample = nullptr;
+    v.position = 0;
+    return;
+  }
+  const uint64_t end = static_cast<uint64_t>(sample->loopStart) + sample->loopLength;
+  if (at < end) return;
+  v.position = ((sample->loopStart + (at - end) % sample->loopLength) << 32) | fraction;
+  v.direction = 0;
+}
+
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample) {
   AutoVibrato(c, inst);
 

@@ -9,6 +9,10 @@
 namespace vz::player {
 
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample);
+// The voice plays on with another sample from where it stands: into the new
+// sample's loop when it stands past the loop's end, silent past the end of
+// one without a loop.
+void SwitchVoiceSample(Voice& v, const Sample* sample);
 // The volume part of UpdateVoice alone: the voice's level from the channel's
 // volume, envelope, fadeout and the song's global volume.
 void UpdateVoiceVolume(const Engine::State& s, ChannelState& c);

@@ -133,10 +133,16 @@ void Retrigger(ChannelRow& r) {
 }
 
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
-  if (!IsTonePorta(cell)) {
-    TakeInstrumentNumber(s, c, cell);
-    if (HasNote(cell)) c.note = static_cast<uint8_t>(cell.note - 1);
-  }
+  // In a song the tracker saved, a tone portamento's note moves on to the
+  // instrument its row names: the voice goes on from where it stands with
+  // that instrument's sample, volume and envelopes.
+  const bool portaSwitches = s.rules.tonePortaSwitchesSampleWhenSaved && cell.instrument &&
+                             HasNote(cell) &&
+                             (IsTonePorta(cell) || (cell.volume >> 4) == xm::kColumnTonePorta);
+  const bool columnPortaKeeps = s.rules.columnPortaKeepsInstrument && cell.instrument &&
+                                (cell.volume >> 4) == xm::kColumnTonePorta;
+  if ((!IsTonePorta(cell) && !columnPortaKeeps) || portaSwitches) TakeInstrumentNumber(s, c, cell);
+  if (!IsTonePorta(cell) && HasNote(cell)) c.note = static_cast<uint8_t>(cell.note - 1);
   const Instrument* inst;
   const Sample* sample = RowSample(s, c, inst);
   ChannelRow r{s, c, cell, inst, sample};
@@ -171,6 +177,8 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   FirstTickEffect(r, copies, jumped);
   if (r.retriggered) Retrigger(r);
   KeepTremorSilence(s, c, cell);
+  if (portaSwitches && !(c.flags & kFlagTrigger) && c.voice->sample && c.voice->sample != r.sample)
+    SwitchVoiceSample(*c.voice, r.sample);
   UpdateVoice(s, c, r.inst, r.sample);
 }
 

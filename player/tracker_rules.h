@@ -118,6 +118,10 @@ struct TrackerRules {
   // down (a sixteenth of a semitone; the engine uses every step, so a note
   // can sound up to 6 cents sharper).
   bool finetuneInSteps = all_;
+  // The volume column's tone portamento keeps the instrument playing, as 3xx
+  // does: the row's instrument number resets volume and panning from the
+  // sample playing (the engine switches to the instrument it names).
+  bool columnPortaKeepsInstrument = all_;
 
   // The reference plays a song the tracker itself saved (its name in the
   // header, SongSavedBy) by rules of its own; the rules below hold for those
@@ -146,6 +150,10 @@ struct TrackerRules {
   // has reached, when the sample has played to its end (the note would
   // otherwise slide in silence).
   bool tonePortaRestartsEndedWhenSaved = all_;
+  // A tone portamento's note beside another instrument's number goes on with
+  // that instrument's sample from the position reached, at its volume (the
+  // engine slides the sample playing on).
+  bool tonePortaSwitchesSampleWhenSaved = all_;
 
   // Keeps the rules for songs the tracker saved only when it saved this one,
   // and those for other songs only when it did not.
@@ -157,7 +165,7 @@ struct TrackerRules {
     keyOffEffectEarlyWhenSaved = tremorSilenceEndsWhenSaved = loopRowDroppedWhenSaved = false;
     keyOffIgnoresInstrumentWhenSaved = instrumentKeepsPanningWhenSaved = false;
     retriggerZeroEveryTickWhenSaved = panningSlidesFourfoldWhenSaved = false;
-    tonePortaRestartsEndedWhenSaved = false;
+    tonePortaRestartsEndedWhenSaved = tonePortaSwitchesSampleWhenSaved = false;
   }
 };
 

@@ -504,6 +504,13 @@ const ModeCase kCases[] = {
      },
      4 + 3, Volume, 16, 64},
 
+    {"the volume column's tone portamento keeps the instrument playing",
+     [](xmw::Song& s) {
+       AddQuietInstrument(s);
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {D4, 2, 0xF4, 0, 0});
+     },
+     4 + 1, Volume, 16, 64},
     {"arpeggio's notes follow the ticks left in the row",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0x3C});
@@ -593,6 +600,27 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, 0x3, 0x10});
      },
      1, Period, 0, kPeriodC4},
+    {"a tone portamento beside another instrument's number goes on with its sample in a song "
+     "the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       AddQuietInstrument(s);
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {D4, 2, 0, 0x3, 0x10});
+     },
+     4 + 1,
+     [](Engine::State& s) {
+       return int64_t{s.channels[0].voice->sample == s.instruments[1].samples[0]};
+     },
+     0, 1},
+    {"... at its volume",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       AddQuietInstrument(s);
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {D4, 2, 0, 0x3, 0x10});
+     },
+     4 + 1, Volume, 64, 16},
     {"... as does Pxy",
      [](xmw::Song& s) {
        s.tracker = "FastTracker v2.00   ";

@@ -476,6 +476,27 @@ const Point kPoints[] = {
          Put(s, p, 12, 0, {E5, 0, 0xF2, 0, 0});
        }
      }},
+    {"tone-portamento-to-another-instrument",
+     [](xmw::Song& s) {
+       // Two decaying tones, the second a quieter square: a slide onto it
+       // goes on with it from where the first had got to.
+       std::vector<int16_t> saw(48000), square(48000);
+       for (size_t i = 0; i < saw.size(); ++i) {
+         const double fall = std::exp(-double(i) / 12000);
+         saw[i] = static_cast<int16_t>((-12000 + 375 * int(i % 64)) * fall);
+         square[i] = static_cast<int16_t>((i % 64 < 32 ? 9000 : -9000) * fall);
+       }
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(saw);
+       s.AddInstrument("square").samples.push_back(xmw::Sample::OneShot(square));
+       s.instruments[1].samples[0].volume = 40;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {G5, 1, 0, 0, 0});
+         Put(s, p, 4, 0, {C5, 2, 0, 0x3, 0x08});
+         Put(s, p, 5, 0, {0, 0, 0, 0x3, 0});
+         Put(s, p, 8, 0, {G5, 1, 0, 0, 0});
+         Put(s, p, 12, 0, {E5, 2, 0xF4, 0, 0});
+       }
+     }},
     {"volume-column-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
@@ -547,6 +568,7 @@ const char* const kAlsoSavedByTheTracker[] = {
     "panning-slides",
     "arpeggio-at-speed-5",
     "tone-portamento-onto-an-ended-sample",
+    "tone-portamento-to-another-instrument",
 };
 
 bool HaveOpenmpt() {
