@@ -244,7 +244,8 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
 }
 
 // Without out, the voice only moves on as mixing would move it.
-void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames, bool fine) {
+void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames, bool fine,
+              bool quickRamps) {
   uint32_t framesLeft = frames;
   while (framesLeft > 0 && v.sample) {
     const Sample& s = *v.sample;
@@ -290,10 +291,18 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         v.rampLength = v.longRamp != 0 && sounding ? v.longRamp : 0;
         v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
         v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
+        // The reference ramps a level up in 17 frames and down in 46
+        // (TrackerRules::quickRamps); the engine takes 128 either way.
+        int32_t rampFrames = 128;
+        if (quickRamps) {
+          rampFrames = Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? 17 : 46;
+          v.rightIncrement = Sub32(right, v.rightCurrent) / rampFrames;
+          v.leftIncrement = Sub32(left, v.leftCurrent) / rampFrames;
+        }
         // Fine levels ramp even by less than a step and land on the target.
         const bool moves = fine ? (right != v.rightCurrent || left != v.leftCurrent)
                                 : (v.rightIncrement != 0 || v.leftIncrement != 0);
-        v.rampCounter = moves ? 128 : 0;
+        v.rampCounter = moves ? static_cast<uint16_t>(rampFrames) : 0;
         if (v.rampLength != 0 && moves) {
           v.rampFromRight = v.rightCurrent;
           v.rampFromLeft = v.leftCurrent;
@@ -430,7 +439,8 @@ void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
   const MixKernels& kernels = KernelsOf(ActiveMixPath());
   const int32_t voiceCount = 2 * s.channelCount;
   for (int32_t i = 0; i < voiceCount; ++i)
-    if (s.voices[i].sample) MixVoice(kernels, s.voices[i], mix, frames, s.rules.fineVolume);
+    if (s.voices[i].sample)
+      MixVoice(kernels, s.voices[i], mix, frames, s.rules.fineVolume, s.rules.quickRamps);
 }
 
 void ConvertBlock(const int32_t* mix, int16_t* out) {

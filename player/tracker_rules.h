@@ -122,6 +122,11 @@ struct TrackerRules {
   // does: the row's instrument number resets volume and panning from the
   // sample playing (the engine switches to the instrument it names).
   bool columnPortaKeepsInstrument = all_;
+  // The short ramps of a level (a note's start and end, a change on a row's
+  // first tick) take 17 frames up and 46 down, as the reference renders them
+  // (the engine's take 128 either way, so its note starts are soft and its
+  // ends linger).
+  bool quickRamps = all_;
 
   // The reference plays a song the tracker itself saved (its name in the
   // header, SongSavedBy) by rules of its own; the rules below hold for those

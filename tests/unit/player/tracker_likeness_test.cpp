@@ -112,10 +112,16 @@ Likeness Compare(const Frames& a, const Frames& b) {
                                           [&](double d) { return std::abs(d - offset) <= 3; })) /
         diffs.size();
   }
+  // Crossings from below -32 to above 32 or back: a level ramp ending at 0
+  // wobbles around it by a step or two, which is no pitch.
   auto crossings = [](const Frames& f, size_t from, size_t n) {
-    int count = 0;
-    for (size_t k = from + 1; k < from + n; ++k)
-      count += (f[2 * k] + f[2 * k + 1] >= 0) != (f[2 * k - 2] + f[2 * k - 1] >= 0);
+    int count = 0, side = 0;
+    for (size_t k = from; k < from + n; ++k) {
+      const int v = f[2 * k] + f[2 * k + 1];
+      const int now = v > 32 ? 1 : (v < -32 ? -1 : side);
+      count += side != 0 && now != side;
+      side = now;
+    }
     return count;
   };
   int loud = 0, alike = 0;
@@ -158,9 +164,7 @@ uint8_t Either(int row, uint8_t odd, uint8_t even) {
 struct Point {
   const char* name;
   std::function<void(xmw::Song&)> build;
-  // The share of level windows that must agree. The reference player ramps
-  // the tremor's steps faster than the engine's 128 frames, so the windows
-  // where a phase changes differ.
+  // The share of level windows that must agree.
   double minLevel = 0.9;
 };
 
@@ -268,8 +272,7 @@ const Point kPoints[] = {
          for (int r = 1; r < 6; ++r) Put(s, p, r, 0, {0, 0, 0, 0x1D, 0});
          Put(s, p, 10, 0, {0, 0, 0, 0xC, 48});
        }
-     },
-     0.7},
+     }},
     {"pattern-sizes",
      [](xmw::Song& s) {
        // Four bytes more header than the reader expects, and data that end
@@ -554,6 +557,22 @@ const Point kPoints[] = {
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) Put(s, p, r, 0, {C5, 1, 0, 0x14, ticks[r / 4]});
      }},
+    {"short-ramps",
+     [](xmw::Song& s) {
+       // Notes that start and, released, fall silent within a few ticks:
+       // each start and end shows how long its ramp takes.
+       s.speed = 5;
+       xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
+       vol.on = vol.sustain = true;
+       vol.points = {{0, 64}, {3, 0}};
+       s.instruments[0].fadeout = 128;
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) {
+           Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0, 0});
+           Put(s, p, r + 1, 0, {xm::kKeyOffNote, 0, 0, 0, 0});
+         }
+     },
+     0.98},
 };
 
 // Points played again as a song the tracker itself saved: the reference
