@@ -201,6 +201,10 @@ void PatternLoop(ChannelRow& r) {
   }
   if (!jump) return;
   r.s.nextRow = c.patternLoopRow;
+  if (r.s.rules.loopBeforeBreakWhenSaved) {
+    r.s.nextOrder = -1;
+    r.s.loopJumped = true;
+  }
   if (r.s.rules.loopRowCarried && !r.s.rules.loopRowDroppedWhenSaved)
     r.s.nextPatternRow = c.patternLoopRow;
 }
@@ -531,6 +535,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       SetVolume(c, param);
       break;
     case xm::kPatternBreak:
+      if (s.loopJumped) break;
       s.nextRow = 10 * r.x() + r.y();
       s.nextPatternRow = 0;
       if (!jumped) s.nextOrder = s.order + 1 >= s.songLength ? 0 : s.order + 1;

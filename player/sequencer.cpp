@@ -186,6 +186,7 @@ void ProcessRow(Engine::State& s) {
   const Cell* row = CurrentRow(s);
   if (!row) return;     // a pattern without data: the voices sound on as they were
   bool jumped = false;  // a position jump came earlier in this row
+  s.loopJumped = false;
   for (int32_t ch = 0; ch < s.channelCount; ++ch)
     ProcessChannelRow(s, s.channels[ch], row[ch], jumped);
 }

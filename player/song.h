@@ -226,6 +226,8 @@ struct Engine::State {
   // The row the next pattern starts at when this one ends by itself
   // (TrackerRules::loopRowCarried).
   int32_t nextPatternRow = 0;
+  // This row's pattern loop jumped back (TrackerRules::loopBeforeBreakWhenSaved).
+  bool loopJumped = false;
   uint32_t samplesPerTick = 0;
   uint8_t globalVolumeSlideMemory = 0;
 

@@ -159,6 +159,10 @@ struct TrackerRules {
   // that instrument's sample from the position reached, at its volume (the
   // engine slides the sample playing on).
   bool tonePortaSwitchesSampleWhenSaved = all_;
+  // A pattern loop that jumps back stays in its pattern even beside a
+  // pattern break, whichever channel holds it; the break acts on the pass
+  // that ends the loop.
+  bool loopBeforeBreakWhenSaved = all_;
 
   // Keeps the rules for songs the tracker saved only when it saved this one,
   // and those for other songs only when it did not.
@@ -171,6 +175,7 @@ struct TrackerRules {
     keyOffIgnoresInstrumentWhenSaved = instrumentKeepsPanningWhenSaved = false;
     retriggerZeroEveryTickWhenSaved = panningSlidesFourfoldWhenSaved = false;
     tonePortaRestartsEndedWhenSaved = tonePortaSwitchesSampleWhenSaved = false;
+    loopBeforeBreakWhenSaved = false;
   }
 };
 

@@ -621,6 +621,30 @@ const ModeCase kCases[] = {
        Put(s, 1, {D4, 2, 0, 0x3, 0x10});
      },
      4 + 1, Volume, 64, 16},
+    {"a pattern loop beside a pattern break stays in its pattern in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 1, {0, 0, 0, 0xE, 0x60});
+       Put(s, 2, {0, 0, 0, 0xE, 0x61});
+       Put(s, 2, {0, 0, 0, 0xD, 0x00}, 1);
+     },
+     4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
+    {"... whichever channel holds it",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 1, {0, 0, 0, 0xE, 0x60}, 1);
+       Put(s, 2, {0, 0, 0, 0xE, 0x61}, 1);
+       Put(s, 2, {0, 0, 0, 0xD, 0x00});
+     },
+     4 * 3 + 1, OrderAndRow, 1 << 8 | 1, 0 << 8 | 1},
+    {"... and the break acts when the loop ends",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 1, {0, 0, 0, 0xE, 0x60});
+       Put(s, 2, {0, 0, 0, 0xE, 0x61});
+       Put(s, 2, {0, 0, 0, 0xD, 0x03}, 1);
+     },
+     4 * 5 + 1, OrderAndRow, 0 << 8 | 1, 1 << 8 | 3},
     {"... as does Pxy",
      [](xmw::Song& s) {
        s.tracker = "FastTracker v2.00   ";

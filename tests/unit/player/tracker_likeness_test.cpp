@@ -500,6 +500,15 @@ const Point kPoints[] = {
          Put(s, p, 12, 0, {E5, 2, 0xF4, 0, 0});
        }
      }},
+    {"pattern-loop-beside-a-break",
+     [](xmw::Song& s) {
+       const uint8_t notes[3] = {C5, E5, G5};
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {notes[(r / 2 + p) % 3], 1, 0, 0, 0});
+       Put(s, 0, 4, 0, {notes[2], 1, 0, 0xE, 0x60});
+       Put(s, 0, 8, 0, {notes[1], 1, 0, 0xE, 0x61});
+       Put(s, 0, 8, 1, {0, 0, 0, 0xD, 0x06});
+     }},
     {"volume-column-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
@@ -588,6 +597,7 @@ const char* const kAlsoSavedByTheTracker[] = {
     "arpeggio-at-speed-5",
     "tone-portamento-onto-an-ended-sample",
     "tone-portamento-to-another-instrument",
+    "pattern-loop-beside-a-break",
 };
 
 bool HaveOpenmpt() {
