@@ -491,8 +491,11 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
   const uint8_t param = r.cell.param;
   switch (r.cell.effect) {
     case xm::kPortaUp:
-    case xm::kPortaDown:
       Remember(c.portamentoMemory, param);
+      break;
+    case xm::kPortaDown:
+      Remember(s.rules.portamentoMemoriesApart ? c.portamentoDownMemory : c.portamentoMemory,
+               param);
       break;
     case xm::kTonePorta:
       Remember(c.tonePortamentoSpeed, param);
@@ -597,7 +600,10 @@ void LaterTickEffect(ChannelRow& r) {
       c.flags |= kFlagFrequency;
       break;
     case xm::kPortaDown:
-      c.period = std::max(Add32(c.period, 4 * c.portamentoMemory), 1);
+      c.period =
+          std::max(Add32(c.period, 4 * (r.s.rules.portamentoMemoriesApart ? c.portamentoDownMemory
+                                                                          : c.portamentoMemory)),
+                   1);
       c.periodOffset = 0;
       c.flags |= kFlagFrequency;
       break;

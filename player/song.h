@@ -146,7 +146,8 @@ struct ChannelState {
   uint8_t noteWithRelative = 0;
   uint8_t previousEffect = 0;
 
-  uint8_t portamentoMemory = 0;
+  uint8_t portamentoMemory = 0;      // 1xx's, and 2xx's unless apart
+  uint8_t portamentoDownMemory = 0;  // TrackerRules::portamentoMemoriesApart
   uint8_t extraFineUpMemory = 0;
   uint8_t extraFineDownMemory = 0;
   uint8_t volumeSlideMemory = 0;

@@ -122,6 +122,10 @@ struct TrackerRules {
   // does: the row's instrument number resets volume and panning from the
   // sample playing (the engine switches to the instrument it names).
   bool columnPortaKeepsInstrument = all_;
+  // 1xx and 2xx remember their parameters apart, so 200 after 108 slides
+  // nowhere; not in a song the tracker itself saved, where they share one
+  // memory as in the engine.
+  bool portamentoMemoriesApart = all_;
   // The short ramps of a level (a note's start and end, a change on a row's
   // first tick) take 17 frames up and 46 down, as the reference renders them
   // (the engine's take 128 either way, so its note starts are soft and its
@@ -168,7 +172,7 @@ struct TrackerRules {
   // and those for other songs only when it did not.
   constexpr void SongSavedBy(bool theTracker) {
     if (theTracker) {
-      arpeggioCountsFromTheRowEnd = false;
+      arpeggioCountsFromTheRowEnd = portamentoMemoriesApart = false;
       return;
     }
     keyOffEffectEarlyWhenSaved = tremorSilenceEndsWhenSaved = loopRowDroppedWhenSaved = false;

@@ -511,6 +511,19 @@ const ModeCase kCases[] = {
        Put(s, 1, {D4, 2, 0xF4, 0, 0});
      },
      4 + 1, Volume, 16, 64},
+    {"1xx and 2xx remember their parameters apart",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x1, 0x08});
+       Put(s, 1, {0, 0, 0, 0x2, 0x00});
+     },
+     4 + 2, Period, kPeriodC4 - 2 * 4 * 8, kPeriodC4 - 3 * 4 * 8},
+    {"... but share one in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0x1, 0x08});
+       Put(s, 1, {0, 0, 0, 0x2, 0x00});
+     },
+     4 + 2, Period, kPeriodC4 - 2 * 4 * 8, kPeriodC4 - 2 * 4 * 8},
     {"arpeggio's notes follow the ticks left in the row",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0x3C});

@@ -509,6 +509,18 @@ const Point kPoints[] = {
        Put(s, 0, 8, 0, {notes[1], 1, 0, 0xE, 0x61});
        Put(s, 0, 8, 1, {0, 0, 0, 0xD, 0x06});
      }},
+    {"portamento-memories",
+     [](xmw::Song& s) {
+       // 1xx then 2xx with no parameter: the memory it finds decides the slide.
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0x1, 0x06});
+         for (int r = 1; r < 4; ++r) Put(s, p, r, 0, {0, 0, 0, 0x1, 0});
+         for (int r = 4; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, 0x2, 0});
+         Put(s, p, 8, 0, {G5, 1, 0, 0x2, 0x03});
+         for (int r = 9; r < 12; ++r) Put(s, p, r, 0, {0, 0, 0, 0x2, 0});
+         for (int r = 12; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, 0x1, 0});
+       }
+     }},
     {"volume-column-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
@@ -598,6 +610,7 @@ const char* const kAlsoSavedByTheTracker[] = {
     "tone-portamento-onto-an-ended-sample",
     "tone-portamento-to-another-instrument",
     "pattern-loop-beside-a-break",
+    "portamento-memories",
 };
 
 bool HaveOpenmpt() {
