@@ -549,10 +549,11 @@ const Point kPoints[] = {
      [](xmw::Song& s) {
        // A decaying envelope struck again by E9x, and E9x beside a number
        // naming a quieter instrument a fifth up, without a note.
+       // Added first: adding moves the instruments, and a reference into them with it.
+       xmw::Instrument& fifth = s.AddInstrument("fifth up");
        xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
        vol.on = true;
        vol.points = {{0, 64}, {8, 12}, {9, 12}};
-       xmw::Instrument& fifth = s.AddInstrument("fifth up");
        fifth.samples.push_back(s.instruments[0].samples[0]);
        fifth.samples[0].relativeNote = 7;
        fifth.samples[0].volume = 20;
