@@ -3,6 +3,7 @@
 // whole and fine levels in 32-bit lanes, so every result is the same.
 
 #include "player/mix_kernels.h"
+#include "player/wrap32.h"
 
 #if VZ_MIX_X86
 
@@ -135,12 +136,8 @@ VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m2
   return _mm256_add_epi32(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 10), shifted);
 }
 
-// Adds to out eight frames' values of both sides, which `sides` makes from
-// their interpolated values.
-template <typename Sides>
-VZ_AVX2 inline void AddEight(int32_t* out, __m256i i, Sides& sides) {
-  __m256i il, ir;
-  sides.Next(i, il, ir);
+// Adds to out eight frames' left and right values.
+VZ_AVX2 inline void AddEight(int32_t* out, __m256i il, __m256i ir) {
   // Interleaved within each 128-bit half: frames 0, 1, 4, 5 and 2, 3, 6, 7.
   const __m256i low = _mm256_unpacklo_epi32(il, ir), high = _mm256_unpackhi_epi32(il, ir);
   __m256i* o = reinterpret_cast<__m256i*>(out);
@@ -152,7 +149,10 @@ VZ_AVX2 inline void AddEight(int32_t* out, __m256i i, Sides& sides) {
 
 // The eight-frame loop of the kernels below: `sides` turns eight frames'
 // interpolated values into their left and right values, which are added to
-// out. Returns the frames done (whole groups of eight).
+// out. Returns the frames done (whole groups of eight). Groups run without
+// tests up to the next edge: the loop's end, or where the sides' levels
+// change course (Sides::SteadyGroups); the group at an edge goes through
+// NextAtEdge.
 template <typename Sides>
 VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
   const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(run.delta));
@@ -163,38 +163,48 @@ VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
   uint64_t pos = run.position;
   uint32_t before = run.FramesBefore(pos);
   uint32_t f = 0;
+  __m256i il, ir;
   while (f + 8 <= run.frames) {
     // Groups after which the position is still before the loop's end need no
     // test of it.
-    for (uint32_t n = std::min(before > 8 ? (before - 1) / 8 : 0, (run.frames - f) / 8); n > 0;
-         --n, f += 8) {
+    for (uint32_t n = std::min(
+             {before > 8 ? (before - 1) / 8 : 0, (run.frames - f) / 8, sides.SteadyGroups()});
+         n > 0; --n, f += 8) {
       const __m256i i = InterpolateEight<true>(run, pos, fractions);
       fractions = _mm256_add_epi32(fractions, fractionStep);
       before -= 8;
-      AddEight(run.out + 2 * f, i, sides);
+      sides.Next(i, il, ir);
+      AddEight(run.out + 2 * f, il, ir);
     }
     if (f + 8 > run.frames) break;
-    // Up to or across the loop's end.
+    // Up to or across the loop's end, or where the levels change course.
     const __m256i i = InterpolateEight<false>(run, pos, fractions);
     fractions = _mm256_add_epi32(fractions, fractionStep);
-    before = run.FramesBefore(pos);
-    AddEight(run.out + 2 * f, i, sides);
+    before = run.FramesBeforeNext(before, 8, pos);
+    sides.NextAtEdge(i, il, ir);
+    AddEight(run.out + 2 * f, il, ir);
     f += 8;
   }
   return f;
 }
 
+// Sides whose levels go one way all through the run.
+struct OneCourse {
+  static uint32_t SteadyGroups() { return UINT32_MAX; }
+};
+
 // Steady levels of at most 127 in magnitude: one 32-bit product a side.
-struct WholeSides {
+struct WholeSides : OneCourse {
   __m256i left, right;
   VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) const {
     l = _mm256_mullo_epi32(i, left);
     r = _mm256_mullo_epi32(i, right);
   }
+  VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) const { Next(i, l, r); }
 };
 
 VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
-  WholeSides sides{_mm256_set1_epi32(left), _mm256_set1_epi32(right)};
+  WholeSides sides{{}, _mm256_set1_epi32(left), _mm256_set1_epi32(right)};
   uint32_t f = MixEights(run, sides);
   if (f + 4 <= run.frames) {
     VoiceRun rest = run;
@@ -215,23 +225,27 @@ VZ_AVX2 inline __m256i FineOfEight(__m256i i, __m256i whole, __m256i part) {
 }
 
 // Steady fine levels: their parts split once.
-struct FineSides {
+struct FineSides : OneCourse {
   __m256i leftWhole, leftPart, rightWhole, rightPart;
   VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) const {
     l = FineOfEight(i, leftWhole, leftPart);
     r = FineOfEight(i, rightWhole, rightPart);
   }
+  VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) const { Next(i, l, r); }
 };
 
 VZ_AVX2 uint32_t MixFineLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
-  FineSides sides{_mm256_set1_epi32(left >> 7), _mm256_set1_epi32(left & 127),
-                  _mm256_set1_epi32(right >> 7), _mm256_set1_epi32(right & 127)};
+  FineSides sides{{},
+                  _mm256_set1_epi32(left >> 7),
+                  _mm256_set1_epi32(left & 127),
+                  _mm256_set1_epi32(right >> 7),
+                  _mm256_set1_epi32(right & 127)};
   return MixEights(run, sides);
 }
 
 // Fine levels ramping: eight frames' levels a side, split anew each time and
 // moved on by eight increments.
-struct FineRampSides {
+struct FineRampSides : OneCourse {
   __m256i left, right, leftStep, rightStep;
   VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) {
     const __m256i low7 = _mm256_set1_epi32(127);
@@ -240,6 +254,7 @@ struct FineRampSides {
     left = _mm256_add_epi32(left, leftStep);
     right = _mm256_add_epi32(right, rightStep);
   }
+  VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) { Next(i, l, r); }
 };
 
 // A level and its next seven steps.
@@ -250,10 +265,59 @@ VZ_AVX2 inline __m256i EightLevels(int32_t level, int32_t increment) {
 }
 
 VZ_AVX2 uint32_t MixFineRampAvx2(VoiceRun run, const LevelRamp& levels) {
-  FineRampSides sides{EightLevels(levels.left, levels.leftIncrement),
+  FineRampSides sides{{},
+                      EightLevels(levels.left, levels.leftIncrement),
                       EightLevels(levels.right, levels.rightIncrement),
                       _mm256_slli_epi32(_mm256_set1_epi32(levels.leftIncrement), 3),
                       _mm256_slli_epi32(_mm256_set1_epi32(levels.rightIncrement), 3)};
+  return MixEights(run, sides);
+}
+
+// Fine levels through a long ramp's pieces: as FineRampSides, and eight
+// frames that a piece ends within take the next piece's levels from the frame
+// it starts at.
+struct FinePiecesSides : FineRampSides {
+  const LevelRamp* next;  // the piece after the current one
+  uint32_t framesLeft;    // of the current piece
+
+  VZ_AVX2 void Load(const LevelRamp& levels, int32_t from) {
+    left = EightLevels(Sub32(levels.left, Mul32(levels.leftIncrement, from)), levels.leftIncrement);
+    right =
+        EightLevels(Sub32(levels.right, Mul32(levels.rightIncrement, from)), levels.rightIncrement);
+    leftStep = _mm256_slli_epi32(_mm256_set1_epi32(levels.leftIncrement), 3);
+    rightStep = _mm256_slli_epi32(_mm256_set1_epi32(levels.rightIncrement), 3);
+  }
+  uint32_t SteadyGroups() const { return framesLeft / 8; }
+  VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) {
+    FineRampSides::Next(i, l, r);
+    framesLeft -= 8;
+  }
+  VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) {
+    if (framesLeft >= 8) {
+      Next(i, l, r);
+      return;
+    }
+    // Lanes below framesLeft keep the current piece's levels.
+    const int32_t j = static_cast<int32_t>(framesLeft);
+    const __m256i current =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i leftBefore = left, rightBefore = right;
+    Load(*next++, j);
+    const __m256i leftNow = left, rightNow = right;
+    left = _mm256_blendv_epi8(left, leftBefore, current);
+    right = _mm256_blendv_epi8(right, rightBefore, current);
+    FineRampSides::Next(i, l, r);
+    left = _mm256_add_epi32(leftNow, leftStep);
+    right = _mm256_add_epi32(rightNow, rightStep);
+    framesLeft += kRampPiece - 8;
+  }
+};
+
+VZ_AVX2 uint32_t MixFineRampPiecesAvx2(VoiceRun run, const RampPieces& pieces) {
+  FinePiecesSides sides{};
+  sides.Load(pieces.levels[0], 0);
+  sides.next = pieces.levels + 1;
+  sides.framesLeft = pieces.firstFrames;
   return MixEights(run, sides);
 }
 
@@ -264,8 +328,8 @@ VZ_AVX2 void ConvertAvx2(const int32_t* mix, int16_t* out) {
 
 }  // namespace
 
-const MixKernels kAvx2Kernels = {MixRampAvx2, MixWholeLevelsAvx2, MixFineLevelsAvx2,
-                                 MixFineRampAvx2, ConvertAvx2};
+const MixKernels kAvx2Kernels = {MixRampAvx2,     MixWholeLevelsAvx2,    MixFineLevelsAvx2,
+                                 MixFineRampAvx2, MixFineRampPiecesAvx2, ConvertAvx2};
 
 }  // namespace vz::player
 

@@ -93,6 +93,18 @@ struct LevelRamp {
   int32_t left, leftIncrement, right, rightIncrement;
 };
 
+// A long ramp is run in pieces of this many frames (the first may be shorter),
+// each starting on the exact level of a straight line to the target.
+constexpr uint32_t kRampPiece = 64;
+
+// The pieces of a long ramp that a run goes through: piece k starts at
+// levels[k] and moves by its increments; the first lasts firstFrames frames,
+// each later one kRampPiece.
+struct RampPieces {
+  const LevelRamp* levels;
+  uint32_t firstFrames;
+};
+
 // One instruction set's loops. Each mixes whole groups of four frames and
 // returns how many it did; the scalar loop of the caller finishes the run.
 // (The run is a copy so that the loops know their stores cannot change it.)
@@ -106,6 +118,8 @@ struct MixKernels {
   uint32_t (*mixFineLevels)(VoiceRun run, int32_t left, int32_t right);
   // A ramp whose levels stay within 0..16383 on both sides, the same way.
   uint32_t (*mixFineRamp)(VoiceRun run, const LevelRamp& levels);
+  // A long ramp whose levels stay within 0..16383, through its pieces.
+  uint32_t (*mixFineRampPieces)(VoiceRun run, const RampPieces& pieces);
   void (*convert)(const int32_t* mix, int16_t* out);
 };
 

@@ -111,26 +111,37 @@ inline __m128i LevelOfFour(__m128i i, __m128i level) {
 // The four-frame loop of the kernels below: `sides` turns four frames'
 // interpolated values into their left and right values, interleaved as out
 // is (frames 0 and 1 first, then 2 and 3), which are added to out. Returns the
-// frames done (whole groups of four).
+// frames done (whole groups of four). Groups run without tests up to the next
+// edge: the loop's end, or where the sides' levels change course
+// (Sides::SteadyGroups); the group at an edge goes through NextAtEdge.
 template <typename Sides>
 inline uint32_t MixFours(const VoiceRun& run, Sides& sides) {
   FourFrameCursor values(run);
   uint32_t f = 0;
-  const auto add = [&](__m128i i) {
-    __m128i first, second;
-    sides.Next(i, first, second);
+  const auto add = [&](__m128i first, __m128i second) {
     __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
     _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
     _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
     f += 4;
   };
+  __m128i first, second;
   while (f + 4 <= run.frames) {
-    for (uint32_t n = std::min(values.ClearGroups(), (run.frames - f) / 4); n > 0; --n)
-      add(values.NextClear());
-    if (f + 4 <= run.frames) add(values.Next());  // up to or across the loop's end
+    for (uint32_t n = std::min({values.ClearGroups(), sides.SteadyGroups(), (run.frames - f) / 4});
+         n > 0; --n) {
+      sides.Next(values.NextClear(), first, second);
+      add(first, second);
+    }
+    if (f + 4 > run.frames) break;
+    sides.NextAtEdge(values.Next(), first, second);
+    add(first, second);
   }
   return f;
 }
+
+// Sides whose levels go one way all through the run.
+struct OneCourse {
+  static uint32_t SteadyGroups() { return UINT32_MAX; }
+};
 
 // A level and its next three steps.
 inline __m128i FourLevels(int32_t level, int32_t increment) {
@@ -139,7 +150,7 @@ inline __m128i FourLevels(int32_t level, int32_t increment) {
 }
 
 // Any levels, ramping: LevelOf of each frame's own levels.
-struct RampSides {
+struct RampSides : OneCourse {
   __m128i left, right, leftStep, rightStep;
   explicit RampSides(const LevelRamp& levels)
       : left(FourLevels(levels.left, levels.leftIncrement)),
@@ -153,6 +164,7 @@ struct RampSides {
     left = _mm_add_epi32(left, leftStep);
     right = _mm_add_epi32(right, rightStep);
   }
+  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) { Next(i, first, second); }
 };
 
 uint32_t MixRampSse2(VoiceRun run, const LevelRamp& levels) {
@@ -182,7 +194,7 @@ inline __m128i SideFactors(int32_t left, int32_t right) {
 }
 
 // Steady levels of at most 127 in magnitude: one product a side.
-struct WholeSides {
+struct WholeSides : OneCourse {
   __m128i factors;
   void Next(__m128i i, __m128i& first, __m128i& second) const {
     // Each frame's value twice, once for each side.
@@ -190,10 +202,11 @@ struct WholeSides {
     first = _mm_madd_epi16(_mm_unpacklo_epi32(split, split), factors);
     second = _mm_madd_epi16(_mm_unpackhi_epi32(split, split), factors);
   }
+  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) const { Next(i, first, second); }
 };
 
 uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
-  WholeSides sides{SideFactors(left, right)};
+  WholeSides sides{{}, SideFactors(left, right)};
   return MixFours(run, sides);
 }
 
@@ -226,15 +239,16 @@ inline void FineSidesOfFour(__m128i i, __m128i left, __m128i right, __m128i& fir
 }
 
 // Steady fine levels.
-struct FineSides {
+struct FineSides : OneCourse {
   __m128i left, right;
   void Next(__m128i i, __m128i& first, __m128i& second) const {
     FineSidesOfFour(i, left, right, first, second);
   }
+  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) const { Next(i, first, second); }
 };
 
 uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
-  FineSides sides{_mm_set1_epi32(left), _mm_set1_epi32(right)};
+  FineSides sides{{}, _mm_set1_epi32(left), _mm_set1_epi32(right)};
   return MixFours(run, sides);
 }
 
@@ -246,10 +260,54 @@ struct FineRampSides : RampSides {
     left = _mm_add_epi32(left, leftStep);
     right = _mm_add_epi32(right, rightStep);
   }
+  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) { Next(i, first, second); }
 };
 
 uint32_t MixFineRampSse2(VoiceRun run, const LevelRamp& levels) {
   FineRampSides sides(levels);
+  return MixFours(run, sides);
+}
+
+// Fine levels through a long ramp's pieces. Four frames that a piece ends
+// within take the next piece's levels from the frame it starts at; the
+// levels then go on from there.
+struct FinePiecesSides : FineRampSides {
+  const LevelRamp* next;  // the piece after the current one
+  uint32_t framesLeft;    // of the current piece
+
+  explicit FinePiecesSides(const RampPieces& pieces)
+      : FineRampSides(pieces.levels[0]), next(pieces.levels + 1), framesLeft(pieces.firstFrames) {}
+  uint32_t SteadyGroups() const { return framesLeft / 4; }
+  void Next(__m128i i, __m128i& first, __m128i& second) {
+    FineRampSides::Next(i, first, second);
+    framesLeft -= 4;
+  }
+  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) {
+    if (framesLeft >= 4) {
+      Next(i, first, second);
+      return;
+    }
+    // Lanes below framesLeft keep the current piece's levels.
+    const int32_t j = static_cast<int32_t>(framesLeft);
+    const __m128i current = _mm_cmpgt_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3));
+    const RampSides piece(
+        LevelRamp{Sub32(next->left, Mul32(next->leftIncrement, j)), next->leftIncrement,
+                  Sub32(next->right, Mul32(next->rightIncrement, j)), next->rightIncrement});
+    ++next;
+    const __m128i l =
+        _mm_or_si128(_mm_and_si128(current, left), _mm_andnot_si128(current, piece.left));
+    const __m128i r =
+        _mm_or_si128(_mm_and_si128(current, right), _mm_andnot_si128(current, piece.right));
+    static_cast<RampSides&>(*this) = piece;
+    FineSidesOfFour(i, l, r, first, second);
+    left = _mm_add_epi32(left, leftStep);
+    right = _mm_add_epi32(right, rightStep);
+    framesLeft += kRampPiece - 4;
+  }
+};
+
+uint32_t MixFineRampPiecesSse2(VoiceRun run, const RampPieces& pieces) {
+  FinePiecesSides sides(pieces);
   return MixFours(run, sides);
 }
 
@@ -279,8 +337,8 @@ void ConvertSse2(const int32_t* mix, int16_t* out) {
 
 }  // namespace
 
-const MixKernels kSse2Kernels = {MixRampSse2, MixWholeLevelsSse2, MixFineLevelsSse2,
-                                 MixFineRampSse2, ConvertSse2};
+const MixKernels kSse2Kernels = {MixRampSse2,     MixWholeLevelsSse2,    MixFineLevelsSse2,
+                                 MixFineRampSse2, MixFineRampPiecesSse2, ConvertSse2};
 
 }  // namespace vz::player
 

@@ -49,8 +49,11 @@ uint32_t NoRampLoop(VoiceRun, const LevelRamp&) {
 uint32_t NoWholeLevelsLoop(VoiceRun, int32_t, int32_t) {
   return 0;
 }
-const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, NoWholeLevelsLoop, NoRampLoop,
-                                   ConvertValues};
+uint32_t NoPiecesLoop(VoiceRun, const RampPieces&) {
+  return 0;
+}
+const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, NoWholeLevelsLoop,
+                                   NoRampLoop, NoPiecesLoop,      ConvertValues};
 
 const MixKernels& KernelsOf(MixPath path) {
 #if VZ_MIX_X86
@@ -67,22 +70,26 @@ uint64_t DeltaOf(const Voice& v) {
   return v.direction == 0 ? v.step : 0 - v.step;
 }
 
+// Whether levels from `from` on, moving by `increment`, stay within the fine
+// range (the tracker mode's) for `frames` frames: they multiply in 32 bits.
+bool FineThroughout(int32_t from, int32_t increment, uint32_t frames) {
+  const int64_t last = from + static_cast<int64_t>(increment) * (frames - 1);
+  return from >= 0 && from <= 16383 && last >= 0 && last <= 16383;
+}
+bool FineThroughout(const LevelRamp& levels, uint32_t frames) {
+  return FineThroughout(levels.left, levels.leftIncrement, frames) &&
+         FineThroughout(levels.right, levels.rightIncrement, frames);
+}
+
 // Mixes a run of a voice whose levels are changing (a ramp), or whose levels
 // are not whole multiples of 128.
 void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   const int32_t leftIncrement = v.leftIncrement, rightIncrement = v.rightIncrement;
   const LevelRamp levels{v.leftCurrent, leftIncrement, v.rightCurrent, rightIncrement};
-  // Levels that stay within the fine range (the tracker mode's) multiply in
-  // 32 bits.
-  auto fine = [&](int32_t from, int32_t increment) {
-    const int64_t last = from + static_cast<int64_t>(increment) * (run.frames - 1);
-    return from >= 0 && from <= 16383 && last >= 0 && last <= 16383;
-  };
   // Without out (a skip) the loops below do no frames either.
-  uint32_t f = !run.out ? run.frames
-               : fine(v.leftCurrent, leftIncrement) && fine(v.rightCurrent, rightIncrement)
-                   ? kernels.mixFineRamp(run, levels)
-                   : kernels.mixRamp(run, levels);
+  uint32_t f = !run.out                             ? run.frames
+               : FineThroughout(levels, run.frames) ? kernels.mixFineRamp(run, levels)
+                                                    : kernels.mixRamp(run, levels);
   uint64_t pos = run.After(run.position, f);
   int32_t left = Add32(v.leftCurrent, Mul32(leftIncrement, static_cast<int32_t>(f)));
   int32_t right = Add32(v.rightCurrent, Mul32(rightIncrement, static_cast<int32_t>(f)));
@@ -174,10 +181,9 @@ void ReflectPingPong(Voice& v) {
 }
 
 // A long ramp moves by less than a level unit a frame, which whole
-// increments cannot; it is run in pieces, each landing on the exact level of
-// a straight line from the start to the target, with the rest of the change
-// made where a piece begins.
-constexpr uint16_t kRampPiece = 64;
+// increments cannot; it is run in pieces (kRampPiece), each landing on the
+// exact level of a straight line from the start to the target, with the rest
+// of the change made where a piece begins.
 
 int32_t LongRampLevel(int32_t from, int32_t to, uint32_t left, uint32_t length) {
   const int64_t product = static_cast<int64_t>(to - from) * left;
@@ -210,6 +216,61 @@ void SetLongRampPiece(Voice& v, bool fine) {
                     static_cast<int32_t>(piece);
 }
 
+// Counts `frames` mixed frames of a long ramp's current piece (at most to the
+// piece's end) off the ramp, going into the next piece if the piece ends.
+void CountRampFrames(Voice& v, uint32_t frames, bool fine) {
+  v.rampCounter = static_cast<uint16_t>(v.rampCounter - frames);
+  if (v.rampCounter != 0 && v.rampCounter % kRampPiece == 0) SetLongRampPiece(v, fine);
+}
+
+// Mixes a run of a voice on a long ramp at fine levels through all its pieces
+// at once: the pieces' levels are worked out first, as the voice passes them,
+// and the instruction set's loop goes from one to the next (a call per piece
+// costs more than a piece's frames at these sizes). False, with nothing done,
+// where a level would leave the fine range.
+bool MixFinePieces(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
+  // Every later piece's levels lie between where the ramp started and its
+  // target.
+  auto fine = [](int32_t level) { return level >= 0 && level <= 16383; };
+  const uint32_t firstFrames = std::min(run.frames, RampPieceFrames(v));
+  const LevelRamp first{v.leftCurrent, v.leftIncrement, v.rightCurrent, v.rightIncrement};
+  if (!FineThroughout(first, firstFrames) || !fine(v.rampFromLeft) || !fine(v.rampFromRight) ||
+      !fine(v.leftTarget) || !fine(v.rightTarget))
+    return false;
+  // A run ends at its ramp's end, and ramps are at most 2048 frames long.
+  LevelRamp pieces[2048 / kRampPiece + 1];
+  uint32_t count = 0;
+  for (uint32_t left = run.frames, frames = firstFrames; left > 0;
+       frames = std::min(left, RampPieceFrames(v))) {
+    const LevelRamp& levels =
+        pieces[count++] = {v.leftCurrent, v.leftIncrement, v.rightCurrent, v.rightIncrement};
+    // As mixing the frames moves the levels.
+    v.leftCurrent = Add32(levels.left, Mul32(levels.leftIncrement, static_cast<int32_t>(frames)));
+    v.rightCurrent =
+        Add32(levels.right, Mul32(levels.rightIncrement, static_cast<int32_t>(frames)));
+    CountRampFrames(v, frames, true);
+    left -= frames;
+  }
+  uint32_t f = kernels.mixFineRampPieces(run, RampPieces{pieces, firstFrames});
+  uint64_t pos = run.After(run.position, f);
+  // What the loop left (a few frames, or all on the scalar path), piece by piece.
+  for (uint32_t piece = 0, start = 0, end = firstFrames; f < run.frames; ++f) {
+    while (f >= end) {
+      ++piece;
+      start = end;
+      end += kRampPiece;
+    }
+    const LevelRamp& p = pieces[piece];
+    const int32_t k = static_cast<int32_t>(f - start);
+    const int64_t i = Interpolate(run.data, pos);
+    AddTo(run.out[2 * f], LevelOf(Add32(p.left, Mul32(p.leftIncrement, k)), i));
+    AddTo(run.out[2 * f + 1], LevelOf(Add32(p.right, Mul32(p.rightIncrement, k)), i));
+    pos = run.InLoop(pos + run.delta);
+  }
+  v.position = pos;
+  return true;
+}
+
 // Mixes a run of a voice on a long ramp, piece by piece, counting the ramp
 // down (the run ends at the ramp's end at the latest). Without out (a skip)
 // the pieces are gone over at once, and the levels put where they would have
@@ -232,14 +293,14 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
     }
     return;
   }
+  if (fine && MixFinePieces(kernels, v, run)) return;
   for (uint32_t left = run.frames; left > 0;) {
     run.frames = std::min(left, RampPieceFrames(v));
     MixRamp(kernels, v, run);
     run.out += 2 * run.frames;
     run.position = v.position;
     left -= run.frames;
-    v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
-    if (v.rampCounter != 0 && v.rampCounter % kRampPiece == 0) SetLongRampPiece(v, fine);
+    CountRampFrames(v, run.frames, fine);
   }
 }
 

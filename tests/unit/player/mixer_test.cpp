@@ -409,6 +409,66 @@ TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
   SetMixPath(before);
 }
 
+// A long ramp of fine levels is mixed through several of its pieces in one
+// call; a frame at a time, each call is within one piece. Both give the same
+// frames and leave the voice in the same place, on every path: ramps up and
+// down, whose pieces start where the call's groups of frames do or within
+// them, over a short forward loop.
+TEST(MixerTest, LongRampsMixTheSameInOneCallAsFrameByFrame) {
+  std::vector<int16_t> values(300);
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<int16_t>((i * 7919) % 60000 - 30000);
+  MixRig rig(values, 200, 37, kLoopForward);
+  rig.s.rules = TrackerRules(true);
+  struct Case {
+    uint16_t ramp;           // frames
+    int32_t from, to;        // left levels; the right ones go the other way
+    uint32_t before, count;  // frames mixed before the call, and by it
+  };
+  const Case cases[] = {
+      {960, 100, 16000, 0, 960},    {960, 16320, 3, 13, 947}, {2048, 5000, 9000, 0, 1024},
+      {2048, 9000, 5000, 2001, 47}, {130, 40, 16383, 1, 129}, {1000, 200, 300, 9, 700},
+  };
+  const MixPath before = ActiveMixPath();
+  for (MixPath path : kMixPaths) {
+    if (!SetMixPath(path)) continue;
+    for (const Case& c : cases) {
+      std::vector<int32_t> mixes[2];
+      Voice after[2];
+      for (int byFrame = 0; byFrame < 2; ++byFrame) {
+        Voice& v = rig.v();
+        v = Voice{};
+        v.sample = &rig.sample;
+        v.step = 0x9E3779B9ull;
+        v.position = 150ull << 32;
+        v.leftCurrent = c.from;
+        v.rightCurrent = c.to;
+        v.leftTarget = c.to;
+        v.rightTarget = c.from;
+        v.longRamp = c.ramp;
+        std::vector<int32_t>& mix = mixes[byFrame];
+        mix.assign(2 * (c.before + c.count), 0);
+        if (c.before > 0) MixFrames(rig.s, mix.data(), c.before);
+        if (byFrame)
+          for (uint32_t f = c.before; f < c.before + c.count; ++f)
+            MixFrames(rig.s, mix.data() + 2 * f, 1);
+        else
+          MixFrames(rig.s, mix.data() + 2 * c.before, c.count);
+        after[byFrame] = v;
+      }
+      SCOPED_TRACE(testing::Message() << MixPathName(path) << " ramp " << c.ramp << " from "
+                                      << c.from << " after " << c.before);
+      EXPECT_TRUE(mixes[0] == mixes[1]);
+      EXPECT_EQ(after[0].position, after[1].position);
+      EXPECT_EQ(after[0].leftCurrent, after[1].leftCurrent);
+      EXPECT_EQ(after[0].rightCurrent, after[1].rightCurrent);
+      EXPECT_EQ(after[0].leftIncrement, after[1].leftIncrement);
+      EXPECT_EQ(after[0].rampCounter, after[1].rampCounter);
+    }
+  }
+  SetMixPath(before);
+}
+
 // A linear period an octave (768) lower doubles the frequency. Octaves from
 // -7 to +5 around the middle note cross both ends of the range whose
 // frequencies are kept once computed; each is asked for three times, so that a
