@@ -161,6 +161,21 @@ echo "ok: --repeat 1 plays the song twice"
 "$RENDER" -q song.xm - | cmp -s - once.wav || fail "the render to standard output differs"
 echo "ok: renders split at different places, into a file or to standard output, give the same sound"
 
+# However many engines share the render (their ranges fall elsewhere and finish in
+# any order), the sound and the timeline are those of one engine rendering alone.
+for args in "" "-s 150.3" "--loop -s 95"; do
+  VZ_RENDER_THREADS=1 "$RENDER" -q $args -t alone.txt song.xm alone.wav ||
+    fail "rendering with one engine ($args) failed"
+  for threads in 2 3 4; do
+    VZ_RENDER_THREADS=$threads "$RENDER" -q $args -t shared.txt song.xm shared.wav &&
+      cmp -s alone.wav shared.wav && cmp -s alone.txt shared.txt ||
+      fail "$threads engines ($args) into a file differ from one"
+    VZ_RENDER_THREADS=$threads "$RENDER" -q $args song.xm - | cmp -s - alone.wav ||
+      fail "$threads engines ($args) to standard output differ from one"
+  done
+done
+echo "ok: 1 to 4 engines give the same sound and timeline, into a file and to standard output"
+
 if command -v strace >/dev/null; then
   strace -f -e trace=write -o trace.txt "$RENDER" -q song.xm out.wav
   writes=$(grep -c 'write(3' trace.txt)
