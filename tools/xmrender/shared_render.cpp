@@ -286,6 +286,7 @@ bool SharedRender::RenderOwn(Engine& engine, uint64_t& at, Range& r, const Room&
 
 bool SharedRender::Run(Engine& engine, uint64_t from, uint64_t end, uint64_t wanted,
                        const Room& room, const Emit& emit) {
+  Range* first = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     from_ = from;
@@ -294,10 +295,13 @@ bool SharedRender::Run(Engine& engine, uint64_t from, uint64_t end, uint64_t wan
     frames_.assign(end - from, 0);
     positions_.assign(end - from, 0);
     next_ = emitted_ = direct_end_ = from;
+    // This engine is at the first block: it takes the first range.
+    first = ClaimLocked();
     started_ = true;
   }
   changed_.notify_all();
   uint64_t at = from;
+  if (first && !RenderOwn(engine, at, *first, room, emit)) return false;
   for (;;) {
     if (!Drain(emit)) return false;
     Range* r = nullptr;
