@@ -122,6 +122,7 @@ void Engine::JumpToOrder(int order) {
   // Rows played before the jump may be played again.
   s.endAtNextRow = false;
   std::memset(s.playedRows, 0, sizeof(s.playedRows));
+  s.loopPassCount = 0;
 }
 
 bool Engine::Measure(SongSource& source, const PlayOptions& options, uint64_t limit,

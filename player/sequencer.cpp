@@ -243,7 +243,10 @@ bool StartTick(Engine::State& s) {
     ProcessTickEffects(s);
     ApplyGlobalVolumeChange(s, globalVolume);
   } else {
-    if (s.nextOrder >= 0) s.order = s.nextOrder;
+    if (s.nextOrder >= 0) {
+      if (s.nextOrder <= s.order) s.loopPassCount = 0;  // the passes may come again
+      s.order = s.nextOrder;
+    }
     if (s.nextRow >= 0) s.row = s.nextRow;
     s.nextOrder = -1;
     s.nextRow = -1;
@@ -256,19 +259,26 @@ bool StartTick(Engine::State& s) {
       s.extraTicks = Mul32(s.patternDelay, s.speed);
       s.patternDelay = 0;
     }
+    // A loop set that would go round for ever leaves its pattern for the next
+    // one's first row.
+    const bool leaveLoops = s.rules.repeatedLoopMovesOn && RepeatsALoopPass(s);
+    if (leaveLoops) {
+      for (int32_t ch = 0; ch < s.channelCount; ++ch) s.channels[ch].patternLoopCounter = 0;
+      s.nextRow = -1;
+    }
     if (s.fullEnding) ForgetLoopedRows(s);
     if (s.nextRow == -1) {
-      if (s.row + 1 < CurrentPattern(s).rows) {
+      if (!leaveLoops && s.row + 1 < CurrentPattern(s).rows) {
         s.nextRow = s.row + 1;
       } else if (s.order + 1 < s.songLength) {
         s.nextOrder = s.order + 1;
-        s.nextRow = TakeNextPatternRow(s);
+        s.nextRow = leaveLoops ? 0 : TakeNextPatternRow(s);
       } else if (s.playOnce) {
         if (!s.fullEnding) return true;
         s.endAtNextRow = true;  // this last row is heard to its end
       } else {
         s.nextOrder = s.restartPosition < s.songLength ? s.restartPosition : 0;
-        s.nextRow = TakeNextPatternRow(s);
+        s.nextRow = leaveLoops ? 0 : TakeNextPatternRow(s);
       }
     }
   }

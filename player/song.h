@@ -229,6 +229,11 @@ struct Engine::State {
   int32_t nextPatternRow = 0;
   // This row's pattern loop jumped back (TrackerRules::loopBeforeBreakWhenSaved).
   bool loopJumped = false;
+  // The passes pattern loops have started since the song last went back to
+  // an earlier order (TrackerRules::repeatedLoopMovesOn), hashed.
+  static constexpr int32_t kMostLoopPasses = 1024;
+  uint64_t loopPasses[kMostLoopPasses] = {};
+  int32_t loopPassCount = 0;
   uint32_t samplesPerTick = 0;
   uint8_t globalVolumeSlideMemory = 0;
 

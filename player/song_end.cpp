@@ -27,6 +27,22 @@ bool FullEndingReached(Engine::State& s) {
   return false;
 }
 
+bool RepeatsALoopPass(Engine::State& s) {
+  if (s.nextRow < 0 || s.nextOrder >= 0) return false;  // no pattern loop's jump
+  // FNV-1a over where the pass starts and every channel's loop count.
+  uint64_t key = 14695981039346656037ull;
+  auto mix = [&key](uint32_t value) { key = (key ^ value) * 1099511628211ull; };
+  mix(static_cast<uint32_t>(s.order));
+  mix(static_cast<uint32_t>(s.nextRow));
+  for (int32_t ch = 0; ch < s.channelCount; ++ch) mix(s.channels[ch].patternLoopCounter);
+  const uint64_t* passes = s.loopPasses;
+  if (std::find(passes, passes + s.loopPassCount, key) != passes + s.loopPassCount) return true;
+  // Past the limit passes go unremembered: the loops are then played as the
+  // tracker plays them.
+  if (s.loopPassCount < Engine::State::kMostLoopPasses) s.loopPasses[s.loopPassCount++] = key;
+  return false;
+}
+
 void ForgetLoopedRows(Engine::State& s) {
   // Only a pattern loop names a next row without a next order entry.
   if (s.nextRow < 0 || s.nextOrder >= 0) return;

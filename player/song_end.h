@@ -12,4 +12,9 @@ namespace vz::player {
 bool FullEndingReached(Engine::State& s);
 void ForgetLoopedRows(Engine::State& s);
 
+// After a row's effects: true when its pattern loop's jump back would start a
+// pass already played (TrackerRules::repeatedLoopMovesOn); otherwise the pass
+// is remembered.
+bool RepeatsALoopPass(Engine::State& s);
+
 }  // namespace vz::player

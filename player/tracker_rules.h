@@ -18,6 +18,12 @@ struct TrackerRules {
   // starts at when the current one ends by itself (not in a song the tracker
   // itself saved, see loopRowDroppedWhenSaved).
   bool loopRowCarried = all_;
+  // A pattern loop whose jump back would start a pass it has played already
+  // (to the same row, with every channel's loop count as it was then) goes on
+  // to the next pattern instead, its loop counts cleared: the reference's
+  // guard against a loop set going round for ever, as two loops sharing a
+  // channel's count can (the engine plays them for ever).
+  bool repeatedLoopMovesOn = all_;
   // Kxx releases the note at the tick it names (the engine releases on the
   // row's first tick whatever it names).
   bool keyOffAtItsTick = all_;

@@ -246,6 +246,15 @@ const ModeCase kCases[] = {
        Put(s, 3, {0, 0, 0, 0xB, 0x01});
      },
      6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 0},
+    {"a loop set that would go round for ever goes on to the next pattern",
+     [](xmw::Song& s) {
+       // The second E61 finds the count at 0 each time and jumps back, where
+       // the first finds it at 1 and lets the rows through: the passes repeat.
+       Put(s, 0, {0, 0, 0, 0xE, 0x60});
+       Put(s, 1, {0, 0, 0, 0xE, 0x61});
+       Put(s, 3, {0, 0, 0, 0xE, 0x61});
+     },
+     6 * 4 + 1, OrderAndRow, 0 << 8 | 0, 1 << 8 | 0},
     {"EC0 cuts the note at once",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0xE, 0xC0});

@@ -237,6 +237,15 @@ const Point kPoints[] = {
        for (int r = 8; r < 16; r += 2) Put(s, 1, r, 0, {Either(r, G5, C5), 1, 0, 0, 0});
        Put(s, 2, 0, 0, {E5, 1, 0, 0, 0});
      }},
+    {"pattern-loops-for-ever",
+     [](xmw::Song& s) {
+       Put(s, 0, 0, 0, {C5, 1, 0, 0, 0});
+       Put(s, 0, 2, 0, {E5, 1, 0, 0xE, 0x60});
+       Put(s, 0, 6, 0, {G5, 1, 0, 0xE, 0x61});
+       Put(s, 0, 10, 0, {C5, 1, 0, 0xE, 0x62});
+       Put(s, 1, 0, 0, {E5, 1, 0, 0, 0});
+       Put(s, 1, 8, 0, {G5, 1, 0, 0, 0});
+     }},
     {"note-cut-0",
      [](xmw::Song& s) {
        s.speed = 16;
@@ -611,6 +620,7 @@ const char* const kAlsoSavedByTheTracker[] = {
     "tone-portamento-onto-an-ended-sample",
     "tone-portamento-to-another-instrument",
     "pattern-loop-beside-a-break",
+    "pattern-loops-for-ever",
     "portamento-memories",
 };
 
