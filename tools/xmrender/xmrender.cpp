@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -86,8 +84,8 @@ struct Outputs {
 
 // How many frames the render makes. A song played once ends by itself, so its
 // length is needed only for the WAV's header, the information printed and sharing
-// the render: the length pass runs on a thread beside the render. Otherwise the length decides
-// where the render ends and is found first.
+// the render between engines: the length pass runs on a thread beside the render.
+// Otherwise the length decides where the render ends and is found first.
 class RenderLength {
  public:
   RenderLength(st::Song& song, const st::PlayRequest& request) : song_(song), request_(request) {
