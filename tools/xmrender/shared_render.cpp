@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "tools/songtool/stop_signals.h"
 
@@ -50,7 +51,13 @@ bool SharedRender::Worth(uint64_t from, uint64_t end) {
 SharedRender::SharedRender(const st::Song& song, unsigned workers, OutputFile* file,
                            uint64_t dataOffset)
     : song_(song), workers_(std::max(workers, 1u)), file_(file), data_offset_(dataOffset) {
-  for (unsigned i = 1; i < workers_; ++i) helpers_.emplace_back(&SharedRender::Help, this);
+  for (unsigned i = 1; i < workers_; ++i) {
+    try {
+      helpers_.emplace_back(&SharedRender::Help, this);
+    } catch (const std::system_error&) {
+      break;  // no thread for it: the others render its share
+    }
+  }
 }
 
 SharedRender::~SharedRender() {
