@@ -194,12 +194,16 @@ void PatternLoop(ChannelRow& r) {
   }
   bool jump = true;
   if (c.patternLoopCounter == 0) {
+    if (r.s.rules.finishedLoopsStayWhenSaved && c.finishedLoopRow == r.s.row) return;
     c.patternLoopCounter = y;
   } else {
     --c.patternLoopCounter;
     jump = c.patternLoopCounter != 0;
   }
-  if (!jump) return;
+  if (!jump) {
+    c.finishedLoopRow = r.s.row;
+    return;
+  }
   r.s.nextRow = c.patternLoopRow;
   if (r.s.rules.loopBeforeBreakWhenSaved) {
     r.s.nextOrder = -1;

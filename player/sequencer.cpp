@@ -246,6 +246,7 @@ bool StartTick(Engine::State& s) {
     if (s.nextOrder >= 0) {
       if (s.nextOrder <= s.order) s.loopPassCount = 0;  // the passes may come again
       s.order = s.nextOrder;
+      for (int32_t ch = 0; ch < s.channelCount; ++ch) s.channels[ch].finishedLoopRow = -1;
     }
     if (s.nextRow >= 0) s.row = s.nextRow;
     s.nextOrder = -1;

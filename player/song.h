@@ -143,6 +143,9 @@ struct ChannelState {
   int32_t portamentoTarget = 0;
   uint8_t patternLoopCounter = 0;
   int32_t patternLoopRow = 0;
+  // The row of the loop that last ran its course in this pattern, or -1
+  // (TrackerRules::finishedLoopsStayWhenSaved).
+  int32_t finishedLoopRow = -1;
   uint8_t noteWithRelative = 0;
   uint8_t previousEffect = 0;
 

@@ -169,6 +169,10 @@ struct TrackerRules {
   // that instrument's sample from the position reached, at its volume (the
   // engine slides the sample playing on).
   bool tonePortaSwitchesSampleWhenSaved = all_;
+  // A pattern loop that has run its course does not start again while its
+  // pattern plays on, when another channel's loop brings its row round again
+  // (in other songs, and in the engine, it starts again from its count).
+  bool finishedLoopsStayWhenSaved = all_;
   // A pattern loop that jumps back stays in its pattern even beside a
   // pattern break, whichever channel holds it; the break acts on the pass
   // that ends the loop.
@@ -185,7 +189,7 @@ struct TrackerRules {
     keyOffIgnoresInstrumentWhenSaved = instrumentKeepsPanningWhenSaved = false;
     retriggerZeroEveryTickWhenSaved = panningSlidesFourfoldWhenSaved = false;
     tonePortaRestartsEndedWhenSaved = tonePortaSwitchesSampleWhenSaved = false;
-    loopBeforeBreakWhenSaved = false;
+    loopBeforeBreakWhenSaved = finishedLoopsStayWhenSaved = false;
   }
 };
 

@@ -667,6 +667,13 @@ const ModeCase kCases[] = {
        Put(s, 2, {0, 0, 0, 0xD, 0x03}, 1);
      },
      4 * 5 + 1, OrderAndRow, 0 << 8 | 1, 1 << 8 | 3},
+    {"a pattern loop that has run its course stays so in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 1, {0, 0, 0, 0xE, 0x61});
+       Put(s, 3, {0, 0, 0, 0xE, 0x61}, 1);  // brings row 1 round again
+     },
+     8 * 4 + 1, OrderAndRow, 0 << 8 | 0, 0 << 8 | 2},
     {"... as does Pxy",
      [](xmw::Song& s) {
        s.tracker = "FastTracker v2.00   ";

@@ -246,6 +246,14 @@ const Point kPoints[] = {
        Put(s, 1, 0, 0, {E5, 1, 0, 0, 0});
        Put(s, 1, 8, 0, {G5, 1, 0, 0, 0});
      }},
+    {"pattern-loops-on-two-channels",
+     [](xmw::Song& s) {
+       Put(s, 0, 0, 0, {C5, 1, 0, 0, 0});
+       Put(s, 0, 2, 0, {E5, 1, 0, 0xE, 0x60});
+       Put(s, 0, 6, 0, {G5, 1, 0, 0xE, 0x61});
+       Put(s, 0, 10, 1, {C5, 1, 0, 0xE, 0x62});
+       Put(s, 1, 0, 0, {E5, 1, 0, 0, 0});
+     }},
     {"note-cut-0",
      [](xmw::Song& s) {
        s.speed = 16;
@@ -621,6 +629,7 @@ const char* const kAlsoSavedByTheTracker[] = {
     "tone-portamento-to-another-instrument",
     "pattern-loop-beside-a-break",
     "pattern-loops-for-ever",
+    "pattern-loops-on-two-channels",
     "portamento-memories",
 };
 
