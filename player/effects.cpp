@@ -533,6 +533,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       Remember(c.volumeSlideMemory, param);
       break;
     case xm::kPositionJump:
+      if (s.loopJumped) break;  // as a break, TrackerRules::loopBeforeBreakWhenSaved
       s.nextOrder = param >= s.songLength ? 0 : param;
       s.nextRow = 0;
       s.nextPatternRow = 0;

@@ -174,8 +174,8 @@ struct TrackerRules {
   // (in other songs, and in the engine, it starts again from its count).
   bool finishedLoopsStayWhenSaved = all_;
   // A pattern loop that jumps back stays in its pattern even beside a
-  // pattern break, whichever channel holds it; the break acts on the pass
-  // that ends the loop.
+  // pattern break or a position jump, whichever channel holds it; the break
+  // or jump acts on the pass that ends the loop.
   bool loopBeforeBreakWhenSaved = all_;
 
   // Keeps the rules for songs the tracker saved only when it saved this one,

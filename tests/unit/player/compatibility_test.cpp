@@ -651,6 +651,14 @@ const ModeCase kCases[] = {
        Put(s, 2, {0, 0, 0, 0xD, 0x00}, 1);
      },
      4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
+    {"... or a position jump",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 1, {0, 0, 0, 0xE, 0x60});
+       Put(s, 2, {0, 0, 0, 0xE, 0x61});
+       Put(s, 2, {0, 0, 0, 0xB, 0x01}, 1);
+     },
+     4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
     {"... whichever channel holds it",
      [](xmw::Song& s) {
        s.tracker = "FastTracker v2.00   ";
