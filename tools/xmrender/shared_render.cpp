@@ -164,11 +164,9 @@ void SharedRender::Help() {
   }
   uint64_t at = 0;
   for (;;) {
-    // Room for the largest range there can be, allocated untouched: what a
-    // smaller range does not reach costs nothing.
     std::unique_ptr<int16_t[]> values;
     if (!file_) {
-      values.reset(new (std::nothrow) int16_t[LargestHeldRange() * Engine::kBlockValues]);
+      values = HeldBuffer();
       if (!values) return;
     }
     Range* r = nullptr;
@@ -212,38 +210,48 @@ bool SharedRender::Drain(const Emit& emit) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       emitted_ = r->first + r->count;
+      if (!spare_) spare_ = std::move(r->values);
       ranges_.pop_front();
     }
     changed_.notify_all();
   }
 }
 
+std::unique_ptr<int16_t[]> SharedRender::HeldBuffer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_) return std::move(spare_);
+  }
+  // Room for the largest range there can be, allocated untouched: what a smaller
+  // range does not reach costs nothing.
+  return std::unique_ptr<int16_t[]>(new (std::nothrow)
+                                        int16_t[LargestHeldRange() * Engine::kBlockValues]);
+}
+
 bool SharedRender::RenderOwn(Engine& engine, uint64_t& at, Range& r, const Room& room,
                              const Emit& emit) {
   auto atFront = [&] { return &ranges_.front() == &r && (!file_ || direct_end_ == r.first); };
   bool direct = false;
-  std::unique_ptr<int16_t[]> chunk;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     direct = atFront();
   }
+  if (!direct && file_) {
+    if (!own_chunk_)
+      own_chunk_.reset(new (std::nothrow) int16_t[kChunkBlocks * Engine::kBlockValues]);
+    int16_t block[Engine::kBlockValues];  // without memory for a chunk: block by block
+    const State state = own_chunk_ ? RenderRange(engine, at, r, own_chunk_.get(), kChunkBlocks)
+                                   : RenderRange(engine, at, r, block, 1);
+    Finish(r, state);
+    return state == State::kDone;
+  }
   if (!direct) {
-    chunk.reset(
-        new (std::nothrow)
-            int16_t[(file_ ? std::min(r.count, kChunkBlocks) : r.count) * Engine::kBlockValues]);
-    if (!file_) r.values = std::move(chunk);
-  }
-  if (!direct && file_ && !chunk) {
-    // No memory for a chunk: block by block.
-    int16_t block[Engine::kBlockValues];
-    const State state = RenderRange(engine, at, r, block, 1);
-    Finish(r, state);
-    return state == State::kDone;
-  }
-  if (!direct && (file_ || r.values)) {
-    const State state = RenderRange(engine, at, r, chunk.get(), kChunkBlocks);
-    Finish(r, state);
-    return state == State::kDone;
+    r.values = HeldBuffer();
+    if (r.values) {
+      const State state = RenderRange(engine, at, r, nullptr, 0);
+      Finish(r, state);
+      return state == State::kDone;
+    }
   }
   if (!direct) {
     // No memory to keep the range in: it is made once the output reaches it.

@@ -75,6 +75,8 @@ class SharedRender {
   void Help();
   // Without a file, in blocks.
   uint64_t LargestHeldRange() const;
+  // Room for a range kept in memory: the one last handed on, or a new one.
+  std::unique_ptr<int16_t[]> HeldBuffer();
   // The next range (with the mutex held); nullptr when none is left, or while
   // claiming would keep too much in memory.
   Range* ClaimLocked();
@@ -105,10 +107,12 @@ class SharedRender {
   std::condition_variable changed_;
   bool started_ = false;
   std::atomic<bool> stop_ = false;
-  bool ended_ = false;        // a range reached the song's end: no more claims
-  uint64_t next_ = 0;         // the first block not claimed
-  uint64_t emitted_ = 0;      // the first block not handed on
-  uint64_t direct_end_ = 0;   // where the caller's writes through room end
-  std::deque<Range> ranges_;  // claimed and not handed on, in order
+  bool ended_ = false;                    // a range reached the song's end: no more claims
+  uint64_t next_ = 0;                     // the first block not claimed
+  uint64_t emitted_ = 0;                  // the first block not handed on
+  uint64_t direct_end_ = 0;               // where the caller's writes through room end
+  std::deque<Range> ranges_;              // claimed and not handed on, in order
+  std::unique_ptr<int16_t[]> spare_;      // a range's room, handed on, kept for the next
+  std::unique_ptr<int16_t[]> own_chunk_;  // the caller's, into a file
   std::vector<std::thread> helpers_;
 };
