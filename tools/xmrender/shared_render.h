@@ -35,9 +35,9 @@ class SharedRender {
  public:
   // Room for one block at the end of the output; nullptr when writing failed.
   using Room = std::function<int16_t*()>;
-  // Block `index` in order: `values` (nullptr when it is in the file already,
-  // little-endian, else in the processor's order), its frames and the engine's
-  // BlockPosition after it. False stops the render.
+  // Block `index`, in order: its values in the processor's order (where room
+  // gave, when made there; nullptr when the block is in the file already), its
+  // frames and the engine's BlockPosition after it. False stops the render.
   using Emit =
       std::function<bool(uint64_t index, int16_t* values, uint32_t frames, uint32_t position)>;
 
@@ -45,7 +45,7 @@ class SharedRender {
   // sets it (for tests).
   static unsigned Workers();
 
-  // Starts workers - 1 helpers that load the song and wait for Start. Into `file`
+  // Starts workers - 1 helpers that load the song and wait for Run. Into `file`
   // (when not null) block i goes at byte dataOffset + i * Engine::kBlockBytes.
   SharedRender(const vz::songtool::Song& song, unsigned workers, OutputFile* file,
                uint64_t dataOffset);
