@@ -213,12 +213,22 @@ void PatternLoop(ChannelRow& r) {
     r.s.nextPatternRow = c.patternLoopRow;
 }
 
+// A slide up of Amiga periods that took the period below 1 ends the note
+// (TrackerRules::amigaSlidesEndTheNote): it fades out as at a new note, and
+// the channel stays silent until its next note.
+void EndNoteBelowPeriodOne(ChannelRow& r, int32_t period) {
+  if (period >= 1 || !r.s.rules.amigaSlidesEndTheNote || r.s.linear()) return;
+  r.sample = &r.s.emptySample;
+  r.c.flags |= kFlagTrigger;
+}
+
 void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
   ChannelState& c = r.c;
   const uint8_t y = r.y();
   switch (r.x()) {
     case xm::kFinePortaUp:
       c.period = Sub32(c.period, 4 * Remember(c.finePortamentoUpMemory, y));
+      EndNoteBelowPeriodOne(r, c.period);
       break;
     case xm::kFinePortaDown:
       c.period = Add32(c.period, 4 * Remember(c.finePortamentoDownMemory, y));
@@ -585,7 +595,10 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       if (!s.rules.trackerTremor) TremorStep(c);
       break;
     case xm::kExtraFinePorta:
-      if (r.x() == 1) c.period = Sub32(c.period, Remember(c.extraFineUpMemory, r.y()));
+      if (r.x() == 1) {
+        c.period = Sub32(c.period, Remember(c.extraFineUpMemory, r.y()));
+        EndNoteBelowPeriodOne(r, c.period);
+      }
       if (r.x() == 2) c.period = Add32(c.period, Remember(c.extraFineDownMemory, r.y()));
       break;
     default:  // arpeggio and key-off (handled with the note) act on later ticks only
@@ -599,11 +612,14 @@ void LaterTickEffect(ChannelRow& r) {
     case xm::kArpeggio:
       Arpeggio(r);
       break;
-    case xm::kPortaUp:
-      c.period = std::max(Sub32(c.period, 4 * c.portamentoMemory), 1);
+    case xm::kPortaUp: {
+      const int32_t period = Sub32(c.period, 4 * c.portamentoMemory);
+      c.period = std::max(period, 1);
       c.periodOffset = 0;
       c.flags |= kFlagFrequency;
+      EndNoteBelowPeriodOne(r, period);
       break;
+    }
     case xm::kPortaDown:
       c.period =
           std::max(Add32(c.period, 4 * (r.s.rules.portamentoMemoriesApart ? c.portamentoDownMemory

@@ -24,6 +24,11 @@ struct TrackerRules {
   // guard against a loop set going round for ever, as two loops sharing a
   // channel's count can (the engine plays them for ever).
   bool repeatedLoopMovesOn = all_;
+  // With Amiga periods, a slide up (1xx, E1x, X1x) that takes the period
+  // below 1 ends the note: it fades out and the channel is silent until its
+  // next note (the engine holds the period at 1, or lower for the fine
+  // slides, and plays on at a pitch far above hearing, aliased).
+  bool amigaSlidesEndTheNote = all_;
   // Kxx releases the note at the tick it names (the engine releases on the
   // row's first tick whatever it names).
   bool keyOffAtItsTick = all_;

@@ -255,6 +255,21 @@ const ModeCase kCases[] = {
        Put(s, 3, {0, 0, 0, 0xE, 0x61});
      },
      6 * 4 + 1, OrderAndRow, 0 << 8 | 0, 1 << 8 | 0},
+    {"an Amiga slide up past the lowest period ends the note",
+     [](xmw::Song& s) {
+       s.linearPeriods = false;
+       Put(s, 0, {Note("C-7"), 1, 0, 0x1, 0x40});  // period 214, 256 a tick
+     },
+     2, PlaysEmptySample, 0, 1},
+    {"... as does a fine slide",
+     [](xmw::Song& s) {
+       s.linearPeriods = false;
+       Put(s, 0, {Note("C-7"), 1, 0, 0xE, 0x1F});
+       Put(s, 1, {0, 0, 0, 0xE, 0x1F});
+       Put(s, 2, {0, 0, 0, 0xE, 0x1F});
+       Put(s, 3, {0, 0, 0, 0xE, 0x1F});  // 214 - 4 * 60
+     },
+     3 * 4 + 1, PlaysEmptySample, 0, 1},
     {"EC0 cuts the note at once",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0xE, 0xC0});

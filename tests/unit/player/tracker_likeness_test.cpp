@@ -43,8 +43,12 @@ Frames RenderOurs(const std::vector<uint8_t>& bytes, bool compatible) {
   Frames out;
   if (!loaded) return out;
   int16_t block[Engine::kBlockValues];
-  while (const uint32_t frames = engine.RenderFrames(block))
-    out.insert(out.end(), block, block + 2 * frames);
+  // A minute at most: the engine's own rules play some loop sets for ever.
+  while (out.size() < 2u * 60 * Engine::kFrameRate)
+    if (const uint32_t frames = engine.RenderFrames(block))
+      out.insert(out.end(), block, block + 2 * frames);
+    else
+      break;
   return out;
 }
 
@@ -253,6 +257,17 @@ const Point kPoints[] = {
        Put(s, 0, 6, 0, {G5, 1, 0, 0xE, 0x61});
        Put(s, 0, 10, 1, {C5, 1, 0, 0xE, 0x62});
        Put(s, 1, 0, 0, {E5, 1, 0, 0, 0});
+     }},
+    {"amiga-slides-past-the-lowest-period",
+     [](xmw::Song& s) {
+       s.linearPeriods = false;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {Note("C-7"), 1, 0, 0x1, 0x08});
+         Put(s, p, 1, 0, {0, 0, 0, 0x1, 0x08});
+         Put(s, p, 4, 0, {0, 0, 0, 0xC, 0x40});
+         Put(s, p, 8, 0, {C5, 1, 0, 0xE, 0x1F});
+         for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, 0xE, 0x1F});
+       }
      }},
     {"note-cut-0",
      [](xmw::Song& s) {
