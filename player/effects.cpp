@@ -55,6 +55,22 @@ void VibratoStep(const Engine::State& s, ChannelState& c, bool firstTick) {
   c.periodOffset = s.linear() ? -offset : offset;
 }
 
+// The volume column's vibrato steps on the row's later ticks; in the
+// tracker's vibrato (TrackerRules::trackerVibrato) its first tick plays the
+// wave where it stands, as effect 4's does.
+void ColumnVibratoStep(const Engine::State& s, ChannelState& c, bool firstTick) {
+  if (!firstTick || s.rules.trackerVibrato) VibratoStep(s, c, firstTick);
+}
+
+// Whether the volume column has stepped the vibrato this tick already, which
+// takes the place of the effect's step (TrackerRules::oneVibratoStepWhenSaved).
+bool ColumnVibratedInstead(const ChannelRow& r) {
+  if (!r.s.rules.oneVibratoStepWhenSaved) return false;
+  const uint8_t kind = r.cell.volume >> 4;
+  return kind == xm::kColumnVibrato ||
+         (kind == xm::kColumnVibratoSpeed && r.s.rules.columnVibratoSpeedVibratesWhenSaved);
+}
+
 void TremoloStep(ChannelState& c) {
   const int32_t w = Wave(static_cast<uint8_t>(c.waveformControl >> 4), c.tremoloPosition);
   c.tremoloPosition = static_cast<uint8_t>((c.tremoloPosition + c.tremoloSpeed) % 64);
@@ -464,11 +480,12 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
       if (firstTick) SetVolume(c, c.volume + y);
       break;
     case xm::kColumnVibratoSpeed:
-      if (firstTick) c.vibratoSpeed = y;
+      if (firstTick && (y != 0 || !s.rules.columnVibratoZeroKeeps)) c.vibratoSpeed = y;
+      if (s.rules.columnVibratoSpeedVibratesWhenSaved) ColumnVibratoStep(s, c, firstTick);
       break;
     case xm::kColumnVibrato:
-      c.vibratoDepth = static_cast<int8_t>(y);
-      if (!firstTick) VibratoStep(s, c, false);
+      if (y != 0 || !s.rules.columnVibratoZeroKeeps) c.vibratoDepth = static_cast<int8_t>(y);
+      ColumnVibratoStep(s, c, firstTick);
       break;
     case xm::kColumnSetPanning:
       if (!firstTick) break;
@@ -632,14 +649,14 @@ void LaterTickEffect(ChannelRow& r) {
       TonePortamentoStep(c);
       break;
     case xm::kVibrato:
-      VibratoStep(r.s, c, false);
+      if (!ColumnVibratedInstead(r)) VibratoStep(r.s, c, false);
       break;
     case xm::kTonePortaVolumeSlide:
       TonePortamentoStep(c);
       VolumeSlideStep(c);
       break;
     case xm::kVibratoVolumeSlide:
-      VibratoStep(r.s, c, false);
+      if (!ColumnVibratedInstead(r)) VibratoStep(r.s, c, false);
       VolumeSlideStep(c);
       break;
     case xm::kTremolo:

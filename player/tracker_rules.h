@@ -29,6 +29,10 @@ struct TrackerRules {
   // next note (the engine holds the period at 1, or lower for the fine
   // slides, and plays on at a pitch far above hearing, aliased).
   bool amigaSlidesEndTheNote = all_;
+  // The volume column's vibrato speed or depth of 0 (A0, B0) keeps the one
+  // the vibrato has (the engine sets it to 0, which stops the vibrato of
+  // effect 4 beside it).
+  bool columnVibratoZeroKeeps = all_;
   // Kxx releases the note at the tick it names (the engine releases on the
   // row's first tick whatever it names).
   bool keyOffAtItsTick = all_;
@@ -178,6 +182,12 @@ struct TrackerRules {
   // pattern plays on, when another channel's loop brings its row round again
   // (in other songs, and in the engine, it starts again from its count).
   bool finishedLoopsStayWhenSaved = all_;
+  // The volume column's vibrato speed (Ax) also steps the vibrato on the
+  // row's later ticks, as its vibrato (Bx) does.
+  bool columnVibratoSpeedVibratesWhenSaved = all_;
+  // A vibrato in both the volume column and the effect (4xy, 6xy) steps
+  // once a tick, not twice.
+  bool oneVibratoStepWhenSaved = all_;
   // A pattern loop that jumps back stays in its pattern even beside a
   // pattern break or a position jump, whichever channel holds it; the break
   // or jump acts on the pass that ends the loop.
@@ -195,6 +205,7 @@ struct TrackerRules {
     retriggerZeroEveryTickWhenSaved = panningSlidesFourfoldWhenSaved = false;
     tonePortaRestartsEndedWhenSaved = tonePortaSwitchesSampleWhenSaved = false;
     loopBeforeBreakWhenSaved = finishedLoopsStayWhenSaved = false;
+    columnVibratoSpeedVibratesWhenSaved = oneVibratoStepWhenSaved = false;
   }
 };
 

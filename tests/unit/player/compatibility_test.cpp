@@ -270,6 +270,31 @@ const ModeCase kCases[] = {
        Put(s, 3, {0, 0, 0, 0xE, 0x1F});  // 214 - 4 * 60
      },
      3 * 4 + 1, PlaysEmptySample, 0, 1},
+    {"a volume-column vibrato of depth 0 keeps the depth",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x4, 0x46});
+       Put(s, 1, {0, 0, 0xB0, 0x4, 0x00});
+     },
+     4 + 2, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoDepth; }, 0, 6},
+    {"... and its first tick holds the wave where it stands",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0x4, 0x88});
+       Put(s, 1, {0, 0, 0xB8, 0, 0});
+     },
+     4 + 1, PeriodOffset, 0, -(8 * 90) / 16},
+    {"the volume column's vibrato speed also vibrates in a song the tracker saved",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0, 0x4, 0x88});
+       Put(s, 1, {0, 0, 0xA8, 0, 0});
+     },
+     4 + 4, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoPosition; }, 32, 48},
+    {"... where a vibrato in both columns steps once a tick",
+     [](xmw::Song& s) {
+       s.tracker = "FastTracker v2.00   ";
+       Put(s, 0, {C4, 1, 0xB8, 0x4, 0x80});
+     },
+     3, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoPosition; }, 40, 16},
     {"EC0 cuts the note at once",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0xE, 0xC0});

@@ -269,6 +269,16 @@ const Point kPoints[] = {
          for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, 0xE, 0x1F});
        }
      }},
+    {"volume-column-vibrato",
+     [](xmw::Song& s) {
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0xA4, 0, 0});
+         for (int r = 1; r < 4; ++r) Put(s, p, r, 0, {0, 0, 0xB6, 0, 0});
+         for (int r = 4; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0xA3, 0, 0});  // speed alone
+         Put(s, p, 8, 0, {E5, 1, 0, 0x4, 0x46});
+         for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0xB0, 0x4, 0x00});  // depth 0
+       }
+     }},
     {"note-cut-0",
      [](xmw::Song& s) {
        s.speed = 16;
@@ -644,6 +654,7 @@ const char* const kAlsoSavedByTheTracker[] = {
     "tone-portamento-to-another-instrument",
     "pattern-loop-beside-a-break",
     "pattern-loops-for-ever",
+    "volume-column-vibrato",
     "pattern-loops-on-two-channels",
     "portamento-memories",
 };
