@@ -119,6 +119,20 @@ leftovers=$(ls -A | grep -c '^\.')
 [ "$leftovers" = 0 ] || fail "temporary files were left: $(ls -A)"
 echo "ok: a rejected or interrupted render leaves no file and the old one intact"
 
+# A file that cannot grow (here by a size limit) fails the writes of every engine
+# rendering into it: said once, and the old file left as it was.
+for engines in 2 4; do
+  (trap '' XFSZ; ulimit -f 6000; VZ_RENDER_THREADS=$engines "$RENDER" -q song.xm out.wav 2>err.txt)
+  status=$?
+  [ "$status" = 1 ] || fail "a render past the size limit ended with status $status"
+  [ "$(grep -c 'cannot write out.wav: File too large' err.txt)" = 1 ] && [ "$(wc -l <err.txt)" = 1 ] ||
+    fail "a failed write with $engines engines was not said once: $(cat err.txt)"
+  [ "$(cat out.wav)" = keep ] || fail "a failed write changed the existing output"
+  leftovers=$(ls -A | grep -c '^\.')
+  [ "$leftovers" = 0 ] || fail "a failed write left temporary files: $(ls -A)"
+done
+echo "ok: a write that fails in every engine is said once and leaves the old file intact"
+
 # A tool started with standard error closed must not let the output file take its place.
 "$RENDER" -q -s 2 song.xm quiet.wav && "$RENDER" -s 2 song.xm closed.wav 2>&- ||
   fail "a render with standard error closed failed"

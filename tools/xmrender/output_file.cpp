@@ -61,7 +61,7 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Fail(const std::string& what) {
-  std::fprintf(stderr, "%s: %s\n", program_, what.c_str());
+  if (!failed_.exchange(true)) std::fprintf(stderr, "%s: %s\n", program_, what.c_str());
   return false;
 }
 

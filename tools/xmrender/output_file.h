@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -60,6 +61,7 @@ class OutputFile {
   const std::string& name() const { return shown_; }
 
  private:
+  // Prints why, once: writers on several threads may each fail after the first.
   bool Fail(const std::string& what);
   // Write (offset -1) or WriteAt.
   bool WriteAll(const void* data, size_t size, off_t offset);
@@ -73,4 +75,5 @@ class OutputFile {
   mode_t mode_ = 0;
   bool replacing_ = false;  // the target existed: its old content is kept safe
   off_t written_ = 0;       // the file offset writes go to
+  std::atomic<bool> failed_ = false;
 };
