@@ -15,6 +15,11 @@ uint32_t RowBit(int32_t order, int32_t row) {
   return static_cast<uint32_t>(order & 0xFF) * 256 + static_cast<uint32_t>(row & 0xFF);
 }
 
+// Only a pattern loop names a next row without a next order entry.
+bool LoopJumpsBack(const Engine::State& s) {
+  return s.nextRow >= 0 && s.nextOrder < 0;
+}
+
 }  // namespace
 
 bool FullEndingReached(Engine::State& s) {
@@ -28,7 +33,7 @@ bool FullEndingReached(Engine::State& s) {
 }
 
 bool RepeatsALoopPass(Engine::State& s) {
-  if (s.nextRow < 0 || s.nextOrder >= 0) return false;  // no pattern loop's jump
+  if (!LoopJumpsBack(s)) return false;
   // FNV-1a over where the pass starts and every channel's loop count.
   uint64_t key = 14695981039346656037ull;
   auto mix = [&key](uint32_t value) { key = (key ^ value) * 1099511628211ull; };
@@ -44,8 +49,7 @@ bool RepeatsALoopPass(Engine::State& s) {
 }
 
 void ForgetLoopedRows(Engine::State& s) {
-  // Only a pattern loop names a next row without a next order entry.
-  if (s.nextRow < 0 || s.nextOrder >= 0) return;
+  if (!LoopJumpsBack(s)) return;
   const int32_t from = std::min(s.nextRow, s.row);
   const int32_t to = std::max(s.nextRow, s.row);
   for (int32_t row = from; row <= to && row < 256; ++row) {

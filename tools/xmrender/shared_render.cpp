@@ -99,18 +99,24 @@ void SharedRender::Finish(Range& r, State state) {
   changed_.notify_all();
 }
 
-SharedRender::State SharedRender::RenderRange(Engine& engine, uint64_t& at, Range& r,
-                                              int16_t* chunk, uint64_t chunkBlocks) {
-  while (at < r.first) {
-    if (Stopped()) return State::kCut;
-    const uint64_t step = std::min(r.first - at, kLongestSkip);
+bool SharedRender::SkipTo(Engine& engine, uint64_t& at, uint64_t target) const {
+  while (at < target) {
+    if (Stopped()) return false;
+    const uint64_t step = std::min(target - at, kLongestSkip);
     const uint64_t gone = engine.SkipBlocks(step);
     at += gone;
-    if (gone < step) {  // the song ends before the range: its blocks stay empty
-      std::lock_guard<std::mutex> lock(mutex_);
-      ended_ = true;
-      return State::kDone;
-    }
+    if (gone < step) break;
+  }
+  return true;
+}
+
+SharedRender::State SharedRender::RenderRange(Engine& engine, uint64_t& at, Range& r,
+                                              int16_t* chunk, uint64_t chunkBlocks) {
+  if (!SkipTo(engine, at, r.first)) return State::kCut;
+  if (at < r.first) {  // the song ends before the range: its blocks stay empty
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+    return State::kDone;
   }
   uint64_t held = 0, heldBytes = 0, heldFirst = r.first;  // blocks not yet written
   for (uint64_t i = r.first; i < r.first + r.count; ++i) {
@@ -265,13 +271,7 @@ bool SharedRender::RenderOwn(Engine& engine, uint64_t& at, Range& r, const Room&
       if (!ok) return false;
     }
   }
-  while (at < r.first) {
-    if (st::StopSignal()) return false;
-    const uint64_t step = std::min(r.first - at, kLongestSkip);
-    const uint64_t gone = engine.SkipBlocks(step);
-    at += gone;
-    if (gone < step) break;
-  }
+  if (!SkipTo(engine, at, r.first)) return false;
   uint64_t i = r.first;
   if (at == r.first) {
     for (; i < r.first + r.count; ++i) {

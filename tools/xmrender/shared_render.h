@@ -84,6 +84,10 @@ class SharedRender {
   // chunk, of chunkBlocks) into the file.
   State RenderRange(vz::player::Engine& engine, uint64_t& at, Range& r, int16_t* chunk,
                     uint64_t chunkBlocks);
+  // Moves engine, which is at block `at`, on to `target` without mixing, in steps
+  // so that a stop is not kept waiting; `at` stays short of it where the song
+  // ends first. False when a stop came.
+  bool SkipTo(vz::player::Engine& engine, uint64_t& at, uint64_t target) const;
   void Finish(Range& r, State state);
   // Hands on the finished ranges at the front; false on a failure or a stop.
   bool Drain(const Emit& emit);
