@@ -305,8 +305,9 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
 }
 
 // Without out, the voice only moves on as mixing would move it.
+// rampUp and rampDown: the short ramp's frames, 0 for the engine's 128 either way.
 void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames, bool fine,
-              bool quickRamps) {
+              int32_t rampUp, int32_t rampDown) {
   uint32_t framesLeft = frames;
   while (framesLeft > 0 && v.sample) {
     const Sample& s = *v.sample;
@@ -352,11 +353,12 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         v.rampLength = v.longRamp != 0 && sounding ? v.longRamp : 0;
         v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
         v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
-        // The reference ramps a level up in 17 frames and down in 46
-        // (TrackerRules::quickRamps); the engine takes 128 either way.
+        // The reference's ramps (TrackerRules::quickRamps, rampsOf5ms) are
+        // set apart up and down; the engine takes 128 either way.
         int32_t rampFrames = 128;
-        if (quickRamps) {
-          rampFrames = Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? 17 : 46;
+        if (rampUp != 0) {
+          rampFrames =
+              Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? rampUp : rampDown;
           v.rightIncrement = Sub32(right, v.rightCurrent) / rampFrames;
           v.leftIncrement = Sub32(left, v.leftCurrent) / rampFrames;
         }
@@ -499,9 +501,12 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
 void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
   const MixKernels& kernels = KernelsOf(ActiveMixPath());
   const int32_t voiceCount = 2 * s.channelCount;
+  // 5 ms (at 48 kHz) for the tracker's own songs, 17 up and 46 down for others.
+  const int32_t rampUp = s.rules.rampsOf5ms ? 240 : s.rules.quickRamps ? 17 : 0;
+  const int32_t rampDown = s.rules.rampsOf5ms ? 240 : s.rules.quickRamps ? 46 : 0;
   for (int32_t i = 0; i < voiceCount; ++i)
     if (s.voices[i].sample)
-      MixVoice(kernels, s.voices[i], mix, frames, s.rules.fineVolume, s.rules.quickRamps);
+      MixVoice(kernels, s.voices[i], mix, frames, s.rules.fineVolume, rampUp, rampDown);
 }
 
 void ConvertBlock(const int32_t* mix, int16_t* out) {

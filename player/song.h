@@ -144,7 +144,7 @@ struct ChannelState {
   uint8_t patternLoopCounter = 0;
   int32_t patternLoopRow = 0;
   // The row of the loop that last ran its course in this pattern, or -1
-  // (TrackerRules::finishedLoopsStayWhenSaved).
+  // (TrackerRules::finishedLoopsStay).
   int32_t finishedLoopRow = -1;
   uint8_t noteWithRelative = 0;
   uint8_t previousEffect = 0;
@@ -189,10 +189,8 @@ struct Engine::State {
   bool loaded = false;
   bool playOnce = false;
   bool fullEnding = false;  // see PlayOptions
-  TrackerRules rules;       // set by PlayOptions::trackerCompatible
-  // The header names the tracker itself as the program that saved the song
-  // (other trackers write their own names, or pad this one differently).
-  bool savedByTheTracker = false;
+  TrackerRules rules;       // by PlayOptions::trackerCompatible and the song's maker
+  SongMaker maker;          // who saved the song, as the reference decides it
   bool ended = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.
@@ -230,7 +228,7 @@ struct Engine::State {
   // The row the next pattern starts at when this one ends by itself
   // (TrackerRules::loopRowCarried).
   int32_t nextPatternRow = 0;
-  // This row's pattern loop jumped back (TrackerRules::loopBeforeBreakWhenSaved).
+  // This row's pattern loop jumped back (TrackerRules::loopBeforeBreak).
   bool loopJumped = false;
   // The passes pattern loops have started since the song last went back to
   // an earlier order (TrackerRules::repeatedLoopMovesOn), hashed.

@@ -639,9 +639,9 @@ const Point kPoints[] = {
      0.98},
 };
 
-// Points played again as a song the tracker itself saved: the reference
-// plays those by rules of their own.
-const char* const kAlsoSavedByTheTracker[] = {
+// Points played again as ModPlug saved them, under the tracker's name: the
+// reference plays those by rules of their own.
+const char* const kAlsoAsModPlug[] = {
     "key-off-at-its-tick",
     "tremor",
     "pattern-loop-row-carried",
@@ -663,6 +663,31 @@ bool HaveOpenmpt() {
   return std::system("command -v openmpt123 >/dev/null 2>&1") == 0;
 }
 
+// The reference's "Tracker" line for the file: who it takes to have saved it.
+std::string ReferenceTracker(const fs::path& xm) {
+  const std::string command = "openmpt123 --info '" + xm.string() + "' 2>/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string tracker;
+  char line[512];
+  const std::string key = "Tracker....: ";
+  while (std::fgets(line, sizeof line, pipe)) {
+    const std::string text = line;
+    if (text.compare(0, key.size(), key) == 0)
+      tracker = text.substr(key.size(), text.find_last_not_of("\r\n") + 1 - key.size());
+  }
+  ::pclose(pipe);
+  return tracker;
+}
+
+std::string OurTracker(const std::vector<uint8_t>& bytes) {
+  Engine engine;
+  MemorySongSource source(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  PlayOptions options;
+  options.trackerCompatible = true;
+  return engine.LoadFrom(source, options) ? engine.Info().tracker : "";
+}
+
 TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
   if (!HaveOpenmpt()) GTEST_SKIP() << "openmpt123 is not installed";
   const char* keep = std::getenv("VZ_LIKENESS_DIR");
@@ -671,19 +696,29 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
       keep ? fs::path(keep)
            : fs::temp_directory_path() / ("vz_likeness_test." + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::vector<std::pair<const Point*, bool>> runs;  // each point, and whether saved by the tracker
+  // Each point as the module writes it (another program's song), as the
+  // tracker itself saves it, and some as ModPlug did.
+  std::vector<std::pair<const Point*, xmw::SavedAs>> runs;
   for (const Point& point : kPoints) {
-    runs.emplace_back(&point, false);
-    for (const char* name : kAlsoSavedByTheTracker)
-      if (std::string(name) == point.name) runs.emplace_back(&point, true);
+    runs.emplace_back(&point, xmw::SavedAs::kAsGiven);
+    runs.emplace_back(&point, xmw::SavedAs::kFastTracker2);
+    for (const char* name : kAlsoAsModPlug)
+      if (std::string(name) == point.name) runs.emplace_back(&point, xmw::SavedAs::kModPlug);
   }
-  for (const auto& [point, saved] : runs) {
+  for (const auto& [point, savedAs] : runs) {
     xmw::Song song = Module();
     point->build(song);
-    if (saved) song.tracker = "FastTracker v2.00   ";
-    const std::string name = (saved ? "saved-" : "") + std::string(point->name);
+    // A point that names its maker is played as that one only.
+    if (savedAs != xmw::SavedAs::kAsGiven && song.tracker != Module().tracker) continue;
+    song.savedAs = savedAs;
+    const char* prefix = savedAs == xmw::SavedAs::kFastTracker2 ? "ft2-"
+                         : savedAs == xmw::SavedAs::kModPlug    ? "modplug-"
+                                                                : "";
+    const std::string name = prefix + std::string(point->name);
     const fs::path xm = dir / (name + ".xm");
     ASSERT_TRUE(xmw::SaveXm(song, xm.string()));
+    const std::vector<uint8_t> bytes = xmw::WriteXm(song);
+    EXPECT_EQ(OurTracker(bytes), ReferenceTracker(xm)) << name;
     const std::string command =
         "openmpt123 --quiet --force --render --no-float --filter 2 --dither 0 --samplerate 48000 "
         "'" +
@@ -691,7 +726,6 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
     ASSERT_EQ(std::system(command.c_str()), 0) << name;
     const Frames reference = ReadWav(xm.string() + ".wav");
     ASSERT_FALSE(reference.empty()) << name;
-    const std::vector<uint8_t> bytes = xmw::WriteXm(song);
     const Frames compatible = RenderOurs(bytes, true);
     const Likeness l = Compare(compatible, reference);
     std::printf("%-30s compatible: level %.3f pitch %.3f\n", name.c_str(), l.level, l.pitch);
