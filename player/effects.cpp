@@ -317,7 +317,9 @@ void NoteDelayTick(ChannelRow& r) {
   // Until its tick the row's note is not heard; after it, the note plays on
   // as any other.
   if (r.s.tick < r.y()) c.flags = 0;
-  if (r.s.tick != r.y()) return;
+  const int32_t tick =
+      r.s.rules.noteDelayInEachRepeat && r.s.speed > 0 ? r.s.tick % r.s.speed : r.s.tick;
+  if (tick != r.y()) return;
   if (IsKeyOffNote(r.cell)) {
     ReleaseNote(r.s, c, r.inst);
     if (r.s.rules.trackerKeyOff) {

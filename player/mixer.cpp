@@ -7,6 +7,8 @@
 #include "player/mixer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "player/envelope.h"
@@ -26,7 +28,26 @@ constexpr int32_t kMaxLevel = 64 * 64 * 255;
 // songs with it (measured: a centred voice 6.0 dB below a hard-panned one, a voice
 // at 0x40 2.5 dB and 12 dB down), and an equal-power law made their stereo balance
 // differ from it.
-void SetSideTargets(Voice& v, bool fine) {
+// sqrt(p / 256) in 1/65536 for each panning p, and 1 for 256.
+const std::array<uint32_t, 257>& SquareRootShares() {
+  static const std::array<uint32_t, 257> shares = [] {
+    std::array<uint32_t, 257> t{};
+    for (uint32_t p = 0; p <= 256; ++p)
+      t[p] = static_cast<uint32_t>(std::lround(std::sqrt(p / 256.0) * 65536.0));
+    return t;
+  }();
+  return shares;
+}
+
+void SetSideTargets(Voice& v, bool fine, bool squareRoot) {
+  if (squareRoot) {
+    // Shares of 256 - p and p, as the reference takes them.
+    const std::array<uint32_t, 257>& share = SquareRootShares();
+    const uint64_t total = v.totalVolume;
+    v.rightTarget = static_cast<int32_t>((total * share[v.panning] + 32768u) >> 16);
+    v.leftTarget = static_cast<int32_t>((total * share[256u - v.panning] + 32768u) >> 16);
+    return;
+  }
   // Fine volumes are rounded to the nearest step; the engine's truncate.
   const uint32_t half = fine ? 127u : 0u;
   v.rightTarget = static_cast<int32_t>((v.totalVolume * v.panning + half) / 255u);
@@ -432,7 +453,7 @@ void UpdateVoiceVolume(const Engine::State& s, ChannelState& c) {
   // 0..127, or 0..16320 in 1/128 steps, rounded, with fine volumes.
   v.totalVolume = s.rules.fineVolume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
                                      : static_cast<uint32_t>(product >> 35);
-  SetSideTargets(v, s.rules.fineVolume);
+  SetSideTargets(v, s.rules.fineVolume, s.rules.squareRootPanning);
 }
 
 void SwitchVoiceSample(Voice& v, const Sample* sample) {
@@ -493,7 +514,7 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int32_t p =
         std::clamp(Add32(c.panning, Mul32(Sub32(c.panningEnvelope.output, 32), room)), 0, 255);
     v.panning = static_cast<uint32_t>(p);
-    SetSideTargets(v, s.rules.fineVolume);
+    SetSideTargets(v, s.rules.fineVolume, s.rules.squareRootPanning);
   }
   if (c.flags & kFlagFrequency) v.step = PeriodToStep(s.linear(), c.period, c.periodOffset);
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace vz::player {
 namespace {
 
@@ -78,6 +77,9 @@ SongMaker ClassifyMaker(const MakerEvidence& e) {
     return {kFastTracker2, 0, "FastTracker 2 or compatible"};
   }
   if (StartsWith(name, "OpenMPT ") || name == "OpenMPT") return OpenMptMaker(name);
+  // Only with something after the program's name, as the reference reads it.
+  if (StartsWith(name, "MilkyTracker ") || StartsWith(name, "Fasttracker II clone"))
+    return {kTrackerClone, 0, name};
   return {kOtherMaker, 0, name.empty() ? "Unknown" : name};
 }
 

@@ -13,12 +13,13 @@ namespace vz::player {
 // The classes the reference tells apart by how it plays them. Bits, so that a
 // rule can name several (TrackerRules).
 enum Maker : uint8_t {
-  kFastTracker2 = 1,  // the tracker itself (5 ms ramps and all of its ways)
-  kModPlug = 2,       // ModPlug Tracker up to 1.16, saving under the tracker's name
-  kOpenMpt = 4,       // OpenMPT from 1.17 on, with the version that saved the song
-  kOtherMaker = 8,    // any other program, and files the reference cannot place
+  kFastTracker2 = 1,   // the tracker itself (5 ms ramps and all of its ways)
+  kModPlug = 2,        // ModPlug Tracker up to 1.16, saving under the tracker's name
+  kOpenMpt = 4,        // OpenMPT from 1.17 on, with the version that saved the song
+  kOtherMaker = 8,     // any other program, and files the reference cannot place
+  kTrackerClone = 16,  // programs the reference takes for the tracker's clones (MilkyTracker)
 };
-constexpr uint8_t kEveryMaker = kFastTracker2 | kModPlug | kOpenMpt | kOtherMaker;
+constexpr uint8_t kEveryMaker = kFastTracker2 | kModPlug | kOpenMpt | kOtherMaker | kTrackerClone;
 
 // What the loader sees of a file that tells the makers apart.
 struct MakerEvidence {

@@ -106,6 +106,11 @@ struct TrackerRules {
   // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it again at the old note's
   // period, even with the sample of a new instrument.
   bool noteDelayWithoutNote = For(kEveryMaker);
+  // In a row that EEx repeats, a note delay counts its ticks in each repeat
+  // afresh: the note starts again in every repeat at its tick, and a delay
+  // of the speed or more never starts it (the engine counts through the
+  // repeats, so the note starts once, even after the first repeat).
+  bool noteDelayInEachRepeat = For(kNotModPlug);
   // EAx and EBx remember their parameters apart (the engine's fine volume
   // slides share one memory).
   bool separateFineVolumeMemories = For(kEveryMaker);
@@ -165,6 +170,11 @@ struct TrackerRules {
   // (the engine's take 128 either way, so its note starts are soft and its
   // ends linger). The tracker's own songs ramp 5 ms both ways instead.
   bool quickRamps = For(kNotFastTracker2);
+  // Panning shares a note's level out by square roots, so a centred note
+  // plays at 0.71 on both sides (the engine's shares are linear: 0.5), as
+  // the reference plays the tracker's songs, its clones' and OpenMPT's from
+  // 1.22.07.19 on.
+  bool squareRootPanning = For(kFastTracker2 | kTrackerClone | kOpenMpt, 0x01220719);
   // The short ramps take 5 ms (240 frames) up and down, as the reference
   // renders the tracker's own songs; a change on a row's later tick still
   // ramps over the tick (tickLongRamps).

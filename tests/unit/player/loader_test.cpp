@@ -489,7 +489,10 @@ TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
       {"OpenMPT, a short version", named("OpenMPT 1.22.7.19"), "OpenMPT 1.22.07.19", kOpenMpt},
       {"OpenMPT, a release candidate", named("OpenMPT 1.17RC2"), "OpenMPT 1.17", kOpenMpt},
       {"OpenMPT before 1.17", named("OpenMPT 1.16"), "OpenMPT 1.16", kOtherMaker},
-      {"another program", named("MilkyTracker 1.03.00"), "MilkyTracker 1.03.00", kOtherMaker},
+      {"a clone of the tracker", named("MilkyTracker 1.03.00"), "MilkyTracker 1.03.00",
+       kTrackerClone},
+      {"... named without its version", named("MilkyTracker"), "MilkyTracker", kOtherMaker},
+      {"another program", named("MadTracker 2.0"), "MadTracker 2.0", kOtherMaker},
       {"no name", named(""), "Unknown", kOtherMaker},
   };
   for (const auto& c : cases) {

@@ -363,6 +363,20 @@ const Point kPoints[] = {
          Put(s, p, 10, 0, {0, 1, 0x30, 0xE, 0xD3});
        }
      }},
+    {"note-delay-in-pattern-delay",
+     [](xmw::Song& s) {
+       // A short hit, so that each start is heard apart, ending at 0: the
+       // reference lets a sample's last value die away.
+       std::vector<int16_t> hit(640);
+       for (size_t i = 0; i < 600; ++i) hit[i] = static_cast<int16_t>(i % 32 < 16 ? 9000 : -9000);
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(hit);
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0xE, 0xD2});
+         Put(s, p, 0, 1, {0, 0, 0, 0xE, 0xE2});
+         Put(s, p, 8, 0, {E5, 1, 0, 0xE, 0xD7});  // never: as long as the speed and more
+         Put(s, p, 8, 1, {0, 0, 0, 0xE, 0xE1});
+       }
+     }},
     {"note-delay-without-note-saved-by-the-tracker",
      [](xmw::Song& s) {
        s.tracker = "FastTracker v2.00   ";
@@ -642,6 +656,7 @@ const Point kPoints[] = {
 // Points played again as ModPlug saved them, under the tracker's name: the
 // reference plays those by rules of their own.
 const char* const kAlsoAsModPlug[] = {
+    "note-delay-in-pattern-delay",
     "key-off-at-its-tick",
     "tremor",
     "pattern-loop-row-carried",
