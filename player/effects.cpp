@@ -414,6 +414,7 @@ void ReleaseKeepingVolume(ChannelState& c) {
 void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst) {
   ReleaseKeepingVolume(c);
   if (inst && (inst->volume.type & kEnvelopeOn)) return;
+  if (s.rules.keyOffFadesWithoutEnvelope) c.fadesWithoutEnvelope = 1;
   if (s.rules.trackerKeyOff)
     SetVolume(c, 0);
   else
@@ -444,6 +445,7 @@ void KeyOffEffectFirstTick(const Engine::State& s, ChannelState& c, const Cell& 
   if (cell.effect != xm::kKeyOff) return;
   if (s.rules.keyOffEffectEarly) {
     ReleaseKeepingVolume(c);
+    c.fadesWithoutEnvelope = 1;
     return;
   }
   if (!s.rules.keyOffAtItsTick || cell.param == 0) ReleaseNote(s, c, inst);

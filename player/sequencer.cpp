@@ -42,8 +42,10 @@ void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* in
   StepEnvelopes(c, inst);
   if (!c.keyOff) return;
   if (!(inst && (inst->volume.type & kEnvelopeOn))) {
-    if (s.rules.trackerKeyOff) return;
-    c.volumeEnvelope.output = 0;
+    if (!s.rules.trackerKeyOff)
+      c.volumeEnvelope.output = 0;
+    else if (!c.fadesWithoutEnvelope)
+      return;
   }
   FadeoutStep(c, inst);
   c.flags |= kFlagVolume;

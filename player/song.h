@@ -138,6 +138,9 @@ struct ChannelState {
   int32_t periodOffset = 0;
   int32_t panning = 0;
   uint8_t keyOff = 0;
+  // Released notes of an instrument without a volume envelope fade out too
+  // (TrackerRules::keyOffFadesWithoutEnvelope, keyOffEffectEarly).
+  uint8_t fadesWithoutEnvelope = 0;
   int32_t basePeriod = 0;
   uint32_t sampleOffsetMemory = 0;
   int32_t portamentoTarget = 0;

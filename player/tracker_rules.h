@@ -91,12 +91,17 @@ struct TrackerRules {
   // tick, linear periods bending upward first).
   bool trackerVibrato = For(kEveryMaker);
   // A key-off of an instrument without a volume envelope sets the channel's
-  // volume to 0 and the note plays on without fading, so a later volume
-  // brings it back (the engine silences the note until the next one). On a
+  // volume to 0 and the note plays on, so a later volume brings it back
+  // (the engine silences the note until the next one); it fades only by
+  // keyOffFadesWithoutEnvelope. On a
   // key-off row the instrument number only resets volume and panning; a
   // key-off delayed by EDx releases, starts the envelopes and fadeout over
   // and takes the row's volume column at its tick.
   bool trackerKeyOff = For(kEveryMaker);
+  // ... and its fadeout runs from the key-off all the same, so the volume an
+  // instrument number beside it or a later volume brings back dies away at
+  // the instrument's fadeout rate (ModPlug's play on unfaded).
+  bool keyOffFadesWithoutEnvelope = For(kNotModPlug);
   // An instrument number without a note resets volume and panning from the
   // sample playing and restarts its envelopes; the instrument it names waits
   // for the next note (the engine switches to it at once).
@@ -188,7 +193,8 @@ struct TrackerRules {
   // on (noteDelayWithoutNote).
   bool noteDelayRestartsNothing = For(kModPlug);
   // Kxx releases the note on the row's first tick whatever tick it names; a
-  // note without a volume envelope keeps its volume.
+  // note without a volume envelope keeps its volume and fades out at the
+  // instrument's fadeout rate.
   bool keyOffEffectEarly = For(kModPlug);
   // The tremor's silence ends with the effect: a row without Txy sounds.
   bool tremorSilenceEnds = For(kModPlug);

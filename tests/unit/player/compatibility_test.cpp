@@ -441,6 +441,38 @@ const ModeCase kCases[] = {
        Put(s, 1, {xm::kKeyOffNote, 0, 0x10 + 32, 0, 0});
      },
      4 + 1, TotalVolume, 0, 16320 / 2},
+    {"... but fades from the key-off at the instrument's fadeout",
+     [](xmw::Song& s) {
+       s.instruments[0].fadeout = 1024;  // 1/32 a tick
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
+       Put(s, 2, {0, 0, 0x10 + 32, 0, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 / 2 * 27 / 32},
+    {"... as does the volume an instrument number beside it brings back",
+     [](xmw::Song& s) {
+       s.instruments[0].fadeout = 1024;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0, 0, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 * 27 / 32},
+    {"... as does Kxx's in ModPlug's songs, keeping the volume",
+     [](xmw::Song& s) {
+       s.savedAs = xmw::SavedAs::kModPlug;
+       s.instruments[0].fadeout = 1024;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0x14, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 * 27 / 32},
+    {"... but not in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.savedAs = xmw::SavedAs::kModPlug;
+       s.instruments[0].fadeout = 1024;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
+       Put(s, 2, {0, 0, 0x10 + 32, 0, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 / 2},
     {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
      [](xmw::Song& s) {
        xmw::Envelope& e = s.instruments[0].volumeEnvelope;
