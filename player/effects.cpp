@@ -324,10 +324,18 @@ void NoteDelayTick(ChannelRow& r) {
     ReleaseNote(r.s, c, r.inst);
     if (r.s.rules.trackerKeyOff) {
       // The tracker then starts the envelopes and fadeout over as for a
-      // new note, so only the volume the release set to 0 stays.
+      // new note, so only the volume the release set to 0 stays, unless
+      // the row's instrument number brings it back.
       ResetInstrumentState(c, true);
       r.envelopesRestarted = true;
-      VolumeColumn(r.s, c, r.cell.volume, true);
+      const bool levels = r.s.rules.delayedKeyOffTakesInstrument;
+      if (levels && r.cell.instrument && r.sample) {
+        SetVolume(c, r.sample->volume);
+        c.panning = r.sample->panning;
+        c.flags |= kFlagVolume | kFlagPanning;
+      }
+      if (!levels || (r.cell.volume >> 4) != xm::kColumnSetPanning)
+        VolumeColumn(r.s, c, r.cell.volume, true);
     }
     return;
   }

@@ -102,6 +102,11 @@ struct TrackerRules {
   // instrument number beside it or a later volume brings back dies away at
   // the instrument's fadeout rate (ModPlug's play on unfaded).
   bool keyOffFadesWithoutEnvelope = For(kNotModPlug);
+  // A key-off delayed by EDx beside an instrument number takes the volume
+  // and panning of the row's sample back at its tick, so a note without a
+  // volume envelope plays on, and the volume column's panning (Px) is not
+  // taken there (ModPlug's songs go silent and take it).
+  bool delayedKeyOffTakesInstrument = For(kNotModPlug);
   // An instrument number without a note resets volume and panning from the
   // sample playing and restarts its envelopes; the instrument it names waits
   // for the next note (the engine switches to it at once).

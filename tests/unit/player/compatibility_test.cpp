@@ -473,6 +473,25 @@ const ModeCase kCases[] = {
        Put(s, 2, {0, 0, 0x10 + 32, 0, 0});
      },
      4 + 4 + 1, TotalVolume, 0, 16320 / 2},
+    {"a key-off delayed by EDx beside an instrument number takes the sample's volume back",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0, 0xE, 0xD2});
+     },
+     4 + 3, TotalVolume, 0, 16320},
+    {"... and not the panning the volume column names",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2});
+     },
+     4 + 3, Panning, 0x80, 0x80},
+    {"... but goes silent and takes it in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.savedAs = xmw::SavedAs::kModPlug;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2});
+     },
+     4 + 3, [](Engine::State& s) { return TotalVolume(s) << 8 | Panning(s); }, 0x80, 0x00},
     {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
      [](xmw::Song& s) {
        xmw::Envelope& e = s.instruments[0].volumeEnvelope;
