@@ -411,6 +411,22 @@ const Point kPoints[] = {
            Put(s, p, r + 2, 0, {G5, 1, 0, 0xE, 0xE2});
          }
      }},
+    {"key-off-without-envelope-fading",
+     [](xmw::Song& s) {
+       // The fadeout runs from each key-off, under the volume brought back
+       // beside it, later or by a delayed key-off's instrument number.
+       s.instruments[0].fadeout = 2048;
+       const Cell keyOffs[4] = {{xm::kKeyOffNote, 1, 0, 0, 0},
+                                {xm::kKeyOffNote, 0, 0, 0, 0},
+                                {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2},
+                                {0, 0, 0, 0x14, 0}};
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) {
+           Put(s, p, r, 0, {C5, 1, 0, 0, 0});
+           Put(s, p, r + 1, 0, keyOffs[r / 4]);
+           if (r == 4) Put(s, p, r + 2, 0, {0, 0, 0x50, 0, 0});
+         }
+     }},
     {"key-off-without-envelope",
      [](xmw::Song& s) {
        // Each key-off leaves the note at volume 0 until a volume, an
@@ -661,6 +677,7 @@ const char* const kAlsoAsModPlug[] = {
     "tremor",
     "pattern-loop-row-carried",
     "key-off-without-envelope",
+    "key-off-without-envelope-fading",
     "instrument-without-note",
     "retrigger-0",
     "panning-slides",
