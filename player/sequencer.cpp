@@ -135,6 +135,7 @@ void Retrigger(ChannelRow& r) {
 }
 
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
+  const bool released = c.keyOff != 0;
   // In a song the tracker saved, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.
@@ -172,8 +173,17 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
       TakeSampleLevels(r);
   }
   if (keyOff && !trackerKeyOff) ReleaseNote(s, c, inst);
+  // K00 as the tracker plays it: a key-off before the row's instrument
+  // number and volume column, which bring the volume back, unless the note
+  // was released already.
+  const bool keyOffEffectFirst = s.rules.keyOffEffectBeforeLevels && !released &&
+                                 cell.effect == xm::kKeyOff && cell.param == 0;
+  if (keyOffEffectFirst) {
+    ReleaseNote(s, c, inst);
+    if (cell.instrument && !emptyInstrument) TakeSampleLevels(r);
+  }
   VolumeColumn(s, c, cell.volume, true);
-  KeyOffEffectFirstTick(s, c, cell, inst);
+  if (!keyOffEffectFirst) KeyOffEffectFirstTick(s, c, cell, inst);
   EnvelopeSteps(s, c, inst);
   FirstTickEffect(r, copies, jumped);
   if (r.retriggered) Retrigger(r);
@@ -188,8 +198,17 @@ void ProcessRow(Engine::State& s) {
   if (!row) return;     // a pattern without data: the voices sound on as they were
   bool jumped = false;  // a position jump came earlier in this row
   s.loopJumped = false;
-  for (int32_t ch = 0; ch < s.channelCount; ++ch)
-    ProcessChannelRow(s, s.channels[ch], row[ch], jumped);
+  for (int32_t ch = 0; ch < s.channelCount; ++ch) {
+    const Cell& cell = row[ch];
+    if (s.rules.keyOffEffectBeforeLevels && cell.effect == xm::kKeyOff && cell.param == 0 &&
+        HasNote(cell)) {
+      Cell withoutNote = cell;
+      withoutNote.note = 0;
+      ProcessChannelRow(s, s.channels[ch], withoutNote, jumped);
+    } else {
+      ProcessChannelRow(s, s.channels[ch], cell, jumped);
+    }
+  }
 }
 
 void ProcessTickEffects(Engine::State& s) {

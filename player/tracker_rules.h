@@ -107,6 +107,13 @@ struct TrackerRules {
   // volume envelope plays on, and the volume column's panning (Px) is not
   // taken there (ModPlug's songs go silent and take it).
   bool delayedKeyOffTakesInstrument = For(kNotModPlug);
+  // K00 releases the note before the row's instrument number and volume
+  // column act, as a key-off note does: they bring back the volume the
+  // release set to 0, and the note fades from there (the engine releases
+  // after them, so a note without a volume envelope is silenced); a note
+  // released already stays so. A note beside K00 is not started: the row
+  // acts on the note playing.
+  bool keyOffEffectBeforeLevels = For(kNotModPlug);
   // An instrument number without a note resets volume and panning from the
   // sample playing and restarts its envelopes; the instrument it names waits
   // for the next note (the engine switches to it at once).

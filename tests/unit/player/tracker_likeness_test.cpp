@@ -427,6 +427,19 @@ const Point kPoints[] = {
            if (r == 4) Put(s, p, r + 2, 0, {0, 0, 0x50, 0, 0});
          }
      }},
+    {"note-beside-k00",
+     [](xmw::Song& s) {
+       // The row's note is not played: the note playing takes the
+       // instrument's volume back and fades, unless it was released.
+       s.instruments[0].fadeout = 2048;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 2, 0, {E5, 1, 0, 0x14, 0});
+         Put(s, p, 8, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 10, 0, {0, 0, 0x30, 0x14, 0});
+         Put(s, p, 12, 0, {G5, 1, 0, 0x14, 0});
+       }
+     }},
     {"key-off-without-envelope",
      [](xmw::Song& s) {
        // Each key-off leaves the note at volume 0 until a volume, an
@@ -678,6 +691,7 @@ const char* const kAlsoAsModPlug[] = {
     "pattern-loop-row-carried",
     "key-off-without-envelope",
     "key-off-without-envelope-fading",
+    "note-beside-k00",
     "instrument-without-note",
     "retrigger-0",
     "panning-slides",
