@@ -93,19 +93,25 @@ void TakeInstrument(ChannelRow& r) {
 }
 
 // The tracker keeps the instrument playing until a note (or a note delay)
-// starts the one an instrument number named without a note.
-void TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
+// starts the one an instrument number named without a note. True when that
+// note takes the instrument's levels as if it named it
+// (TrackerRules::waitingInstrumentAfterMissing).
+bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (cell.instrument) {
     if (s.rules.instrumentWaitsForNote && !HasNote(cell) && !IsNoteDelay(cell)) {
       c.waitingInstrument = cell.instrument;
-      return;
+      return false;
     }
     c.instrument = static_cast<uint8_t>(cell.instrument - 1);
     c.waitingInstrument = 0;
   } else if (c.waitingInstrument && HasNote(cell)) {
+    const bool afterMissing =
+        s.rules.waitingInstrumentAfterMissing && c.instrument >= s.instrumentCount;
     c.instrument = static_cast<uint8_t>(c.waitingInstrument - 1);
     c.waitingInstrument = 0;
+    return afterMissing;
   }
+  return false;
 }
 
 // The tracker's E9x starts the note again much as a new note would: an
@@ -143,7 +149,8 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
                              (IsTonePorta(cell) || (cell.volume >> 4) == xm::kColumnTonePorta);
   const bool columnPortaKeeps = s.rules.columnPortaKeepsInstrument && cell.instrument &&
                                 (cell.volume >> 4) == xm::kColumnTonePorta;
-  if ((!IsTonePorta(cell) && !columnPortaKeeps) || portaSwitches) TakeInstrumentNumber(s, c, cell);
+  const bool takesWaitingLevels = ((!IsTonePorta(cell) && !columnPortaKeeps) || portaSwitches) &&
+                                  TakeInstrumentNumber(s, c, cell);
   if (!IsTonePorta(cell) && HasNote(cell)) c.note = static_cast<uint8_t>(cell.note - 1);
   const Instrument* inst;
   const Sample* sample = RowSample(s, c, inst);
@@ -171,6 +178,8 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
       TakeInstrument(r);
     else if (!s.rules.keyOffIgnoresInstrument)
       TakeSampleLevels(r);
+  } else if (takesWaitingLevels) {
+    TakeInstrument(r);
   }
   if (keyOff && !trackerKeyOff) ReleaseNote(s, c, inst);
   // K00 as the tracker plays it: a key-off before the row's instrument

@@ -118,6 +118,11 @@ struct TrackerRules {
   // sample playing and restarts its envelopes; the instrument it names waits
   // for the next note (the engine switches to it at once).
   bool instrumentWaitsForNote = For(kEveryMaker);
+  // ... and when the note playing named an instrument the song does not
+  // have, the next note takes the waiting one's volume, panning and
+  // envelopes as if it named it (otherwise it plays on at the silent
+  // note's volume).
+  bool waitingInstrumentAfterMissing = For(kEveryMaker);
   // A note delay on a row without a note starts the channel's last note
   // again, tuned by the relative note and finetune of the row's sample (in
   // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it again at the old note's

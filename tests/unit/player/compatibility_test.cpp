@@ -511,6 +511,13 @@ const ModeCase kCases[] = {
        Put(s, 1, {D4, 1, 0, 0x14, 0});
      },
      4 + 1, Period, kPeriodC4 - 2 * 64, kPeriodC4 - 2 * 64},
+    {"after a note of a missing instrument the next note takes a waiting one's volume",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 5, 0, 0, 0});
+       Put(s, 1, {0, 1, 0, 0, 0});
+       Put(s, 2, {D4, 0, 0, 0, 0});
+     },
+     4 * 2 + 1, Volume, 64, 64},
     {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
      [](xmw::Song& s) {
        xmw::Envelope& e = s.instruments[0].volumeEnvelope;

@@ -291,6 +291,16 @@ const Point kPoints[] = {
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {C5, 1, 0, 0x14, Either(r, 0, 10)});
      }},
+    {"instrument-after-a-missing-one",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0].volume = 32;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 4, 0, {E5, 5, 0, 0, 0});
+         Put(s, p, 6, 0, {0, 1, 0x20, 0, 0});
+         Put(s, p, 8, 0, {G5, 0, 0, 0, 0});
+       }
+     }},
     {"instrument-beyond-the-song",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
