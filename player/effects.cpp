@@ -117,7 +117,7 @@ void TrackerTremorStep(ChannelState& c) {
 }
 
 // Whether a tone portamento's note starts its sample after all: in a song
-// the tracker saved, when the channel plays nothing. It starts where the slide
+// ModPlug saved, when the channel plays nothing. It starts where the slide
 // stands, or at its own pitch on a channel that has played nothing yet.
 bool TonePortaStartsEndedSample(const Engine::State& s, ChannelState& c) {
   if (!s.rules.tonePortaRestartsEnded || !(c.flags & kFlagTrigger) || c.voice->sample) return false;

@@ -142,7 +142,7 @@ void Retrigger(ChannelRow& r) {
 
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
   const bool released = c.keyOff != 0;
-  // In a song the tracker saved, a tone portamento's note moves on to the
+  // In ModPlug's songs, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.
   const bool portaSwitches = s.rules.tonePortaSwitchesSample && cell.instrument && HasNote(cell) &&
