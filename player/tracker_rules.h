@@ -17,20 +17,19 @@ namespace vz::player {
 struct TrackerRules {
   constexpr explicit TrackerRules(bool trackerCompatible = false, Maker maker = kOtherMaker,
                                   uint32_t openMptVersion = 0)
-      : all_(trackerCompatible), maker_(maker), openMptVersion_(openMptVersion) {}
+      : all_(trackerCompatible), maker_(maker), version_(openMptVersion) {}
 
   constexpr bool trackerCompatible() const { return all_; }
 
  private:
   bool all_;
   Maker maker_;
-  uint32_t openMptVersion_;
+  uint32_t version_;
 
   // On in the tracker-compatible mode for songs of these makers; for OpenMPT's
   // only when saved by a version from openMptSince on, which brought the rule.
   constexpr bool For(uint8_t makers, uint32_t openMptSince = 0) const {
-    return all_ && (makers & maker_) != 0 &&
-           (maker_ != kOpenMpt || openMptVersion_ >= openMptSince);
+    return all_ && (makers & maker_) != 0 && (maker_ != kOpenMpt || version_ >= openMptSince);
   }
   static constexpr uint8_t kNotModPlug = kEveryMaker & ~kModPlug;
   static constexpr uint8_t kNotFastTracker2 = kEveryMaker & ~kFastTracker2;
