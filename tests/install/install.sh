@@ -6,6 +6,9 @@
 # without warnings and name every option of --help, a .deb with computed Depends, and a
 # configuration without the test frameworks.
 # Needs VZ_BIN_DIR, VZ_SOURCE_DIR and an X display (scripts/test runs it under Xvfb).
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 . "$VZ_SOURCE_DIR/tests/e2e/lib.sh"
 enter_temp_dir

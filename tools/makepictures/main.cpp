@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Draws every picture of the program into a folder:
 //   makepictures <output folder>
 // Run it on Qt's offscreen platform (QT_QPA_PLATFORM=offscreen). The output is the

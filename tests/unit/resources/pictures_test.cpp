@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Every embedded picture: present, of its size and PNG format, and drawn (not blank),
 // with the colour key or alpha the screens rely on.
 
