@@ -31,7 +31,7 @@ const st::ToolText kText = {
     "Keys on a terminal: space pauses and resumes, q quits, the left and right\n"
     "arrows go to the previous and next order entry, + and - change the volume.\n"
     "SDL_AUDIODRIVER chooses the sound driver (for instance pulseaudio, alsa, dummy).",
-    {{"volume", 'v', "PERCENT", "start at this volume, 0 to 200 (default 100)"}},
+    {{"volume", 0, "PERCENT", "start at this volume, 0 to 200 (default 100)"}},
 };
 
 std::string ParseVolume(const char* value) {
