@@ -70,7 +70,7 @@ int PrintEachInfo(const std::vector<std::string>& files, const st::PlayRequest& 
   return status;
 }
 
-enum class Outcome { kEnded, kNextSong, kPreviousSong, kQuit, kNoDevice };
+enum class Outcome { kEnded, kNextSong, kPreviousSong, kQuit };
 
 // The songs in the order given, each read when its turn comes. Standard input can
 // be read once only: its song is kept to be played again.
@@ -136,16 +136,18 @@ class Playlist {
 // Plays one song until it ends or a key leaves it. number is "" for a single song,
 // otherwise "N/M  ", which leads the status line.
 Outcome PlaySong(st::Song& song, const st::PlayRequest& request, const std::string& number,
-                 StatusLine& status, int* volume) {
+                 SoundDevice& device, StatusLine& status, int* volume) {
   if (!request.quiet) st::PrintSongInfo(stderr, song);
-  if (request.verbose) st::PrintPlayDetails(stderr, song, request, -1);
+  if (request.verbose) {
+    st::PrintPlayDetails(stderr, song, request, -1);
+    std::fprintf(stderr, "%s\n", device.Details().c_str());
+  }
 
   // Played once, the song ends by itself, also after a jump back with the keys;
   // otherwise the frames played are counted.
   const bool endsItself = song.options.playOnce && request.frames < 0 && song.timing.ends;
-  Playback playback(song, endsItself ? -1 : st::PlannedFrames(song, request, -1), *volume);
-  if (!playback.Open(kProgram)) return Outcome::kNoDevice;
-  if (request.verbose) std::fprintf(stderr, "%s\n", playback.DeviceDetails().c_str());
+  Playback playback(device, song, endsItself ? -1 : st::PlannedFrames(song, request, -1), *volume);
+  playback.Start();
   // Taken for the song alone: reading the next one may end the program by a signal,
   // which must find the terminal as it was.
   KeyboardTerminal keys;
@@ -201,6 +203,8 @@ int main(int argc, char** argv) {
 
   Playlist list(parsed.operands, request);
   StatusLine status;
+  SoundDevice device;
+  bool deviceOpen = false;
   int volume = g_startVolume;
   bool noDevice = false;
   bool quit = false;
@@ -219,14 +223,17 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    // Opened for the first song that can play: a list of unreadable songs says so
+    // without touching the device.
+    if (!deviceOpen && !(deviceOpen = device.Open(kProgram))) {
+      noDevice = true;
+      break;
+    }
     const std::string number =
         list.size() > 1 ? std::to_string(at + 1) + "/" + std::to_string(list.size()) + "  " : "";
-    const Outcome outcome = PlaySong(song, request, number, status, &volume);
+    const Outcome outcome = PlaySong(song, request, number, device, status, &volume);
     list.Done(at, std::move(song));
     switch (outcome) {
-      case Outcome::kNoDevice:
-        noDevice = true;
-        break;
       case Outcome::kQuit:
         quit = true;
         break;
