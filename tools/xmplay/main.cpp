@@ -32,7 +32,7 @@ const st::ToolText kText = {
     "FILE...",
     "Play XM songs on the sound device, one after the other. FILE '-' reads standard\n"
     "input.",
-    "play each song in a loop until stopped or skipped (or for --seconds)",
+    "loop each song until skipped or stopped (or for --seconds)",
     "--seconds, --loop and --repeat apply to each song. A song that cannot be read is\n"
     "named and skipped, and the exit status is then 1.\n"
     "\n"
