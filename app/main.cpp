@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Start-up: the application object, the four windows (created hidden, the settings window
 // first), and the message loop. The settings window's FormShow decides what is seen.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings window (Form1, TForm1), the application's main window: its frame, tabs, "Save"
 // strip and notices, and the start-up dispatch of FormShow.
 #include "settings/Unit1.h"

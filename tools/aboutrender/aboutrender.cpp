@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Renders the About screen's show without a window, timed by the About song as the
 // player would report it, and writes either a contact sheet (the first tick and a
 // middle tick of every scene, labelled) or every Nth frame to a folder.

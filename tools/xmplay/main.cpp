@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmplay: plays an XM song on the sound device through the player's engine,
 // with a status line and keys on a terminal.
 

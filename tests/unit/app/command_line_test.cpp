@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The panel's own command line is what is left once Qt's standard options are taken out,
 // and it is judged before a display is needed.
 #include "app/command_line.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The adapter list from the display devices, and what load and save make of it.
 #include "settings/list_text.h"
 #include "settings_fixture.h"
