@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/shell_open.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace vz::screens::testing {
 
