@@ -168,7 +168,11 @@ class HelpController : public QObject {
   void LinkClick(int link) {
     const char* target = TroubleshootingLinks()[link].target;
     if (target != nullptr) {
-      platform::ShellOpen(target);
+      if (!platform::ShellOpen(target)) {
+        platform::ShowMessage(std::string_view(target) == platform::kSoundSettingsAddress
+                                  ? std::string(kNoSoundSettingsMessage)
+                                  : kNothingOpensMessage + std::string(target));
+      }
       return;
     }
     // The settings reset: the visualizer and the panel fall back to their defaults at their

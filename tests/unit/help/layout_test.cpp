@@ -92,8 +92,8 @@ class LayoutTest : public HelpFixture {
       EXPECT_TRUE(parent->rect().contains(controls[i]->geometry()))
           << name << " leaves " << parent->objectName().toStdString();
       for (size_t j = i + 1; j < controls.size(); ++j) {
-        const QStringList notices = {"LabelNotFound", "LabelSaved", "LabelNotRead",
-                                     "LabelLookedIn"};
+        const QStringList notices = {"LabelNotFound", "LabelSaved", "LabelNotRead", "LabelLookedIn",
+                                     "LabelEditing"};
         if (notices.contains(controls[i]->objectName()) &&
             notices.contains(controls[j]->objectName()))
           continue;

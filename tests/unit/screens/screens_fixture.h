@@ -22,8 +22,10 @@ inline void EnsureApplication() {
 class OpenedTargets {
  public:
   OpenedTargets() {
-    previous_ = platform::SetShellOpenSink(
-        [this](const std::string& target) { targets.push_back(target); });
+    previous_ = platform::SetShellOpenSink([this](const std::string& target) {
+      targets.push_back(target);
+      return true;
+    });
   }
   ~OpenedTargets() { platform::SetShellOpenSink(std::move(previous_)); }
   OpenedTargets(const OpenedTargets&) = delete;
