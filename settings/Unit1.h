@@ -45,6 +45,8 @@ class TForm1 : public vz::platform::Form {
   void ShowSettingsNotFound();
   // Lets the user choose the visualizer's settings.ini, loads it and remembers it.
   void ChooseSettingsFile();
+  // Shows or hides LabelEditing for the file edited now.
+  void ShowEditedFile();
 
   // The settings file the window edits: settings.ini in the current folder, the file named
   // with --settings, or the one chosen before (settings/settings_location.h).
@@ -82,6 +84,9 @@ class TForm1 : public vz::platform::Form {
   QLabel* LabelNotRead;
   // Under LabelNotFound: the folder looked in and a link to choose the file.
   QLabel* LabelLookedIn;
+  // In the notices' place while none shows: the file edited, when it is not settings.ini in
+  // the current folder (chosen before, or named with --settings).
+  QLabel* LabelEditing = nullptr;
   QLabel* LabelSaved;
 
   // " Common Settings "

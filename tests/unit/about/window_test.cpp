@@ -7,6 +7,7 @@
 
 #include "about/Unit2.h"
 #include "platform/design_units.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace {
 
