@@ -4,6 +4,9 @@
 # and Ctrl-C ends it with status 130 and the terminal's settings as they were. With two
 # songs: their numbers, n and p, the key list, and Escape, which quits when alone but
 # not as the start of another key's sequence.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

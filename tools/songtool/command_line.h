@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The command line shared by the song tools: the options both take, parsed with

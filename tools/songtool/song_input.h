@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Reading a song for the tools: the whole file (or standard input) in memory,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The keys xmplay takes, from the bytes a terminal sends for them. Arrows and other

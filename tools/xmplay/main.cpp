@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmplay: plays XM songs in turn on the sound device through the player's engine,
 // with a status line and keys on a terminal.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // xmplay's sound: a thread keeps the ring of rendered blocks filled and SDL's

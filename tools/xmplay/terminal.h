@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // xmplay's terminal: keys read one by one without echo while the song plays,

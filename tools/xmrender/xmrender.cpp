@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmrender: renders an XM song through the player's engine into a WAV file,
 // exactly the blocks the sound device would get.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The song tools' shared command line: what is accepted sets the request, and what
 // is refused says which option and why, as the user typed it, with status 2.
 

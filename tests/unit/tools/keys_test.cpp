@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmplay's keys from what a terminal sends: an Escape alone quits, while the escape
 // sequences of arrows and other special keys, which start with the same byte, are
 // taken whole and never leak their later bytes as keys of their own.
