@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,6 @@
 namespace {
 
 namespace st = vz::songtool;
-using vz::player::Engine;
 
 constexpr char kProgram[] = "xmplay";
 constexpr int kWaitMs = 20;
@@ -75,8 +73,8 @@ int PrintEachInfo(const std::vector<std::string>& files, const st::PlayRequest& 
 
 enum class Outcome { kEnded, kNextSong, kPreviousSong, kQuit };
 
-// The songs in the order given, each read when its turn comes. Standard input can
-// be read once only: its song is kept to be played again.
+// The songs in the order given, each read when its turn comes (again when the keys
+// come back to it), so a long list never holds more than one in memory.
 class Playlist {
  public:
   Playlist(std::vector<std::string> files, const st::PlayRequest& request)
@@ -88,25 +86,10 @@ class Playlist {
   // Reads the song at index into song; false, with the reason printed, when it
   // cannot be played (it is then skipped from now on).
   bool Load(size_t index, st::Song* song) {
-    const bool standardInput = files_[index] == "-";
-    bool ok = false;
-    if (standardInput && kept_) {
-      *song = std::move(*kept_);
-      kept_.reset();
-      ok = Reload(song);
-    } else {
-      ok = st::ReadSongOrInfo(kProgram, files_[index], request_, song) == st::kPlaySong;
-    }
-    if (!ok) {
-      unplayable_[index] = true;
-      any_unplayable_ = true;
-    }
-    return ok;
-  }
-
-  // Takes back a song after its turn, when it cannot be read again.
-  void Done(size_t index, st::Song&& song) {
-    if (files_[index] == "-") kept_ = std::make_unique<st::Song>(std::move(song));
+    if (st::ReadSongOrInfo(kProgram, files_[index], request_, song) == st::kPlaySong) return true;
+    unplayable_[index] = true;
+    any_unplayable_ = true;
+    return false;
   }
 
   // The next song that may play from index in the direction (+1 or -1), or -1.
@@ -118,22 +101,10 @@ class Playlist {
   }
 
  private:
-  // A fresh engine with the song's bytes: played again from its start.
-  static bool Reload(st::Song* song) {
-    vz::player::MemorySongSource source(song->bytes.data(),
-                                        static_cast<uint32_t>(song->bytes.size()));
-    song->engine = std::make_unique<Engine>();
-    std::string reason;
-    if (song->engine->LoadFrom(source, song->options, &reason)) return true;
-    std::fprintf(stderr, "%s: %s rejected: %s\n", kProgram, song->name.c_str(), reason.c_str());
-    return false;
-  }
-
   std::vector<std::string> files_;
   const st::PlayRequest& request_;
   std::vector<bool> unplayable_;
   bool any_unplayable_ = false;
-  std::unique_ptr<st::Song> kept_;
 };
 
 // Plays one song until it ends or a key leaves it. number is "" for a single song,
@@ -235,7 +206,6 @@ int main(int argc, char** argv) {
     const std::string number =
         list.size() > 1 ? std::to_string(at + 1) + "/" + std::to_string(list.size()) + "  " : "";
     const Outcome outcome = PlaySong(song, request, number, device, status, &volume);
-    list.Done(at, std::move(song));
     switch (outcome) {
       case Outcome::kQuit:
         quit = true;
