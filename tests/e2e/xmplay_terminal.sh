@@ -3,7 +3,8 @@
 # position stops), the right arrow goes to the next order entry, q quits with status 0,
 # and Ctrl-C ends it with status 130 and the terminal's settings as they were. With two
 # songs: their numbers, n and p, the key list, and Escape, which quits when alone but
-# not as the start of another key's sequence.
+# not as the start of another key's sequence, with a missing song between them that
+# is named once and skipped both ways.
 #
 # SPDX-FileCopyrightText: The Vizmora panel developers
 # SPDX-License-Identifier: MIT
@@ -70,24 +71,24 @@ diff before.txt after.txt >/dev/null || fail "the terminal was left changed: $(d
 echo "ok: Ctrl-C ends with status 130 and the terminal as it was"
 
 # The last status line of a list: "N/2  m:ss / m:ss  order:row  title ...".
-last_song() { screen | grep -E '^[12]/2  [0-9]+:[0-9]{2} / ' | tail -n1; }
+last_song() { screen | grep -E '^[13]/3  [0-9]+:[0-9]{2} / ' | tail -n1; }
 wait_for_song() {
   for _ in $(seq 50); do last_song | grep -qE "$1" && return 0; sleep 0.1; done
   fail "the last status line never showed /$1/: $(screen)"
 }
 keys "clear" Enter
-keys "$PLAY song.xm donate.xm 2>/dev/null; echo status=\$?" Enter
-wait_for_song '^1/2  0:0[0-9] / 3:27  [0-9]{2}:[0-9]{2}  vizmora about  vol 100%'
+keys "$PLAY song.xm missing.xm donate.xm 2>err.txt; echo status=\$?" Enter
+wait_for_song '^1/3  0:0[0-9] / 3:27  [0-9]{2}:[0-9]{2}  vizmora about  vol 100%'
 keys +
 keys n
-wait_for_song '^2/2  0:0[0-9] / 2:20  [0-9]{2}:[0-9]{2}  vizmora donate  vol 110%'
+wait_for_song '^3/3  0:0[0-9] / 2:20  [0-9]{2}:[0-9]{2}  vizmora donate  vol 110%'
 keys p
-wait_for_song '^1/2  0:0[0-9] / 3:27  00:[0-9]{2}  vizmora about'
+wait_for_song '^1/3  0:0[0-9] / 3:27  00:[0-9]{2}  vizmora about'
 echo "ok: n and p go to the next and previous song, the volume kept: $(last_song)"
 
 keys h
 wait_for '^  q, Escape +quit$'
-wait_for_song '^1/2  '
+wait_for_song '^1/3  '
 echo "ok: h lists the keys and the status line goes on below"
 
 # Up and F1 are escape sequences of keys xmplay does not use: nothing happens.
@@ -95,8 +96,10 @@ keys Up F1
 sleep 0.5
 ! screen | grep -q '^status=' || fail "an escape sequence quit xmplay: $(screen)"
 keys Escape
-wait_for '^status=0$'
-echo "ok: other keys' sequences are not Escape, which quits alone with status 0"
+wait_for '^status=1$'
+echo "ok: other keys' sequences are not Escape, which quits alone (status 1: a song was missing)"
+[ "$(grep -c 'missing.xm' err.txt)" = 1 ] || fail "the missing song was not named once: $(cat err.txt)"
+echo "ok: the missing song was named once and skipped both ways"
 
 keys "clear" Enter
 keys "$PLAY -q song.xm; echo status=\$?" Enter
