@@ -62,4 +62,9 @@ std::string PrintableTitle(const std::string& title);
 // The song's title, layout, channels, orders, patterns, instruments and duration.
 void PrintSongInfo(std::FILE* to, const Song& song);
 
+// What --verbose adds: the rules the song is played by, how much of it is played
+// (loopFrames as for PlannedFrames) and the mixer's path.
+void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& request,
+                      int64_t loopFrames);
+
 }  // namespace vz::songtool

@@ -80,6 +80,11 @@ class PatternWriter {
 
  private:
   xmw::Cell& At(int row, int channel) { return pattern_.At(row, channel); }
+  // One bar of a drum style from row b; a bar that ends in a fill leaves out its snare.
+  void AddDrumBar(Drums style, int b, bool filled);
+  // The drive and climax styles: a kick on every beat, hats on every step or half step.
+  void AddDrivingBar(bool climax, int b, bool filled);
+  void AddFill(Fill fill, int b);
   xmw::Pattern& pattern_;
 };
 

@@ -67,6 +67,7 @@ TEST(CommandLine, QtLeavesWhatThePanelKeeps) {
         std::vector<std::string> storage = {"app_tests"};
         storage.insert(storage.end(), given.begin(), given.end());
         std::vector<char*> argv;
+        argv.reserve(storage.size() + 1);
         for (std::string& s : storage) argv.push_back(s.data());
         argv.push_back(nullptr);
         int argc = int(storage.size());

@@ -16,6 +16,7 @@
 #include "screens/Unit3.h"
 #include "screens/Unit4.h"
 #include "settings/Unit1.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace {
 

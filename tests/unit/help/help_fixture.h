@@ -14,6 +14,7 @@
 
 #include "help/help.h"
 #include "settings/Unit1.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace vz::help::testing {
 

@@ -29,9 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(DiskDriverTest, DeviceReceivesExactlyTheOfflineRender) {
-  // Named by the process: other builds on the machine may run this test at the same time.
   const std::string path =
-      ::testing::TempDir() + "realtime_disk_audio_" + std::to_string(getpid()) + ".raw";
+      ::testing::TempDir() + "realtime_disk_audio-" + std::to_string(getpid()) + ".raw";
   std::filesystem::remove(path);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);

@@ -237,9 +237,8 @@ TEST_F(PlayerTest, EverySourceFeedsTheDeviceTheSameBlocks) {
   const std::vector<uint8_t> song = testing::MusicSong();
   const std::vector<uint8_t> expected =
       AsBytes(RenderOffline(song, false, kRingBlocks).samples, kRingBlocks * 2048);
-  // Named by the process: other builds on the machine may run this test at the same time.
   const std::string path =
-      ::testing::TempDir() + "realtime_source_song_" + std::to_string(getpid()) + ".xm";
+      ::testing::TempDir() + "realtime_source_song-" + std::to_string(getpid()) + ".xm";
   {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -14,6 +14,7 @@ using vz::settings::ListText;
 
 std::vector<std::string> Entries(const QComboBox* list) {
   std::vector<std::string> texts;
+  texts.reserve(size_t(list->count()));
   for (int i = 0; i < list->count(); ++i) texts.push_back(list->itemText(i).toStdString());
   return texts;
 }

@@ -16,6 +16,7 @@
 #include "platform/display_devices.h"
 #include "platform/file_dialog.h"
 #include "settings/Unit1.h"
+#include "tests/unit/common/qt_printers.h"
 
 class SettingsWindowTest : public ::testing::Test {
  public:
