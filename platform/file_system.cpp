@@ -484,7 +484,6 @@ Attempt ReplaceOnce(const std::string& path, const std::string& target, const Fi
         replaced.reset();
       }
       ::unlink(temp.c_str());
-      SyncFolder(folder);
       if (based_on != nullptr && FileVersion::Of(replaced) != FileVersion::Of(current))
         return Changed(replaced, written);
       return {true, {}, written};
@@ -505,7 +504,6 @@ Attempt ReplaceOnce(const std::string& path, const std::string& target, const Fi
     ::unlink(temp.c_str());
     Fail("write", path, error);
   }
-  SyncFolder(folder);
   return {true, {}, written};
 }
 
