@@ -3,6 +3,9 @@
 # removes settings.ini's own name and nothing it points to or shares; a file-size limit
 # makes Save fail with a message, not end the panel; and another program writing the file
 # while Save runs again and again loses none of its writes.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

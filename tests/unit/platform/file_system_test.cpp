@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Writing and resetting the settings file where it is a link, is shared by hard links,
 // belongs to someone else, is read-only or is no file at all; keeping its ACLs; saves that
 // meet another program's write; and cleaning up after a save that was killed.
