@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -72,13 +73,14 @@ void PrintHelp(const ToolText& text) {
       "2 for a usage error, 130 after Ctrl-C.\n");
 }
 
-bool ParseSeconds(const char* value, int64_t* frames) {
+bool ParseSeconds(const char* value, int64_t* frames, double* given) {
   char* end = nullptr;
   errno = 0;
   const double seconds = std::strtod(value, &end);
   if (end == value || *end != '\0' || errno != 0 || !std::isfinite(seconds)) return false;
   if (!(seconds > 0) || seconds > kMaxSeconds) return false;
   *frames = std::llround(seconds * vz::player::Engine::kFrameRate);
+  *given = seconds;
   return *frames > 0;
 }
 
@@ -102,6 +104,12 @@ std::string OptionAsTyped(char** argv, bool missingValue) {
 }
 
 }  // namespace
+
+int64_t RequestedFrames(const PlayRequest& request) {
+  if (request.frames < 0) return -1;
+  if (request.frameRate == vz::player::Engine::kFrameRate) return request.frames;
+  return std::max<int64_t>(std::llround(request.seconds * request.frameRate), 1);
+}
 
 int UsageError(const ToolText& text, const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", text.program, reason.c_str());
@@ -155,7 +163,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
                       std::to_string(kMaxRepeat) + ", not '" + optarg + "'");
         break;
       case 's':
-        if (!ParseSeconds(optarg, &r.frames))
+        if (!ParseSeconds(optarg, &r.frames, &r.seconds))
           return fail(
               std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
               optarg + "'");

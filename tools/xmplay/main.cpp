@@ -1,6 +1,7 @@
 // xmplay: plays an XM song on the sound device through the player's engine,
 // with a status line and keys on a terminal.
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +48,15 @@ std::string ParseVolume(const char* value) {
 
 int main(int argc, char** argv) {
   if (!st::FillClosedStandardStreams()) return 1;
+  std::setlocale(LC_CTYPE, "");
   const st::Parsed parsed = st::ParseCommandLine(
-      argc, argv, kText, [](size_t, const char* value) { return ParseVolume(value); }, 1, 1);
-  if (!parsed.proceed) return parsed.status;
+      argc, argv, kText, [](size_t, const char* value) { return ParseVolume(value); }, 1, SIZE_MAX);
+  if (!parsed.proceed) return st::EndStandardOutput(kProgram, parsed.status);
   const st::PlayRequest& request = parsed.request;
+  if (request.info)
+    return st::EndStandardOutput(kProgram, st::PrintInfoOfEach(kProgram, parsed.operands, request));
+  if (parsed.operands.size() > 1)
+    return st::UsageError(kText, "unexpected argument '" + parsed.operands[1] + "'");
   st::CatchStopSignals();
 
   st::Song song;
