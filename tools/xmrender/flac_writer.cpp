@@ -11,7 +11,8 @@ FlacWriter::~FlacWriter() {
 }
 
 bool FlacWriter::Fail(const std::string& what) {
-  if (!failed_) std::fprintf(stderr, "%s: cannot write %s: %s\n", program_, shown_.c_str(), what.c_str());
+  if (!failed_)
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program_, shown_.c_str(), what.c_str());
   failed_ = true;
   return false;
 }

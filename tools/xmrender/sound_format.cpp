@@ -50,7 +50,8 @@ std::string ChooseContainer(const std::string& name, SoundFormat* format) {
     format->container = Container::kWav;
   } else if (strcasecmp(extension.c_str(), ".flac") == 0) {
     format->container = Container::kFlac;
-    if (format->bits == 32) return "FLAC holds 16 or 24 bits, not 32: use a .wav name for --bits 32";
+    if (format->bits == 32)
+      return "FLAC holds 16 or 24 bits, not 32: use a .wav name for --bits 32";
   } else {
     return "cannot tell the format from the name " + name + "; known are " + kKnownExtensions;
   }
@@ -58,7 +59,8 @@ std::string ChooseContainer(const std::string& name, SoundFormat* format) {
 }
 
 bool NeedsRf64(const SoundFormat& format, uint64_t frames) {
-  return frames > kLargestPlainWavData / format.FrameBytes();
+  // The RIFF size counts everything after its own field.
+  return frames * format.FrameBytes() + WavHeaderBytes(format, false) - 8 > 0xFFFFFFFFull;
 }
 
 size_t WavHeaderBytes(const SoundFormat& format, bool rf64) {

@@ -28,9 +28,6 @@ extern const char kKnownExtensions[];
 // against it. Empty on success, else the reason (without the program's name).
 std::string ChooseContainer(const std::string& name, SoundFormat* format);
 
-// Largest data a plain WAV header can describe.
-inline constexpr uint64_t kLargestPlainWavData = 0xFFFFFFFFull - 72;
-
 // Whether `frames` need the RF64 layout.
 bool NeedsRf64(const SoundFormat& format, uint64_t frames);
 
