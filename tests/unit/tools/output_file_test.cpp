@@ -6,11 +6,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -103,17 +102,17 @@ TEST_F(OutputFileTest, OnlyMarkedUnlockedLeftoversOfTheSameTargetAreRemoved) {
   const std::string mark = "partial render";
   auto leftover = [&](const std::string& name, bool marked) {
     Put(name, "RIFF....");
-    if (marked && setxattr(Path(name).c_str(), OutputFile::kMarkName, mark.data(), mark.size(),
-                           0) != 0)
+    if (marked &&
+        setxattr(Path(name).c_str(), OutputFile::kMarkName, mark.data(), mark.size(), 0) != 0)
       return false;
     return true;
   };
   if (!leftover(".out.wav.xmrender-Killed", true))
     GTEST_SKIP() << "no user extended attributes on " << dir_;
-  leftover(".out.wav.xmrender-Users1", false);    // the user's: no mark
-  leftover(".out.wav.xmrender-Longer1", true);    // not a name the render makes
-  leftover(".other.wav.xmrender-Killed", true);   // another target's
-  leftover(".out.wav.xmrender-Runnin", true);     // a render still running holds it
+  leftover(".out.wav.xmrender-Users1", false);   // the user's: no mark
+  leftover(".out.wav.xmrender-Longer1", true);   // not a name the render makes
+  leftover(".other.wav.xmrender-Killed", true);  // another target's
+  leftover(".out.wav.xmrender-Runnin", true);    // a render still running holds it
   const int held = open(Path(".out.wav.xmrender-Runnin").c_str(), O_RDONLY);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
 

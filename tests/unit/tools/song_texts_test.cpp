@@ -15,7 +15,8 @@ namespace vz::songtool {
 namespace {
 
 void Le(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  for (int i = 0; i < bytes; ++i)
+    b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 void Name(std::vector<uint8_t>& b, size_t at, const char* name) {
   std::memcpy(b.data() + at, name, std::strlen(name));
@@ -44,7 +45,9 @@ std::vector<uint8_t> Song(uint16_t version, const std::string& message) {
   Name(second, 4, "greetings to all");
   const std::vector<uint8_t> data(8, 0x11);
   std::vector<uint8_t> song = header;
-  auto add = [&](const std::vector<uint8_t>& part) { song.insert(song.end(), part.begin(), part.end()); };
+  auto add = [&](const std::vector<uint8_t>& part) {
+    song.insert(song.end(), part.begin(), part.end());
+  };
   if (version >= 0x0104) {
     add(pattern), add(first), add(samples), add(data), add(second);
   } else {

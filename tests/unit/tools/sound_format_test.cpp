@@ -129,10 +129,14 @@ TEST(SoundFormatTest, TheNameChoosesTheContainer) {
     Container container;
   };
   const Case cases[] = {
-      {"song.wav", 16, true, Container::kWav},     {"dir.flac/SONG.WAV", 32, true, Container::kWav},
-      {"song.Flac", 24, true, Container::kFlac},   {"song.flac", 32, false, Container::kFlac},
-      {"song.mp3", 16, false, Container::kWav},    {"song", 16, false, Container::kWav},
-      {"dir.wav/song", 16, false, Container::kWav}, {"song.wav.txt", 16, false, Container::kWav},
+      {"song.wav", 16, true, Container::kWav},
+      {"dir.flac/SONG.WAV", 32, true, Container::kWav},
+      {"song.Flac", 24, true, Container::kFlac},
+      {"song.flac", 32, false, Container::kFlac},
+      {"song.mp3", 16, false, Container::kWav},
+      {"song", 16, false, Container::kWav},
+      {"dir.wav/song", 16, false, Container::kWav},
+      {"song.wav.txt", 16, false, Container::kWav},
   };
   for (const Case& c : cases) {
     SoundFormat f;
