@@ -32,7 +32,7 @@ constexpr SharedOption kShared[] = {
     {"repeat", 'r', "N", "play the song N more times after the first"},
     {"seconds", 's', "N", "stop after N seconds (decimals allowed; exact to the frame)"},
     {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
-    {"info", kInfo, nullptr, "print the song's information on standard output and exit"},
+    {"info", kInfo, nullptr, "print each song's information and names on standard output, exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},

@@ -82,7 +82,10 @@ bool FlacWriter::Write(const int16_t* values, uint32_t frames) {
   if (n != static_cast<sf_count_t>(frames)) {
     const int error = errno;
     const int code = sf.error(file_);
-    return Fail(code != SF_ERR_NO_ERROR || error == 0 ? sf.describe(file_) : std::strerror(error));
+    // The library's own text of a failed system call is its errno's, less clearly put.
+    return Fail(error != 0 && (code == SF_ERR_SYSTEM || code == SF_ERR_NO_ERROR)
+                    ? std::strerror(error)
+                    : sf.describe(file_));
   }
   return true;
 }
