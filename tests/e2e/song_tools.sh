@@ -3,6 +3,9 @@
 # standard output and standard error each must give, then the checks on what xmrender
 # writes (never the song itself, nothing partial, exact lengths) and the song's ending
 # against the reference player.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir
@@ -41,7 +44,7 @@ cases=(
   "2|-|--seconds needs a number|xmplay --seconds=-1 song.xm"
   "2|-|--loop and --repeat cannot be used together|xmrender --loop --repeat 1 song.xm out.wav"
   "2|-|needs IN.xm OUT.wav|xmrender song.xm"
-  "2|-|unexpected argument 'two.xm'|xmplay song.xm two.xm"
+  "1|-|^xmplay: cannot read two\.xm: No such file or directory\$|xmplay -q -s 0.1 song.xm two.xm"
   "1|-|^xmrender: cannot read missing.xm: No such file or directory\$|xmrender missing.xm out.wav"
   "1|-|^xmplay: folder is a folder, not an XM file\$|xmplay folder"
   "1|-|^xmrender: text.txt is not an XM file|xmrender text.txt out.wav"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The command line shared by the song tools: the options both take, parsed with
@@ -19,6 +22,7 @@ struct PlayRequest {
   bool strict = false;         // the engine's own rules instead of the tracker's
   bool info = false;           // print the song's information and exit
   bool quiet = false;          // nothing but errors on standard error
+  bool verbose = false;        // also how the song is played, on standard error
   uint32_t frameRate = 48000;  // the rate the song is played at (a tool's own option)
 };
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Reading a song for the tools: the whole file (or standard input) in memory,
@@ -69,5 +72,10 @@ void PrintSongInfo(std::FILE* to, const Song& song);
 // status: 1 when any could not be read.
 int PrintInfoOfEach(const char* program, const std::vector<std::string>& paths,
                     const PlayRequest& request);
+
+// What --verbose adds: the rules the song is played by, how much of it is played
+// (loopFrames as for PlannedFrames) and the mixer's path.
+void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& request,
+                      int64_t loopFrames);
 
 }  // namespace vz::songtool

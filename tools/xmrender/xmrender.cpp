@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmrender: renders an XM song through the player's engine into a WAV file,
 // exactly the blocks the sound device would get.
 
@@ -345,6 +348,7 @@ int main(int argc, char** argv) {
   }
   out.wav.Settle();
   out.timeline.Settle();
+  if (request.verbose) st::PrintPlayDetails(stderr, song, request, kLoopSeconds * song.frameRate());
   if (!request.quiet) {
     const double seconds = static_cast<double>(rendered) / song.frameRate();
     std::fprintf(stderr, "%s: wrote %s: %.3f s (%llu frames), %.0fx real time\n", kProgram,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Where xmrender writes: nothing visible beside the target until the output is
 // complete, outputs put back together when one of them cannot take its place, and
 // the leftovers of a killed render removed without touching a file of the user's.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The texts --info shows beside the title: instruments' and samples' names in
 // either layout, the message chunk, a file cut short, and each text in the
 // locale's encoding.

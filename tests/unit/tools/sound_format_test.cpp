@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmrender's WAV headers and samples: the classic 44-byte header for 16-bit, the
 // extra chunks of floating point, RF64 exactly where the plain header's sizes would
 // wrap, and the samples of each depth.
