@@ -17,6 +17,7 @@ version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$VZ_SOURCE_DIR
 export SDL_AUDIODRIVER=dummy
 
 cp "$SONGS/about.xm" song.xm
+cp "$SONGS/donate.xm" donate.xm
 mkdir folder
 printf 'just some text\n' >text.txt
 # with_bytes OUT OFFSET BYTE...: a copy of song.xm with bytes changed at OFFSET.
@@ -44,7 +45,11 @@ cases=(
   "2|-|--seconds needs a number|xmplay --seconds=-1 song.xm"
   "2|-|--loop and --repeat cannot be used together|xmrender --loop --repeat 1 song.xm out.wav"
   "2|-|needs IN.xm OUT.wav|xmrender song.xm"
-  "1|-|^xmplay: cannot read two\.xm: No such file or directory\$|xmplay -q -s 0.1 song.xm two.xm"
+  "2|-|unexpected argument 'two.wav'|xmrender song.xm one.wav two.wav"
+  "2|-|^xmplay: option --quiet takes no value, not '1'\$|xmplay --quiet=1 song.xm"
+  "2|-|^xmrender: option -v takes no value, not '50'\$|xmrender -v50 song.xm out.wav"
+  "2|-|^xmplay: option --s is ambiguous: --seconds, --strict\$|xmplay --s=1 song.xm"
+  "2|-|--quiet and --verbose cannot be used together|xmplay -q -v song.xm"
   "1|-|^xmrender: cannot read missing.xm: No such file or directory\$|xmrender missing.xm out.wav"
   "1|-|^xmplay: folder is a folder, not an XM file\$|xmplay folder"
   "1|-|^xmrender: text.txt is not an XM file|xmrender text.txt out.wav"
@@ -63,6 +68,10 @@ cases=(
   "1|-|^xmrender: song.xm is the song being read|xmrender song.xm song.xm"
   "0|^format: XM 1\.04\$|-|xmrender --info song.xm"
   "0|^duration: 3:27\$|-|xmplay --info song.xm"
+  "1|^file: donate\.xm\$|^xmplay: cannot read missing\.xm: No such file or directory\$|xmplay --info song.xm missing.xm donate.xm"
+  "0|-|^plays: once through, 0\.100 s \(--seconds\)\$|xmrender -v -s 0.1 song.xm out.wav"
+  "0|^0:00 / 3:27  00:00  vizmora about|^sound: SDL's dummy driver, 48000 Hz|xmplay --verbose -s 0.3 song.xm"
+  "0|-|-|xmplay -q --volume 50 -s 0.1 song.xm"
   "0|-|^duration: 3:27\$|xmrender -s 0.1 song.xm out.wav"
   "0|-|-|xmrender --quiet song.xm out.wav"
   "0|-|-|xmplay -q -s 0.3 song.xm"
@@ -73,7 +82,6 @@ cases=(
   "2|-|--bits needs 16, 24 or 32, not '20'|xmrender --bits 20 song.xm out.wav"
   "2|-|--samplerate needs a rate from 8000 to 192000, not '7999'|xmrender --samplerate 7999 song.xm out.wav"
   "2|-|--samplerate needs a rate from 8000 to 192000, not '44.1k'|xmrender --samplerate 44.1k song.xm out.wav"
-  "2|-|unexpected argument 'three.wav'|xmrender song.xm two.wav three.wav"
   "0|^duration: 3:27\$|-|xmrender --info --samplerate 8000 song.xm"
   "1|^file: song\.xm\$|^xmrender: cannot read missing\.xm: No such file or directory\$|xmrender --info missing.xm song.xm"
   "1|^file: song\.xm\$|^xmplay: text\.txt is not an XM file|xmplay --info text.txt song.xm"
@@ -299,6 +307,34 @@ skip=$(($(first_sound device.raw) - $(first_sound busy.raw)))
 cmp -s -i "$skip:0" -n "$(stat -c %s busy.raw)" device.raw busy.raw ||
   fail "xmplay under load: the device got something else than the render ($(cmp -i "$skip:0" device.raw busy.raw))"
 echo "ok: under load on $(nproc) cores xmplay fed the device without a gap"
+
+# Several songs in turn, one of them missing: each of the others plays for --seconds, in
+# the order given, its sound as rendered; the missing one is named and makes the status 1.
+"$RENDER" -q -s 0.5 song.xm first.wav && "$RENDER" -q -s 0.5 donate.xm second.wav ||
+  fail "rendering the songs of the list failed"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=list.raw "$PLAY" -s 0.5 song.xm missing.xm donate.xm \
+  >out.txt 2>err.txt
+status=$?
+[ "$status" = 1 ] || fail "a list with a missing song ended with status $status: $(cat err.txt)"
+[ "$(grep -c '^xmplay: cannot read missing.xm' err.txt)" = 1 ] ||
+  fail "the missing song was not named once: $(cat err.txt)"
+[ "$(grep -o '^file: .*' err.txt | tr '\n' ' ')" = "file: song.xm file: donate.xm " ] ||
+  fail "the songs were not played in turn: $(cat err.txt)"
+grep -q '^1/3  0:00 / 3:27  00:00  vizmora about' out.txt &&
+  grep -q '^3/3  0:00 / 2:20  00:00  vizmora donate' out.txt ||
+  fail "the status lines lack the songs' numbers: $(cat out.txt)"
+python3 - list.raw first.wav second.wav <<'PY' || fail "the device did not get both renders in turn"
+import sys
+device = open(sys.argv[1], "rb").read()
+at = 0
+for name in sys.argv[2:]:
+    sound = open(name, "rb").read()[44:]
+    found = device.find(sound, at)
+    if found < 0:
+        sys.exit(f"{name} is not in what the device got after byte {at}")
+    at = found + len(sound)
+PY
+echo "ok: a list plays each song for --seconds in turn, the missing one named (status 1)"
 
 # The reference player's length of a song played once (its --render adds 100 ms of
 # silence after the end, so its own reckoning of the duration is the measure).

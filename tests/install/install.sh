@@ -72,6 +72,8 @@ for entry in "$prefix"/share/applications/*.desktop; do
 done
 grep -qx 'MimeType=audio/x-xm;' "$prefix/share/applications/org.vizmora.XmPlay.desktop" ||
   fail "xmplay's entry does not take XM songs"
+grep -qx 'Exec=xmplay %F' "$prefix/share/applications/org.vizmora.XmPlay.desktop" ||
+  fail "xmplay's entry does not take every chosen song at once"
 grep -qx 'Terminal=true' "$prefix/share/applications/org.vizmora.XmPlay.desktop" ||
   fail "xmplay's entry does not ask for a terminal"
 for metainfo in "$prefix"/share/metainfo/*.xml; do

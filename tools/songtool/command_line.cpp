@@ -37,7 +37,7 @@ constexpr SharedOption kShared[] = {
     {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
     {"info", kInfo, nullptr, "print each song's information and names on standard output, exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
-    {"verbose", 'v', nullptr, "also print how the song is played (mixing, length, device)"},
+    {"verbose", 'v', nullptr, "also print how the song is played: rules, length, mixing"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
