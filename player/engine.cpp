@@ -27,8 +27,9 @@ bool LoadState(Engine::State& s, SongSource& source, const PlayOptions& options,
   s.playOnce = options.playOnce;
   s.fullEnding = options.playOnce && options.fullEnding;
   s.rules = TrackerRules(options.trackerCompatible);
+  s.interpolation = options.interpolation;
   s.emptySample = Sample{};
-  s.emptySample.data = s.emptyData;
+  s.emptySample.data = s.emptyData + 1;
   return LoadSong(s, source, reason);
 }
 
