@@ -14,7 +14,7 @@ namespace vz::songtool {
 namespace {
 
 // Ids of the shared options that have no short form; extras are numbered after.
-enum : int { kStrict = 256, kInfo, kFirstExtra };
+enum : int { kStrict = 256, kInfo, kInterpolation, kFirstExtra };
 
 constexpr double kMaxSeconds = 24 * 3600;
 constexpr int kMaxRepeat = 1000;
@@ -31,6 +31,8 @@ constexpr SharedOption kShared[] = {
     {"repeat", 'r', "N", "play the song N more times after the first"},
     {"seconds", 's', "N", "stop after N seconds (decimals allowed; exact to the frame)"},
     {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
+    {"interpolation", kInterpolation, "KIND",
+     "resample by nearest, linear (the default) or cubic interpolation"},
     {"info", kInfo, nullptr, "print the song's information on standard output and exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
     {"help", 'h', nullptr, "print this help and exit"},
@@ -47,7 +49,11 @@ void PrintOptionHelp(const char* name, int shortName, const char* argument, cons
                          : std::string("    ");
   left += std::string("--") + name;
   if (argument) left += std::string("=") + argument;
-  std::printf("  %-22s %s\n", left.c_str(), help);
+  // A long option gets its help on a line of its own, as GNU tools print it.
+  if (left.size() > 22)
+    std::printf("  %s\n  %-22s %s\n", left.c_str(), "", help);
+  else
+    std::printf("  %-22s %s\n", left.c_str(), help);
 }
 
 void PrintHelp(const ToolText& text) {
@@ -80,6 +86,20 @@ bool ParseSeconds(const char* value, int64_t* frames) {
   if (!(seconds > 0) || seconds > kMaxSeconds) return false;
   *frames = std::llround(seconds * vz::player::Engine::kFrameRate);
   return *frames > 0;
+}
+
+bool ParseInterpolation(const char* value, vz::player::Interpolation* interpolation) {
+  using vz::player::Interpolation;
+  const std::string name = value;
+  if (name == "nearest")
+    *interpolation = Interpolation::kNearest;
+  else if (name == "linear")
+    *interpolation = Interpolation::kLinear;
+  else if (name == "cubic")
+    *interpolation = Interpolation::kCubic;
+  else
+    return false;
+  return true;
 }
 
 bool ParseCount(const char* value, int* count) {
@@ -165,6 +185,11 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
         break;
       case kInfo:
         r.info = true;
+        break;
+      case kInterpolation:
+        if (!ParseInterpolation(optarg, &r.interpolation))
+          return fail(std::string("--interpolation needs nearest, linear or cubic, not '") +
+                      optarg + "'");
         break;
       case 'q':
         r.quiet = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "player/engine.h"
+
 namespace vz::songtool {
 
 // What the options shared by the tools ask for.
@@ -18,6 +20,7 @@ struct PlayRequest {
   bool strict = false;  // the engine's own rules instead of the tracker's
   bool info = false;    // print the song's information and exit
   bool quiet = false;   // nothing but errors on standard error
+  vz::player::Interpolation interpolation = vz::player::Interpolation::kLinear;
 };
 
 // An option one tool adds to the shared ones.
