@@ -1,10 +1,13 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The colour of a control's text, set the one way every window uses: its palette (no style
 // sheets), for labels and for fields alike.
 //
-// The colours are designed for the style's own light palette, where they are shown exactly.
-// On any other palette (a dark desktop theme, say) a colour that would not read on the
-// control's background keeps its hue and is made lighter or darker until it does, again
-// whenever the palette changes.
+// The colours are designed for a light desktop, where they are shown exactly. Wherever the
+// background the style paints behind the text is darker than that (a dark desktop theme,
+// whichever palette holds it), a colour that would not read keeps its hue and is made
+// lighter or darker until it does, again whenever the palette changes.
 #pragma once
 
 #include <QColor>

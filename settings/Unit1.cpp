@@ -1,13 +1,18 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings window (Form1, TForm1), the application's main window: its frame, tabs, "Save"
 // strip and notices, and the start-up dispatch of FormShow.
 #include "settings/Unit1.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QShortcut>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 
-#include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/question_box.h"
@@ -48,6 +53,43 @@ QLabel* MakeNotice(QWidget* parent, const char* name, const char* text, const QC
   MakeBold(label, color);
   label->setVisible(false);
   return label;
+}
+
+// A label whose links are its Tab stops. QLabel alone first takes the focus with no link
+// chosen, a stop nobody can see, and only the next Tab reaches the link.
+class LinkLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLabel::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+      focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+  }
+};
+
+// Calls `changed` whenever a watched widget is shown or hidden, whoever does it.
+class VisibilityWatcher : public QObject {
+ public:
+  VisibilityWatcher(QObject* parent, std::function<void()> changed)
+      : QObject(parent), changed_(std::move(changed)) {}
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
+bool IsCurrentFolderFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path here =
+      std::filesystem::weakly_canonical(vz::settings::kSettingsFileName, error);
+  return !error && std::filesystem::weakly_canonical(path, error) == here && !error;
 }
 
 }  // namespace
@@ -100,7 +142,7 @@ TForm1::TForm1(std::vector<std::string> arguments)
     Layout().Place(notice, 10 + 113 + 20, 747 - 10 - 41, 876 - 160, 41,
                    QSize(876 - 10 - (10 + 113 + 20), 41));
   }
-  LabelLookedIn = new QLabel(this);
+  LabelLookedIn = new LinkLabel(this);
   LabelLookedIn->setObjectName("LabelLookedIn");
   LabelLookedIn->setTextFormat(Qt::RichText);
   LabelLookedIn->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
@@ -109,6 +151,15 @@ TForm1::TForm1(std::vector<std::string> arguments)
                  QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   LabelLookedIn->setVisible(false);
   QObject::connect(LabelLookedIn, &QLabel::linkActivated, this, [this] { ChooseSettingsFile(); });
+  LabelEditing = new QLabel(this);
+  LabelEditing->setObjectName("LabelEditing");
+  LabelEditing->setTextFormat(Qt::PlainText);
+  Layout().Place(LabelEditing, 10 + 113 + 20, 747 - 10 - 41, 876 - 160, 41,
+                 QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
+  LabelEditing->setVisible(false);
+  auto* notices = new VisibilityWatcher(this, [this] { ShowEditedFile(); });
+  for (QLabel* notice : {LabelNotFound, LabelSaved, LabelNotRead})
+    notice->installEventFilter(notices);
   OpenDialogSettings.title = "Choose the visualizer's settings.ini";
   OpenDialogSettings.filter = "settings.ini|settings.ini;";
   // Two lines: it also takes the gap above the strip.
@@ -136,17 +187,14 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {
   if (!arguments_.empty()) {
-    const std::string& first = arguments_.front();
-    vz::platform::Form* screen = first == "/a"   ? Form2
-                                 : first == "/d" ? Form3
-                                 : first == "/h" ? Form4
-                                                 : nullptr;
+    const vz::settings::ScreenArgument* screen =
+        vz::settings::FindScreenArgument(arguments_.front());
     hide();
     if (screen != nullptr) {
-      screen->ShowInFront();
+      (*screen->window)->ShowInFront();
     } else {
       // Nothing would be visible to close: end at once instead of leaving a hidden process.
-      std::cerr << vz::platform::kUsageLine << '\n';
+      std::cerr << vz::settings::UsageLine() << '\n';
       QCoreApplication::exit(2);
     }
     return;
@@ -154,6 +202,28 @@ void TForm1::FormShow() {
   if (!vz::platform::FileExists(SettingsPath)) ShowSettingsNotFound();
   ShowInFront();
   LoadSettings();
+  ShowEditedFile();
+}
+
+void TForm1::ShowEditedFile() {
+  // The watcher calls in while the window is still being made.
+  if (LabelEditing == nullptr) return;
+  const bool notice =
+      !LabelNotFound->isHidden() || !LabelSaved->isHidden() || !LabelNotRead->isHidden();
+  if (notice || !vz::platform::FileExists(SettingsPath) || IsCurrentFolderFile(SettingsPath)) {
+    LabelEditing->setVisible(false);
+    return;
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(SettingsPath, error);
+  const QString path = QString::fromStdString(error ? SettingsPath : absolute.string());
+  const QFontMetrics metrics(LabelEditing->font());
+  const QString prefix = QStringLiteral("Editing ");
+  LabelEditing->setText(
+      prefix + metrics.elidedText(path, Qt::ElideMiddle,
+                                  LabelEditing->width() - metrics.horizontalAdvance(prefix) - 8));
+  LabelEditing->setToolTip(path);
+  LabelEditing->setVisible(true);
 }
 
 void TForm1::ShowSettingsNotFound() {
@@ -191,6 +261,7 @@ void TForm1::ChooseSettingsFile() {
   LabelNotRead->setVisible(false);
   Button1->setEnabled(true);
   LoadSettings();
+  ShowEditedFile();
 }
 
 bool TForm1::FormCloseQuery() {

@@ -1,7 +1,13 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Finding the visualizer's settings.ini when the panel is started from the menu: the
 // --settings option, the file chosen in the window and remembered by the XDG rules, and
 // settings.ini in the current folder first.
+#include <QApplication>
 #include <QLabel>
+#include <QTabBar>
+#include <QTest>
 #include <cstdlib>
 #include <fstream>
 
@@ -102,6 +108,51 @@ TEST_F(LocationTest, NotFoundNamesTheFolderAndAChoiceLoadsAndIsRemembered) {
   next.FormShow();
   EXPECT_TRUE(next.Button1->isEnabled());
   EXPECT_EQ(vz::settings::ListText(next.ComboBoxFPS), "144");
+}
+
+TEST_F(LocationTest, AFileOtherThanTheCurrentFoldersIsNamedWhereTheNoticesStand) {
+  WriteSettings("[settings]\r\n");
+  TForm1& here = MakeWindow();
+  here.FormShow();
+  EXPECT_FALSE(here.LabelEditing->isVisibleTo(&here));
+
+  std::filesystem::create_directories(folder / "viz");
+  const std::string named = (folder / "viz" / "settings.ini").string();
+  std::ofstream(named) << "[settings]\r\n";
+  TForm1& w = MakeWindow();
+  w.SettingsPath = named;
+  w.FormShow();
+  EXPECT_TRUE(w.LabelEditing->isVisibleTo(&w));
+  EXPECT_EQ(w.LabelEditing->toolTip().toStdString(), named);
+  EXPECT_TRUE(w.LabelEditing->text().startsWith("Editing "));
+  // "Saved!" takes the place, and gives it back at the next change.
+  w.Button1Click();
+  EXPECT_TRUE(w.LabelSaved->isVisibleTo(&w));
+  EXPECT_FALSE(w.LabelEditing->isVisibleTo(&w));
+  w.CheckBoxShowFPS->toggle();
+  EXPECT_FALSE(w.LabelSaved->isVisibleTo(&w));
+  EXPECT_TRUE(w.LabelEditing->isVisibleTo(&w));
+}
+
+TEST_F(LocationTest, TheChoiceInTheNotFoundStateIsOneTabStop) {
+  TForm1& w = MakeWindow();
+  w.FormShow();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.PageControl1->tabBar()->setFocus();
+  // Backwards from the tab bar, Save being off, the link is the first stop.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), w.LabelLookedIn);
+  EXPECT_EQ(w.LabelLookedIn->selectedText(), "Choose the visualizer's settings.ini…");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_NE(QApplication::focusWidget(), w.LabelLookedIn);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.LabelLookedIn);
+  EXPECT_EQ(w.LabelLookedIn->selectedText(), "Choose the visualizer's settings.ini…");
+  dialog_answers = {std::nullopt};
+  QTest::keyClick(w.LabelLookedIn, Qt::Key_Return);
+  EXPECT_EQ(dialogs_shown.size(), 1u);
 }
 
 }  // namespace
