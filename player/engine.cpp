@@ -31,8 +31,9 @@ bool LoadState(Engine::State& s, SongSource& source, const PlayOptions& options,
   s.fullEnding = options.playOnce && options.fullEnding;
   s.rules = TrackerRules(options.trackerCompatible);
   s.frameRate = std::clamp(options.frameRate, Engine::kLowestFrameRate, Engine::kHighestFrameRate);
+  s.interpolation = options.interpolation;
   s.emptySample = Sample{};
-  s.emptySample.data = s.emptyData;
+  s.emptySample.data = s.emptyData + 1;
   return LoadSong(s, source, reason);
 }
 

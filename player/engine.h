@@ -25,6 +25,11 @@ struct SongInfo {
   bool hasSound = false;
 };
 
+// How the mixer reads a sample between its values: the nearest value before the
+// position, a straight line between the two around it, or a cubic spline through
+// the four around it (smoother; it takes the mixer 1.5 to 3 times as long).
+enum class Interpolation : uint8_t { kNearest, kLinear, kCubic };
+
 // How a song is read and played. The panel plays with the defaults (and playOnce
 // where it plays a song once); the song tools turn on the other two.
 struct PlayOptions {
@@ -42,6 +47,7 @@ struct PlayOptions {
   // Frames a second of output, 8000 to 192000: ticks, pitches and song lengths
   // follow it, so a song lasts as long and sounds at the same pitch at any rate.
   uint32_t frameRate = 48000;
+  Interpolation interpolation = Interpolation::kLinear;
 };
 
 // How long a song plays once through with the full ending, found by running its

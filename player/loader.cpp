@@ -143,6 +143,14 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
     const uint32_t end = smp.loopStart + smp.loopLength;
     if (smp.loopType == kLoopForward) out[end] = out[smp.loopStart];
     if (smp.loopType == kLoopPingPong) out[end] = out[end - 1];
+    // The cubic spline reads one value further. Only the room after the data
+    // is taken for it: a value inside the data after an earlier loop end is
+    // played by a voice that starts past the loop, and keeps its sound.
+    if (end == length) {
+      if (smp.loopType == kLoopForward) out[end + 1] = out[smp.loopStart + (1 % smp.loopLength)];
+      if (smp.loopType == kLoopPingPong)
+        out[end + 1] = out[end - std::min<uint32_t>(2, smp.loopLength)];
+    }
   }
 }
 
@@ -167,8 +175,10 @@ Sample* NewSample(Engine::State& s, const xmfile::SampleHeader& h) {
     loopType = kLoopNone;
   }
   Sample* smp = s.arena.AllocateArray<Sample>(1);
-  int16_t* data = smp ? s.arena.AllocateArray<int16_t>(static_cast<uint64_t>(length) + 3) : nullptr;
-  if (!data) return nullptr;
+  int16_t* block =
+      smp ? s.arena.AllocateArray<int16_t>(static_cast<uint64_t>(length) + 4) : nullptr;
+  if (!block) return nullptr;
+  int16_t* data = block + 1;
   smp->length = length;
   smp->loopStart = loopStart;
   smp->loopLength = loopLength;

@@ -35,8 +35,10 @@ struct Sample {
   uint8_t panning = 0;
   int8_t relativeNote = 0;
   uint8_t reserved = 0;
-  uint8_t loopType = 0;     // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
-  int16_t* data = nullptr;  // length + 3 values
+  uint8_t loopType = 0;  // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
+  // length + 3 values, and one before the first (0) that the cubic spline
+  // reads at the sample's start.
+  int16_t* data = nullptr;
 };
 
 struct EnvelopePoint {
@@ -194,6 +196,7 @@ struct Engine::State {
   bool fullEnding = false;     // see PlayOptions
   TrackerRules rules;          // set by PlayOptions::trackerCompatible
   uint32_t frameRate = 48000;  // see PlayOptions
+  Interpolation interpolation = Interpolation::kLinear;
   // The header names the tracker itself as the program that saved the song
   // (other trackers write their own names, or pad this one differently).
   bool savedByTheTracker = false;

@@ -152,6 +152,7 @@ bool ReadSong(const char* program, const std::string& path, const PlayRequest& r
               Song* song) {
   if (!ReadBytes(program, path, song) || !CheckLayout(program, *song, request.strict)) return false;
   song->options.trackerCompatible = !request.strict;
+  song->options.interpolation = request.interpolation;
   song->options.playOnce = !request.loop && request.repeat == 0;
   song->options.fullEnding = song->options.playOnce;
   song->options.frameRate = request.frameRate;
