@@ -197,6 +197,7 @@ SongInfo Engine::Info() const {
   info.title.assign(s.title, strnlen(s.title, sizeof(s.title)));
   while (!info.title.empty() && info.title.back() == ' ') info.title.pop_back();
   info.formatVersion = s.formatVersion;
+  info.tracker = s.maker.name;
   info.channels = s.channelCount;
   info.orders = s.songLength;
   info.patterns = s.patternCount;

@@ -14,6 +14,10 @@ namespace vz::player {
 struct SongInfo {
   std::string title;      // the header's 20 characters, trailing spaces and NULs removed
   int formatVersion = 0;  // the header's version field, 0x0104 for the current layout
+  // The program that saved the song, as the reference player names it from the
+  // file ("FastTracker 2 or compatible", "ModPlug Tracker 1.10 - 1.16",
+  // "OpenMPT 1.28.00.12", or the name another program wrote).
+  std::string tracker;
   int channels = 0;
   int orders = 0;    // entries of the order list that are played
   int patterns = 0;  // patterns after the loader added the missing ones

@@ -219,6 +219,7 @@ void PrintSongInfo(std::FILE* to, const Song& song) {
   std::fprintf(to, "file: %s\ntitle: %s\nformat: %s%s\n", song.name.c_str(),
                PrintableTitle(i.title).c_str(), LayoutName(i.formatVersion).c_str(),
                song.options.trackerCompatible ? "" : " (strict)");
+  std::fprintf(to, "tracker: %s\n", PrintableTitle(i.tracker).c_str());
   std::fprintf(to, "channels: %d\norders: %d\npatterns: %d\ninstruments: %d\n", i.channels,
                i.orders, i.patterns, i.instruments);
   std::fprintf(to, "duration: %s%s\n", FormatTime(song.timing.frames, song.frameRate()).c_str(),
