@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Rendering speed of the player's engine against libxmp and libopenmpt, on
 // the same songs: the program's own songs when they exist, small generated
 // ones, and any XM files named on the command line. Each library renders

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
+
 # Warnings, sanitizers and the test helper shared by every folder.
 
 add_compile_options(-Wall -Wextra -Wshadow)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What the "Help" tab's troubleshooting links do: the text each shows while the pointer or
 // the keyboard focus is on it, and what a click opens; and the text of the tab's note. These
 // are the hover texts of no option. The window makes the links and the note

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The application object, made without Qt's abort when no display can be reached.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Small file helpers over POSIX. Errors that the caller cannot prevent are thrown as
 // FileError with a message naming the file and the reason, ready to show to the user.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // An INI document that can be edited and written back without disturbing what it does not
 // understand. The visualizer keeps many more keys in its settings file than the panel
 // knows, so every line that is not touched survives a rewrite unchanged and in order.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Opens a document with the desktop's default handler: a web address in the browser, the
 // sound settings address in the desktop's sound settings. Tests replace what it does with a
 // sink that records the targets instead of starting programs.

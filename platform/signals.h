@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Ending the program from outside: `kill`, Ctrl-C in a terminal, a closed terminal.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The colour of a control's text, set the one way every window uses: its palette (no style
 // sheets), for labels and for fields alike.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What each effect and each volume-column command does to its channel on the
 // first tick of a row and on the later ticks.
 

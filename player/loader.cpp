@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Reads an XM song front to back into the song's arena, decoding all sample
 // data to 16-bit values at once so that the mixer needs no tests per sample.
 // The field offsets live in xm_headers.h.

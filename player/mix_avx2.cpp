@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The mixer's loops with AVX2, four or eight frames at a time. The 64-bit
 // products of the scalar code are formed in 64-bit lanes, the 32-bit ones of
 // whole and fine levels in 32-bit lanes, so every result is the same.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The mixer's loops with SSE2 (every x86-64 processor has it), four frames at
 // a time. SSE2 multiplies only unsigned 32-bit lanes into 64 bits; each
 // product of signed values is corrected afterwards, so every result is the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Voices, resampling and the 16-bit conversion. Each voice is mixed in runs
 // that end at the next event (loop or sample end, ramp end, end of the frames
 // asked for), so the inner loops test nothing per frame. The loops of each

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Note periods and playback steps. The two frequency tables are the only
 // floating-point computations of the player; both are evaluated in extended
 // precision with their constants rounded to single precision first, so the

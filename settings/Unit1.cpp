@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings window (Form1, TForm1), the application's main window: its frame, tabs, "Save"
 // strip and notices, and the start-up dispatch of FormShow.
 #include "settings/Unit1.h"
@@ -10,7 +13,6 @@
 #include <functional>
 #include <iostream>
 
-#include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/question_box.h"
@@ -185,17 +187,14 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {
   if (!arguments_.empty()) {
-    const std::string& first = arguments_.front();
-    vz::platform::Form* screen = first == "/a"   ? Form2
-                                 : first == "/d" ? Form3
-                                 : first == "/h" ? Form4
-                                                 : nullptr;
+    const vz::settings::ScreenArgument* screen =
+        vz::settings::FindScreenArgument(arguments_.front());
     hide();
     if (screen != nullptr) {
-      screen->ShowInFront();
+      (*screen->window)->ShowInFront();
     } else {
       // Nothing would be visible to close: end at once instead of leaving a hidden process.
-      std::cerr << vz::platform::kUsageLine << '\n';
+      std::cerr << vz::settings::UsageLine() << '\n';
       QCoreApplication::exit(2);
     }
     return;

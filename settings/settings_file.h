@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Access to the visualizer's settings.ini. One object is opened for each load and each
 // save. Reads come from what was parsed at open. Writes and removals are collected and
 // reach the disk together at Commit, as one replacement of the whole file: a save that

@@ -3,6 +3,9 @@
 # and then its QR code puts the 95-character address on the clipboard, closing ends with 0,
 # and the address can still be pasted after the program has ended (no clipboard manager
 # runs here) until another program takes the clipboard.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

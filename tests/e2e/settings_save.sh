@@ -2,6 +2,9 @@
 # The real program loads a settings.ini full of keys, sections and comments it does not
 # know; pressing "Save" writes the panel's keys and leaves everything else in place, with one
 # replacement of the file (one fsync, one rename) for the whole save.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

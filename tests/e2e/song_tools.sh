@@ -3,6 +3,9 @@
 # standard output and standard error each must give, then the checks on what xmrender
 # writes (never the song itself, nothing partial, exact lengths) and the song's ending
 # against the reference player.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

@@ -2,6 +2,9 @@
 # xmplay on a terminal (tmux): one status line rewritten in place, space pauses (the
 # position stops), the right arrow goes to the next order entry, q quits with status 0,
 # and Ctrl-C ends it with status 130 and the terminal's settings as they were.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Parsing, rewriting and parsing again never crashes and gives the same sections and keys.
 #include <cstdint>
 #include <cstdlib>

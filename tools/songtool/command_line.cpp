@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/songtool/command_line.h"
 
 #include <getopt.h>
@@ -33,6 +36,7 @@ constexpr SharedOption kShared[] = {
     {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
     {"info", kInfo, nullptr, "print the song's information on standard output and exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
+    {"verbose", 'v', nullptr, "also print how the song is played (mixing, length, device)"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
@@ -101,6 +105,65 @@ std::string OptionAsTyped(char** argv, bool missingValue) {
   return std::string("-") + static_cast<char>(optopt);
 }
 
+// The long option a word --name[=value] names, as getopt_long matches it (exactly,
+// or by an abbreviation of one name alone); nullptr, with the candidates, if not one.
+const option* Named(const std::string& name, const std::vector<option>& options,
+                    std::vector<const option*>* candidates) {
+  for (const option& o : options) {
+    if (!o.name) continue;
+    if (name == o.name) return &o;
+    if (!name.empty() && std::string(o.name).rfind(name, 0) == 0) candidates->push_back(&o);
+  }
+  return candidates->size() == 1 ? candidates->front() : nullptr;
+}
+
+// Why getopt_long refused an option: one it does not know, an abbreviation of
+// several, or a value given to an option that takes none. For the last, getopt_long
+// sets optopt to the option's id as it does for an unknown short option, which the
+// word itself tells apart.
+std::string Refusal(int argc, char** argv, const std::vector<option>& options,
+                    const std::string& shortOptions) {
+  const std::string word = argv[optind - 1];
+  if (word.rfind("--", 0) == 0) {
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
+    std::vector<const option*> candidates;
+    const option* o = Named(name, options, &candidates);
+    if (o && o->val == optopt && o->has_arg == no_argument && equals != std::string::npos)
+      return std::string("option --") + o->name + " takes no value, not '" +
+             word.substr(equals + 1) + "'";
+    if (optopt == 0 && candidates.size() > 1) {
+      std::string which;
+      for (const option* c : candidates)
+        which += std::string(which.empty() ? "" : ", ") + "--" + c->name;
+      return "option --" + name + " is ambiguous: " + which;
+    }
+    if (optopt == 0) return "unknown option --" + name;
+  }
+  // A number or '=' straight after a flag in the same word (-v50, -q=1) is a value
+  // given to the flag, which says more than that the digit is no option. getopt_long
+  // keeps optind at a word while its letters go on and moves past it after the last
+  // one, so the word is one of those two.
+  const char unknown = static_cast<char>(optopt);
+  const bool valueLike = (unknown >= '0' && unknown <= '9') || unknown == '=';
+  auto isFlag = [&](char letter) {
+    const size_t at = shortOptions.find(letter, 1);
+    return letter != ':' && at != std::string::npos &&
+           (at + 1 == shortOptions.size() || shortOptions[at + 1] != ':');
+  };
+  for (int i : {optind, optind - 1}) {
+    if (!valueLike || i < 1 || i >= argc) continue;
+    const std::string cluster = argv[i];
+    if (cluster.size() < 3 || cluster[0] != '-' || cluster[1] == '-') continue;
+    size_t at = 1;
+    while (at < cluster.size() && isFlag(cluster[at])) ++at;
+    if (at > 1 && at < cluster.size() && cluster[at] == unknown)
+      return std::string("option -") + cluster[at - 1] + " takes no value, not '" +
+             cluster.substr(unknown == '=' ? at + 1 : at) + "'";
+  }
+  return std::string("unknown option -") + unknown;
+}
+
 }  // namespace
 
 int UsageError(const ToolText& text, const std::string& reason) {
@@ -138,7 +201,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
   };
   PlayRequest& r = parsed.request;
   opterr = 0;
-  optind = 1;
+  optind = 0;  // 0, not 1: getopt_long forgets where it was in an earlier command line
   int id;
   while ((id = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
     // An extra's short form arrives as its letter: map it to the extra's id.
@@ -169,6 +232,9 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
       case 'q':
         r.quiet = true;
         break;
+      case 'v':
+        r.verbose = true;
+        break;
       case 'h':
         PrintHelp(text);
         return parsed;
@@ -178,7 +244,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
       case ':':
         return fail("option " + OptionAsTyped(argv, true) + " needs a value");
       case '?':
-        return fail("unknown option " + OptionAsTyped(argv, false));
+        return fail(Refusal(argc, argv, longOptions, shortOptions));
       default: {
         const size_t index = static_cast<size_t>(id - kFirstExtra);
         const std::string why = extra(index, optarg);
@@ -187,6 +253,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
     }
   }
   if (r.loop && r.repeat > 0) return fail("--loop and --repeat cannot be used together");
+  if (r.quiet && r.verbose) return fail("--quiet and --verbose cannot be used together");
   for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[i]);
   if (parsed.operands.size() < minOperands) return fail(std::string("needs ") + text.operands);
   if (parsed.operands.size() > maxOperands)

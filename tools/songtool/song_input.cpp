@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/songtool/song_input.h"
 
 #include <fcntl.h>
@@ -8,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "player/mix_path.h"
 #include "tools/songtool/stop_signals.h"
 
 namespace vz::songtool {
@@ -218,6 +222,26 @@ void PrintSongInfo(std::FILE* to, const Song& song) {
                i.orders, i.patterns, i.instruments);
   std::fprintf(to, "duration: %s%s\n", FormatTime(song.timing.frames).c_str(),
                song.timing.ends ? "" : " or more (the song does not end)");
+  std::fflush(to);
+}
+
+void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& request,
+                      int64_t loopFrames) {
+  const int64_t frames = PlannedFrames(song, request, loopFrames);
+  std::string plays = request.loop         ? "in a loop"
+                      : request.repeat > 0 ? std::to_string(request.repeat + 1) + " times"
+                                           : "once through";
+  char length[64];
+  if (frames < 0) {
+    std::snprintf(length, sizeof length, " until stopped");
+  } else {
+    std::snprintf(length, sizeof length, ", %.3f s%s",
+                  static_cast<double>(frames) / Engine::kFrameRate,
+                  request.frames >= 0 && frames == request.frames ? " (--seconds)" : "");
+  }
+  std::fprintf(to, "rules: %s\nplays: %s%s\nmixing: %s\n",
+               song.options.trackerCompatible ? "the tracker's" : "the panel's own (--strict)",
+               plays.c_str(), length, vz::player::MixPathName(vz::player::ActiveMixPath()));
   std::fflush(to);
 }
 

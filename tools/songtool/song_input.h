@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Reading a song for the tools: the whole file (or standard input) in memory,
@@ -58,5 +61,10 @@ std::string PrintableTitle(const std::string& title);
 
 // The song's title, layout, channels, orders, patterns, instruments and duration.
 void PrintSongInfo(std::FILE* to, const Song& song);
+
+// What --verbose adds: the rules the song is played by, how much of it is played
+// (loopFrames as for PlannedFrames) and the mixer's path.
+void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& request,
+                      int64_t loopFrames);
 
 }  // namespace vz::songtool

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/xmplay/playback.h"
 
 #include <algorithm>
@@ -31,7 +34,7 @@ bool Playback::Open(const char* program) {
     want.samples = Engine::kBlockFrames;
     want.callback = &Playback::Callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);  // opened paused
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);  // opened paused
   }
   if (device_ == 0) {
     std::fprintf(stderr, "%s: cannot open the sound device: %s\n", program, SDL_GetError());
@@ -115,6 +118,14 @@ void Playback::ChangeVolume(int step) {
   volume_.store(std::clamp(volume_.load() + step, 0, kMaxVolume));
 }
 
+std::string Playback::DeviceDetails() const {
+  char text[160];
+  std::snprintf(text, sizeof text, "sound: SDL's %s driver, %d Hz, %u frames a block",
+                SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unknown", spec_.freq,
+                static_cast<unsigned>(spec_.samples));
+  return text;
+}
+
 std::string Playback::Status() {
   const vz::xmplay::RingState heard = ring_.State();
   char gaps[48] = "";
@@ -124,10 +135,17 @@ std::string Playback::Status() {
   char text[320];
   std::snprintf(text, sizeof text, "%s / %s  %02u:%02u  %s  vol %d%%%s%s",
                 st::FormatTime(heard.songTime).c_str(), st::FormatTime(song_.timing.frames).c_str(),
-                heard.position >> 16, heard.position & 0xFFFF,
-                st::PrintableTitle(song_.info.title).c_str(), volume_.load(),
+                heard.position >> 16, heard.position & 0xFFFF, Name().c_str(), volume_.load(),
                 paused_ ? "  [paused]" : "", gaps);
   return text;
+}
+
+// A list of songs without titles would otherwise show none of them by name.
+std::string Playback::Name() const {
+  const std::string title = st::PrintableTitle(song_.info.title);
+  if (title.find_first_not_of(' ') != std::string::npos) return title;
+  const size_t slash = song_.name.find_last_of('/');
+  return st::PrintableTitle(slash == std::string::npos ? song_.name : song_.name.substr(slash + 1));
 }
 
 uint32_t Playback::HeardOrder() {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // xmplay's sound: a thread keeps the ring of rendered blocks filled and SDL's
@@ -39,8 +42,13 @@ class Playback {
   void TogglePause();
   void Jump(int step);  // to the previous or next order entry from the one heard
   void ChangeVolume(int step);
+  int volume() const { return volume_.load(); }
 
-  // "elapsed / total  order:row  title  vol N%", with the pause and the under-runs.
+  // The sound driver and the device's format, for --verbose.
+  std::string DeviceDetails() const;
+
+  // "elapsed / total  order:row  title  vol N%", with the pause and the under-runs;
+  // the file's name stands in for a blank title.
   std::string Status();
   uint32_t HeardOrder();
   // Times the device found the ring empty before the end (each gap counted once).
@@ -52,9 +60,11 @@ class Playback {
   bool RenderInto(vz::xmplay::SoundBlock& block);
   void RenderLoop();
   uint64_t OrderTime(int order) const;
+  std::string Name() const;
 
   const vz::songtool::Song& song_;
   SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec spec_{};
   bool sdl_ = false;
   bool paused_ = false;  // the key loop's alone
   std::atomic<int> volume_;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmrender: renders an XM song through the player's engine into a WAV file,
 // exactly the blocks the sound device would get.
 
@@ -292,6 +295,7 @@ int main(int argc, char** argv) {
     if (st::StopSignal()) st::EndBySignal(st::StopSignal());
     return 1;
   }
+  if (request.verbose) st::PrintPlayDetails(stderr, song, request, kLoopFrames);
   if (!request.quiet) {
     const double seconds = static_cast<double>(rendered) / Engine::kFrameRate;
     std::fprintf(stderr, "%s: wrote %s: %.3f s (%llu frames), %.0fx real time\n", kProgram,

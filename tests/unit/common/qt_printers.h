@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Sizes, places and rectangles as gtest prints them when a check fails: "584x498" rather than
 // a dump of their bytes. Found by argument-dependent lookup, so they are in Qt's namespace.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Linked into every unit test binary, so that a binary started from the shell measures the
 // same as under ctest.
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Every coloured text of the settings window: exactly its designed colour on the style's own
 // light palette, and readable in the same hue on a dark one.
 #include <QLineEdit>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // A settings window with the help attached, on Qt's offscreen platform.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings window on the desktop's font: at every common size every control gets the
 // room its text needs, nothing overlaps, and the window still fits its screen.
 #include <QAbstractButton>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Where the message box and the file dialog appear: the box over the window it belongs
 // to, the dialog in the folder of the path the user already has.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Writing and resetting the settings file where it is a link, is shared by hard links,
 // belongs to someone else or is read-only; and cleaning up after a save that was killed.
 #include "platform/file_system.h"

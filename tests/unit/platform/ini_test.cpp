@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings file as the panel reads and rewrites it: the visualizer's own lines must
 // survive every write byte for byte.
 #include <gtest/gtest.h>

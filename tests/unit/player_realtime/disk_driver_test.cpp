@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The real SDL device with SDL's disk driver, which writes what would be
 // heard to a file at real-time pace: the file must hold exactly the blocks
 // the engine renders offline, so the real-time path is the engine's path.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Qt's offscreen application for the window tests, and the shell-open and message seams.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Finding the visualizer's settings.ini when the panel is started from the menu: the
 // --settings option, the file chosen in the window and remembered by the XDG rules, and
 // settings.ini in the current folder first.

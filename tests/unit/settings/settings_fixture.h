@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // A settings window in a folder of its own, with message boxes, file dialogs and display
 // devices answered by the test.
 #pragma once
