@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,7 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(DiskDriverTest, DeviceReceivesExactlyTheOfflineRender) {
-  const std::string path = ::testing::TempDir() + "realtime_disk_audio.raw";
+  const std::string path =
+      ::testing::TempDir() + "realtime_disk_audio-" + std::to_string(getpid()) + ".raw";
   std::filesystem::remove(path);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);

@@ -23,12 +23,9 @@ struct Outcome {
 // Parses "tool" + args as a tool with a valued extra (-t, --timeline) and a long-only
 // valued extra (--volume) would, taking any number of operands.
 Outcome Parse(std::vector<std::string> args) {
-  const ToolText text = {"tool",
-                         "FILE...",
-                         "summary",
-                         "loop",
-                         "",
-                         {{"timeline", 't', "FILE", "timeline"}, {"volume", 0, "N", "volume"}}};
+  const ToolText text = {
+      "tool", "FILE...", "summary",
+      "loop", "",        {{"timeline", 't', "FILE", "timeline"}, {"volume", 0, "N", "volume"}}};
   args.insert(args.begin(), "tool");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
