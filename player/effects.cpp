@@ -585,7 +585,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       if (param < 32)
         s.speed = param;
       else
-        s.samplesPerTick = 120000u / param;
+        s.samplesPerTick = TickFrames(s.frameRate, param);
       break;
     case xm::kGlobalVolume:
       s.globalVolume = std::min<int32_t>(param, 64);

@@ -30,6 +30,7 @@ bool LoadState(Engine::State& s, SongSource& source, const PlayOptions& options,
   s.playOnce = options.playOnce;
   s.fullEnding = options.playOnce && options.fullEnding;
   s.rules = TrackerRules(options.trackerCompatible);
+  s.frameRate = std::clamp(options.frameRate, Engine::kLowestFrameRate, Engine::kHighestFrameRate);
   s.emptySample = Sample{};
   s.emptySample.data = s.emptyData;
   return LoadSong(s, source, reason);

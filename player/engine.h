@@ -39,6 +39,9 @@ struct PlayOptions {
   // load the older XM layouts and instruments with up to 32 samples: turns on every
   // rule of TrackerRules (player/tracker_rules.h).
   bool trackerCompatible = false;
+  // Frames a second of output, 8000 to 192000: ticks, pitches and song lengths
+  // follow it, so a song lasts as long and sounds at the same pitch at any rate.
+  uint32_t frameRate = 48000;
 };
 
 // How long a song plays once through with the full ending, found by running its
@@ -68,7 +71,9 @@ class Engine {
   static constexpr int kBlockFrames = 1024;  // stereo frames per block
   static constexpr int kBlockValues = 2 * kBlockFrames;
   static constexpr int kBlockBytes = 4 * kBlockFrames;  // 16-bit stereo
-  static constexpr int kFrameRate = 48000;
+  static constexpr int kFrameRate = 48000;              // the default; see PlayOptions::frameRate
+  static constexpr uint32_t kLowestFrameRate = 8000;
+  static constexpr uint32_t kHighestFrameRate = 192000;
   // A song that needs more memory than this is rejected.
   static constexpr uint64_t kArenaBudget = 256ull << 20;
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "player/period.h"
 #include "player/xm_headers.h"
 
 namespace vz::player {
@@ -273,7 +274,7 @@ bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* 
     s.voices[2 * c].step = 1ull << 32;
   }
 
-  s.samplesPerTick = h.bpm == 0 ? 120000u : 120000u / h.bpm;
+  s.samplesPerTick = TickFrames(s.frameRate, h.bpm);
   s.speed = h.speed;
   s.globalVolume = 64;
   return true;

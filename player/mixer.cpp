@@ -496,7 +496,8 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     v.panning = static_cast<uint32_t>(p);
     SetSideTargets(v, s.rules.fineVolume);
   }
-  if (c.flags & kFlagFrequency) v.step = PeriodToStep(s.linear(), c.period, c.periodOffset);
+  if (c.flags & kFlagFrequency)
+    v.step = PeriodToStep(s.linear(), c.period, c.periodOffset, s.frameRate);
 }
 
 void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {

@@ -191,8 +191,9 @@ struct Engine::State {
   Arena arena;
   bool loaded = false;
   bool playOnce = false;
-  bool fullEnding = false;  // see PlayOptions
-  TrackerRules rules;       // set by PlayOptions::trackerCompatible
+  bool fullEnding = false;     // see PlayOptions
+  TrackerRules rules;          // set by PlayOptions::trackerCompatible
+  uint32_t frameRate = 48000;  // see PlayOptions
   // The header names the tracker itself as the program that saved the song
   // (other trackers write their own names, or pad this one differently).
   bool savedByTheTracker = false;

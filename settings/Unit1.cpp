@@ -209,7 +209,7 @@ void TForm1::FormShow() {
     }
     return;
   }
-  if (!vz::platform::FileExists(SettingsPath)) ShowSettingsNotFound();
+  if (vz::platform::NothingAt(SettingsPath)) ShowSettingsNotFound();
   ShowInFront();
   LoadSettings();
   ShowEditedFile();
