@@ -1,7 +1,9 @@
 #include "help/help.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <string>
 #include <string_view>
@@ -41,6 +43,19 @@ void ShowHelp(QLabel* help_label, std::string_view text) {
   help_label->resize(width, room);
 }
 
+// What a screen reader says of a control after its name and state: the text the help label
+// shows for it. An editable list takes the keyboard focus in its field, which says it too.
+void Describe(QWidget* control, const QString& text) {
+  control->setAccessibleDescription(text);
+  if (auto* list = qobject_cast<QComboBox*>(control); list != nullptr && list->lineEdit()) {
+    list->lineEdit()->setAccessibleDescription(text);
+  }
+}
+
+QString Spoken(std::string_view text) {
+  return QString::fromUtf8(platform::LabelLineBreaks(text)).simplified();
+}
+
 void SetUnderline(QLabel* label, bool underline) {
   QFont font = label->font();
   font.setUnderline(underline);
@@ -66,6 +81,7 @@ class HelpController : public QObject {
       text.help_label->setTextFormat(Qt::PlainText);
       for (QWidget* control : text.controls) {
         if (control == nullptr) continue;
+        Describe(control, Spoken(TextOf(text)));
         bindings_[control] = Binding{text.help_label, &text, -1};
         control->installEventFilter(this);
       }
@@ -126,15 +142,26 @@ class HelpController : public QObject {
     for (size_t i = 0; i < links.size(); ++i) {
       platform::ClickLabel* link = form_.*links[i].link;
       link->on_click = [this, i] { LinkClick(static_cast<int>(i)); };
+      Describe(link, Spoken(links[i].hover_text));
       links_.push_back(link);
       bindings_[link] = Binding{help_label_, nullptr, static_cast<int>(i)};
       link->installEventFilter(this);
     }
   }
 
+  std::string TextOf(const HoverText& text) const {
+    return text.text != nullptr ? std::string(text.text) : text.rule(form_);
+  }
+
   void OptionEnter(const Binding& binding) {
-    const HoverText& text = *binding.text;
-    ShowHelp(binding.help_label, text.text != nullptr ? std::string(text.text) : text.rule(form_));
+    const std::string text = TextOf(*binding.text);
+    ShowHelp(binding.help_label, text);
+    // A text made at each showing (one that tells what the user typed) is told as shown.
+    if (binding.text->rule != nullptr) {
+      for (QWidget* control : binding.text->controls) {
+        if (control != nullptr) Describe(control, Spoken(text));
+      }
+    }
   }
 
   void OptionLeave(const Binding& binding) {

@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <iostream>
 
+#include "platform/accessibility.h"
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
@@ -43,7 +44,7 @@ QLabel* MakeHelpLabel(vz::platform::DesignLayout& layout, QWidget* tab, const ch
 }
 
 QLabel* MakeNotice(QWidget* parent, const char* name, const char* text, const QColor& color) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new vz::platform::NoticeLabel(QString::fromUtf8(text), parent);
   label->setObjectName(name);
   MakeBold(label, color);
   label->setVisible(false);
