@@ -11,8 +11,6 @@
 
 namespace vz::about {
 
-constexpr int kSceneCount = 63;
-constexpr int kLastScene = 62;
 constexpr int kFrameSize = 500;
 constexpr int kTickInterval = 25;      // ms, until scene 44
 constexpr int kFastTickInterval = 20;  // ms, from scene 44 on
@@ -40,8 +38,11 @@ struct SceneContext {
 // when the song has passed the scene's limit.
 void RunSceneStep(SceneContext& context);
 
-// The fade and hold columns, for the tools and tests.
-int SceneFade(int scene);
+// The number of rows of the scene table, and the last one, where the show ends.
+int SceneCount();
+int LastScene();
+
+// The hold column, for the tools and tests.
 uint32_t SceneHold(int scene);
 
 }  // namespace vz::about

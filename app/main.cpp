@@ -11,7 +11,6 @@
 #include "help/help.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
-#include "platform/command_line.h"
 #include "platform/signals.h"
 #include "resources/embedded.h"
 #include "screens/Unit3.h"
@@ -28,7 +27,7 @@ int main(int argc, char** argv) {
       vz::app::WithoutToolkitOptions(std::vector<std::string>(argv + 1, argv + argc));
   std::optional<std::string> settings_file;
   if (!vz::app::TakeSettingsOption(arguments, &settings_file)) {
-    std::cerr << vz::platform::kUsageLine << '\n';
+    std::cerr << vz::settings::UsageLine() << '\n';
     return 2;
   }
   if (const auto status = vz::app::AnswerInformationRequest(arguments, std::cout)) return *status;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> sceneMedians, sceneWorsts, wallMedians;
   std::printf("scene  median ms  worst ms  median/tick  worst/tick  (wall median ms)\n");
-  for (int scene = 0; scene < kSceneCount; ++scene) {
+  for (int scene = 0; scene < SceneCount(); ++scene) {
     // A fresh show per scene, so that every scene pays for the credits overlay.
     AboutShow show(pictures, QSize(400, 400), {[] { return uint32_t(0); }, {}},
                    [](int n) { return n / 2; });

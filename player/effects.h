@@ -21,10 +21,6 @@ inline bool IsKeyOffNote(const Cell& cell) {
 inline bool IsTonePorta(const Cell& cell) {
   return cell.effect == xm::kTonePorta || cell.effect == xm::kTonePortaVolumeSlide;
 }
-// A note that starts: one without tone portamento, in either column.
-inline bool StartsNote(const Cell& cell) {
-  return HasNote(cell) && !IsTonePorta(cell) && (cell.volume >> 4) != xm::kColumnTonePorta;
-}
 // A note delay of 0 is no delay.
 inline bool IsNoteDelay(const Cell& cell) {
   return cell.effect == xm::kExtended && (cell.param >> 4) == xm::kNoteDelay &&

@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include "platform/accessibility.h"
-#include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/question_box.h"
@@ -137,17 +136,14 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {
   if (!arguments_.empty()) {
-    const std::string& first = arguments_.front();
-    vz::platform::Form* screen = first == "/a"   ? Form2
-                                 : first == "/d" ? Form3
-                                 : first == "/h" ? Form4
-                                                 : nullptr;
+    const vz::settings::ScreenArgument* screen =
+        vz::settings::FindScreenArgument(arguments_.front());
     hide();
     if (screen != nullptr) {
-      screen->ShowInFront();
+      (*screen->window)->ShowInFront();
     } else {
       // Nothing would be visible to close: end at once instead of leaving a hidden process.
-      std::cerr << vz::platform::kUsageLine << '\n';
+      std::cerr << vz::settings::UsageLine() << '\n';
       QCoreApplication::exit(2);
     }
     return;

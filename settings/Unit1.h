@@ -17,6 +17,7 @@
 #include "platform/file_dialog.h"
 #include "platform/form.h"
 #include "settings/baseline.h"
+#include "settings/screen_arguments.h"
 #include "settings/settings_file.h"
 #include "settings/transitions.h"
 
@@ -184,8 +185,6 @@ class TForm1 : public vz::platform::Form {
 // is what VideoAdapterName means when the key is missing.
 extern std::string PrimaryAdapterName;
 
-// The four windows, created hidden at start in this order; each reaches the others here.
+// The four windows, created hidden at start in this order; each reaches the others here
+// (Form2, Form3 and Form4 with the arguments that open them, in screen_arguments.h).
 extern TForm1* Form1;
-extern vz::platform::Form* Form2;
-extern vz::platform::Form* Form3;
-extern vz::platform::Form* Form4;

@@ -73,7 +73,7 @@ constexpr int kThumb = 150;
 QImage ContactSheet(const std::map<int, std::pair<Shot, Shot>>& shots) {
   constexpr int kColumns = 6, kGap = 8, kLabel = 18;
   constexpr int kCellW = 2 * kThumb + 3 * kGap, kCellH = kThumb + kLabel + kGap;
-  const int rows = (kSceneCount + kColumns - 1) / kColumns;
+  const int rows = (SceneCount() + kColumns - 1) / kColumns;
   QImage sheet(kColumns * kCellW, rows * kCellH, QImage::Format_RGB32);
   sheet.fill(QColor(32, 32, 32));
   QPainter painter(&sheet);
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     if (!options.framesDir.isEmpty() && tick % options.every == 0) {
       picture.save(QString("%1/frame%2.png").arg(options.framesDir).arg(tick, 6, 10, QChar('0')));
     }
-    if (scene == kLastScene) ++lastSceneTicks;
+    if (scene == LastScene()) ++lastSceneTicks;
   }
   closeScene();
   std::printf("song %.1f s, show ended in scene %d after %d ticks at %.1f s\n",
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("contact sheet: %s (%zu of %d scenes)\n", qPrintable(options.sheet), shots.size(),
-                kSceneCount);
+                SceneCount());
   }
-  return shots.size() == size_t(kSceneCount) || options.sheet.isEmpty() ? 0 : 3;
+  return shots.size() == size_t(SceneCount()) || options.sheet.isEmpty() ? 0 : 3;
 }

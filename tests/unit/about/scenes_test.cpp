@@ -77,10 +77,11 @@ TEST_F(SceneSwitching, Scene44WaitsForOrder18AndSpeedsUpTheTimer) {
 }
 
 TEST_F(SceneSwitching, LastSceneNeverEndsAndShowsTheClosingPicture) {
-  Enter(kLastScene, 0);
+  ASSERT_EQ(SceneCount(), 63);  // the show's designed length: a lost or doubled row shows here
+  Enter(LastScene(), 0);
   position_ = 0xFFFFFFFF;
   for (int k = 0; k < 3; ++k) show_.Tick();
-  EXPECT_EQ(show_.state().SceneIndex, kLastScene);
+  EXPECT_EQ(show_.state().SceneIndex, LastScene());
   EXPECT_TRUE(show_.theEndVisible());
 }
 

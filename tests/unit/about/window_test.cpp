@@ -44,7 +44,7 @@ TEST(AboutWindow, ClosingPictureLetsTheAnimationShowThroughItsKeyColour) {
   TForm2 form;
   form.show();
   if (form.aboutShow().pictures().theend.isNull()) GTEST_SKIP() << "no embedded closing picture";
-  form.aboutShow().state().SceneIndex = vz::about::kLastScene;
+  form.aboutShow().state().SceneIndex = vz::about::LastScene();
   const_cast<QImage*>(form.aboutShow().frame())->fill(Qt::white);
   form.Timer1Timer();
   ASSERT_TRUE(form.theend->isVisible());
