@@ -89,7 +89,6 @@ QAccessibleInterface* Describe(const QString& class_name, QObject* object) {
 
 }  // namespace
 
-
 void InstallAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(Describe);

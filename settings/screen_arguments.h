@@ -17,9 +17,9 @@ extern vz::platform::Form* Form4;
 namespace vz::settings {
 
 struct ScreenArgument {
-  const char* argument;             // the first argument that asks for the screen
+  const char* argument;               // the first argument that asks for the screen
   vz::platform::Form* const* window;  // the global the window is created into
-  const char* help;                 // its line in --help
+  const char* help;                   // its line in --help
 };
 
 inline constexpr ScreenArgument kScreenArguments[] = {

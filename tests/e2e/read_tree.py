@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Reads the running panel over AT-SPI as a screen reader does, and checks what it hears.
 
-read_tree.py settings|not-found|donate|tutorials
+read_tree.py settings|not-found|donate LINK|tutorials LINK
+read_tree.py press TITLE NAME...   presses the named buttons or links of a window in turn
+read_tree.py focus TITLE NAME      gives the named button or link the keyboard focus
 Prints "ok: ..." lines; on the first fault prints "FAIL: ..." and ends with status 1.
 """
 import sys
@@ -215,6 +217,21 @@ def main():
         check_donate(sys.argv[2])
     elif mode == "tutorials":
         check_tutorials(sys.argv[2])
+    elif mode in ("press", "focus"):
+        window = find_window(sys.argv[2])
+        for name in sys.argv[3:]:
+            for _ in range(50):
+                found = [n for n in walk(window) if n.name == name and showing(n)
+                         and n.getRoleName() in ("push button", "link")]
+                if found:
+                    break
+                time.sleep(0.1)
+            else:
+                fail(f'no button or link "{name}" on screen')
+            if mode == "press":
+                press(found[0])
+            elif not found[0].queryComponent().grabFocus():
+                fail(f'"{name}" does not take the focus')
     else:
         fail("unknown mode " + mode)
 

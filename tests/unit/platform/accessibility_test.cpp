@@ -1,12 +1,13 @@
 // What assistive technology is told of the program's own widgets: the roles, the Press action
 // of clickable labels, which acts as a click does, and names taken from the text.
+#include "platform/accessibility.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 
-#include "platform/accessibility.h"
 #include "platform/click_label.h"
 #include "platform/form.h"
 
