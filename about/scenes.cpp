@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "about/scenes.h"
 
 #include <QPoint>
@@ -637,8 +640,11 @@ void RunAfter(After after, SceneContext& c) {
 
 }  // namespace
 
-int SceneFade(int scene) {
-  return Scenes().at(size_t(scene)).fade;
+int SceneCount() {
+  return int(Scenes().size());
+}
+int LastScene() {
+  return SceneCount() - 1;
 }
 uint32_t SceneHold(int scene) {
   return Scenes().at(size_t(scene)).hold;
@@ -646,7 +652,7 @@ uint32_t SceneHold(int scene) {
 
 void RunSceneStep(SceneContext& c) {
   AboutState& s = c.state;
-  if (s.SceneIndex < 0 || s.SceneIndex > kLastScene) s.SceneIndex = kLastScene;
+  if (s.SceneIndex < 0 || s.SceneIndex > LastScene()) s.SceneIndex = LastScene();
   const SceneRow& row = Scenes()[size_t(s.SceneIndex)];
 
   Point point{0, 0, 0};
@@ -663,7 +669,7 @@ void RunSceneStep(SceneContext& c) {
   if (c.present) c.present();
   FadeBitmap(c.frame.image(), row.fade);
 
-  if (s.SceneIndex == kLastScene) return;
+  if (s.SceneIndex == LastScene()) return;
   const uint32_t limit = s.SceneIndex == 0            ? kFirstSceneLimit
                          : s.SceneIndex == kFastScene ? kFastSceneLimit
                                                       : s.SceneDeadline;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The 63 scenes of the About screen: what each draws per tick, how much it fades and
 // when the show moves on, following the song's position.
 #pragma once
@@ -11,8 +14,6 @@
 
 namespace vz::about {
 
-constexpr int kSceneCount = 63;
-constexpr int kLastScene = 62;
 constexpr int kFrameSize = 500;
 constexpr int kTickInterval = 25;      // ms, until scene 44
 constexpr int kFastTickInterval = 20;  // ms, from scene 44 on
@@ -40,8 +41,11 @@ struct SceneContext {
 // when the song has passed the scene's limit.
 void RunSceneStep(SceneContext& context);
 
-// The fade and hold columns, for the tools and tests.
-int SceneFade(int scene);
+// The number of rows of the scene table, and the last one, where the show ends.
+int SceneCount();
+int LastScene();
+
+// The hold column, for the tools and tests.
 uint32_t SceneHold(int scene);
 
 }  // namespace vz::about

@@ -1,6 +1,11 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "app/command_line.h"
 
-#include "platform/command_line.h"
+#include <iomanip>
+
+#include "settings/screen_arguments.h"
 #include "version.h"
 
 namespace vz::app {
@@ -70,17 +75,16 @@ std::optional<int> AnswerInformationRequest(const std::vector<std::string>& argu
     return 0;
   }
   if (arguments.front() == "--help") {
-    out << vz::platform::kUsageLine << "\n"
+    out << vz::settings::UsageLine() << "\n"
         << "The options panel of the Vizmora music visualizer.\n"
            "\n"
            "Without an argument it opens the settings window, which edits settings.ini\n"
            "in the current directory or, when there is none, the settings.ini chosen\n"
            "in the window before.\n"
-           "  --settings FILE  edit FILE instead\n"
-           "  /a         show the About screen\n"
-           "  /d         show the Donate screen\n"
-           "  /h         show the video tutorials\n"
-           "  --help     print this help and exit\n"
+           "  --settings FILE  edit FILE instead\n";
+    for (const vz::settings::ScreenArgument& row : vz::settings::kScreenArguments)
+      out << "  " << std::left << std::setw(11) << row.argument << row.help << '\n';
+    out << "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "Qt's standard options (-style, -platform, -display, ...) are accepted.\n";
     return 0;
@@ -92,8 +96,8 @@ std::optional<int> RejectUnknownArgument(const std::vector<std::string>& argumen
                                          std::ostream& err) {
   if (arguments.empty()) return std::nullopt;
   const std::string& first = arguments.front();
-  if (first == "/a" || first == "/d" || first == "/h") return std::nullopt;
-  err << vz::platform::kUsageLine << '\n';
+  if (vz::settings::FindScreenArgument(first) != nullptr) return std::nullopt;
+  err << vz::settings::UsageLine() << '\n';
   return 2;
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Start-up: the application object, the four windows (created hidden, the settings window
 // first), and the message loop. The settings window's FormShow decides what is seen.
 #include <QApplication>
@@ -11,7 +14,6 @@
 #include "help/help.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
-#include "platform/command_line.h"
 #include "platform/signals.h"
 #include "resources/embedded.h"
 #include "screens/Unit3.h"
@@ -21,6 +23,7 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
+  vz::platform::FailWritesPastTheSizeLimit();
   // Qt takes its own options out of argv; the dispatch looks at what is left of the
   // command line as given, and an argument it does not know ends the program before a
   // display is needed.
@@ -28,7 +31,7 @@ int main(int argc, char** argv) {
       vz::app::WithoutToolkitOptions(std::vector<std::string>(argv + 1, argv + argc));
   std::optional<std::string> settings_file;
   if (!vz::app::TakeSettingsOption(arguments, &settings_file)) {
-    std::cerr << vz::platform::kUsageLine << '\n';
+    std::cerr << vz::settings::UsageLine() << '\n';
     return 2;
   }
   if (const auto status = vz::app::AnswerInformationRequest(arguments, std::cout)) return *status;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Cost of one About screen tick, scene by scene: each of the 63 scenes runs for 200
 // ticks headless (drawing, presenting, fading, credits overlay) on a display of the
 // window's size at 96 per inch, with the song standing still so no scene ends. Prints
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> sceneMedians, sceneWorsts, wallMedians;
   std::printf("scene  median ms  worst ms  median/tick  worst/tick  (wall median ms)\n");
-  for (int scene = 0; scene < kSceneCount; ++scene) {
+  for (int scene = 0; scene < SceneCount(); ++scene) {
     // A fresh show per scene, so that every scene pays for the credits overlay.
     AboutShow show(pictures, QSize(400, 400), {[] { return uint32_t(0); }, {}},
                    [](int n) { return n / 2; });

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
+
 # Warnings, sanitizers and the test helper shared by every folder.
 
 add_compile_options(-Wall -Wextra -Wshadow)
@@ -51,8 +54,11 @@ endfunction()
 # tests need neither a display nor a sound card.
 function(vz_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/unit/common/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Texts are measured in fonts of the tests' own choosing, whatever the machine has.
+  target_compile_definitions(${name} PRIVATE
+    VZ_TEST_FONTS_CONF="${PROJECT_SOURCE_DIR}/tests/unit/common/fonts.conf")
   vz_headers(${name} tests)  # the fixtures; the libraries' headers come with the LIBS
   include(GoogleTest)
   gtest_discover_tests(${name}

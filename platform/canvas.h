@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // A drawing surface over a QImage in Format_RGB32 with the state and operations of a
 // classic GDI-style canvas: a pen (colour, width, position) and a brush (colour, style)
 // that stay as they were set until changed, and aliased drawing throughout.
@@ -35,11 +38,8 @@ class Canvas {
   void SetPenColor(uint32_t color);
   uint32_t penColor() const { return pen_color_; }
   void SetPenWidth(int width);
-  int penWidth() const { return pen_width_; }
   void SetBrushColor(uint32_t color);
-  uint32_t brushColor() const { return brush_color_; }
   void SetBrushStyle(BrushStyle style);
-  BrushStyle brushStyle() const { return brush_style_; }
 
   void MoveTo(int x, int y) { pen_pos_ = QPoint(x, y); }
   QPoint penPos() const { return pen_pos_; }

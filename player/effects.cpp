@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What each effect and each volume-column command does to its channel on the
 // first tick of a row and on the later ticks.
 
@@ -592,7 +595,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       if (param < 32)
         s.speed = param;
       else
-        s.samplesPerTick = 120000u / param;
+        s.samplesPerTick = TickFrames(s.frameRate, param);
       break;
     case xm::kGlobalVolume:
       s.globalVolume = std::min<int32_t>(param, 64);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The actions the sequencer runs for the pattern effects on a row's first tick
@@ -20,10 +23,6 @@ inline bool IsKeyOffNote(const Cell& cell) {
 }
 inline bool IsTonePorta(const Cell& cell) {
   return cell.effect == xm::kTonePorta || cell.effect == xm::kTonePortaVolumeSlide;
-}
-// A note that starts: one without tone portamento, in either column.
-inline bool StartsNote(const Cell& cell) {
-  return HasNote(cell) && !IsTonePorta(cell) && (cell.volume >> 4) != xm::kColumnTonePorta;
 }
 // A note delay of 0 is no delay.
 inline bool IsNoteDelay(const Cell& cell) {

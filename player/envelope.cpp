@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Instrument envelopes (16.16 fixed point, one step per tick), fadeout after
 // key-off, and the instrument's automatic vibrato.
 

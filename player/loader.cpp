@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Reads an XM song front to back into the song's arena, decoding all sample
 // data to 16-bit values at once so that the mixer needs no tests per sample.
 // The field offsets live in xm_headers.h.
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "player/period.h"
 #include "player/xm_headers.h"
 
 namespace vz::player {
@@ -139,6 +143,14 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
     const uint32_t end = smp.loopStart + smp.loopLength;
     if (smp.loopType == kLoopForward) out[end] = out[smp.loopStart];
     if (smp.loopType == kLoopPingPong) out[end] = out[end - 1];
+    // The cubic spline reads one value further. Only the room after the data
+    // is taken for it: a value inside the data after an earlier loop end is
+    // played by a voice that starts past the loop, and keeps its sound.
+    if (end == length) {
+      if (smp.loopType == kLoopForward) out[end + 1] = out[smp.loopStart + (1 % smp.loopLength)];
+      if (smp.loopType == kLoopPingPong)
+        out[end + 1] = out[end - std::min<uint32_t>(2, smp.loopLength)];
+    }
   }
 }
 
@@ -163,8 +175,10 @@ Sample* NewSample(Engine::State& s, const xmfile::SampleHeader& h) {
     loopType = kLoopNone;
   }
   Sample* smp = s.arena.AllocateArray<Sample>(1);
-  int16_t* data = smp ? s.arena.AllocateArray<int16_t>(static_cast<uint64_t>(length) + 3) : nullptr;
-  if (!data) return nullptr;
+  int16_t* block =
+      smp ? s.arena.AllocateArray<int16_t>(static_cast<uint64_t>(length) + 4) : nullptr;
+  if (!block) return nullptr;
+  int16_t* data = block + 1;
   smp->length = length;
   smp->loopStart = loopStart;
   smp->loopLength = loopLength;
@@ -272,7 +286,7 @@ bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* 
     s.voices[2 * c].step = 1ull << 32;
   }
 
-  s.samplesPerTick = h.bpm == 0 ? 120000u : 120000u / h.bpm;
+  s.samplesPerTick = TickFrames(s.frameRate, h.bpm);
   s.speed = h.speed;
   s.globalVolume = 64;
   return true;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The song clock and the walk over the channels: a row's cells on its first
 // tick, the continuous effects on every later tick (effects.cpp), each channel
 // ending its tick by handing its state to its voice.

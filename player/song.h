@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The records a loaded song is made of, and the playing state of the
@@ -32,8 +35,10 @@ struct Sample {
   uint8_t panning = 0;
   int8_t relativeNote = 0;
   uint8_t reserved = 0;
-  uint8_t loopType = 0;     // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
-  int16_t* data = nullptr;  // length + 3 values
+  uint8_t loopType = 0;  // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
+  // length + 3 values, and one before the first (0) that the cubic spline
+  // reads at the sample's start.
+  int16_t* data = nullptr;
 };
 
 struct EnvelopePoint {
@@ -191,9 +196,11 @@ struct Engine::State {
   Arena arena;
   bool loaded = false;
   bool playOnce = false;
-  bool fullEnding = false;  // see PlayOptions
-  TrackerRules rules;       // by PlayOptions::trackerCompatible and the song's maker
-  SongMaker maker;          // who saved the song, as the reference decides it
+  bool fullEnding = false;     // see PlayOptions
+  TrackerRules rules;          // by PlayOptions::trackerCompatible and the song's maker
+  SongMaker maker;             // who saved the song, as the reference decides it
+  uint32_t frameRate = 48000;  // see PlayOptions
+  Interpolation interpolation = Interpolation::kLinear;
   bool ended = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings window, the application's main window.
 #pragma once
 
@@ -17,6 +20,7 @@
 #include "platform/file_dialog.h"
 #include "platform/form.h"
 #include "settings/baseline.h"
+#include "settings/screen_arguments.h"
 #include "settings/settings_file.h"
 #include "settings/transitions.h"
 
@@ -41,6 +45,10 @@ class TForm1 : public vz::platform::Form {
   void ShowSettingsNotFound();
   // Lets the user choose the visualizer's settings.ini, loads it and remembers it.
   void ChooseSettingsFile();
+  // Shows or hides LabelEditing for the file edited now.
+  void ShowEditedFile();
+  // LabelLookedIn's text: the folder looked in, and the choice in the theme's link colour.
+  void ShowLookedIn();
 
   // The settings file the window edits: settings.ini in the current folder, the file named
   // with --settings, or the one chosen before (settings/settings_location.h).
@@ -78,6 +86,9 @@ class TForm1 : public vz::platform::Form {
   QLabel* LabelNotRead;
   // Under LabelNotFound: the folder looked in and a link to choose the file.
   QLabel* LabelLookedIn;
+  // In the notices' place while none shows: the file edited, when it is not settings.ini in
+  // the current folder (chosen before, or named with --settings).
+  QLabel* LabelEditing = nullptr;
   QLabel* LabelSaved;
 
   // " Common Settings "
@@ -184,8 +195,6 @@ class TForm1 : public vz::platform::Form {
 // is what VideoAdapterName means when the key is missing.
 extern std::string PrimaryAdapterName;
 
-// The four windows, created hidden at start in this order; each reaches the others here.
+// The four windows, created hidden at start in this order; each reaches the others here
+// (Form2, Form3 and Form4 with the arguments that open them, in screen_arguments.h).
 extern TForm1* Form1;
-extern vz::platform::Form* Form2;
-extern vz::platform::Form* Form3;
-extern vz::platform::Form* Form4;

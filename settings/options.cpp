@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "settings/options.h"
 
 #include <algorithm>
@@ -226,7 +229,7 @@ const std::vector<Option> kOptions = {
               "computer.\n\rMaximum recommended: 192. Default : 64."},
     {.key = "Configured", .kind = K::kCustom, .save_step = 5, .save = SaveConfigured},
 };
-// clang-format on;
+// clang-format on
 
 int DefaultInt(const char* text) {
   int value = 0;

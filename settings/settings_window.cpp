@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The controls of the four option tabs and of the "Help" tab: names, captions, items and
 // places. The options' designed states are the defaults of the table of options; what the
 // hover texts and the troubleshooting links do is the help's (help/). Places are design
@@ -87,6 +90,10 @@ class Placer {
 // technology and moves the keyboard focus to it.
 void Caption(QLabel* label, QWidget* input) {
   input->setAccessibleName(label->text().trimmed());
+  // An editable list's field holds the focus and is what a screen reader names.
+  if (auto* list = qobject_cast<QComboBox*>(input); list != nullptr && list->lineEdit()) {
+    list->lineEdit()->setAccessibleName(label->text().trimmed());
+  }
   label->setBuddy(input);
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The names of the XM format that the player, the writer, the song composer and
@@ -81,11 +84,6 @@ enum VolumeCommand : uint8_t {
 };
 constexpr uint8_t kColumnSetVolumeFirst = 0x10;
 constexpr uint8_t kColumnSetVolumeLast = 0x50;
-
-// The volume column byte of a command and its value.
-constexpr uint8_t ColumnByte(VolumeCommand command, uint8_t value) {
-  return static_cast<uint8_t>((command << 4) | (value & 0x0F));
-}
 
 // Layout versions (the header's version field). From 1.04 on, each pattern and
 // each instrument with its samples follow in file order; 1.02 and 1.03 put every

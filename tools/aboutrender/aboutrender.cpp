@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Renders the About screen's show without a window, timed by the About song as the
 // player would report it, and writes either a contact sheet (the first tick and a
 // middle tick of every scene, labelled) or every Nth frame to a folder.
@@ -73,7 +76,7 @@ constexpr int kThumb = 150;
 QImage ContactSheet(const std::map<int, std::pair<Shot, Shot>>& shots) {
   constexpr int kColumns = 6, kGap = 8, kLabel = 18;
   constexpr int kCellW = 2 * kThumb + 3 * kGap, kCellH = kThumb + kLabel + kGap;
-  const int rows = (kSceneCount + kColumns - 1) / kColumns;
+  const int rows = (SceneCount() + kColumns - 1) / kColumns;
   QImage sheet(kColumns * kCellW, rows * kCellH, QImage::Format_RGB32);
   sheet.fill(QColor(32, 32, 32));
   QPainter painter(&sheet);
@@ -92,34 +95,10 @@ QImage ContactSheet(const std::map<int, std::pair<Shot, Shot>>& shots) {
   return sheet;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: aboutrender --sheet FILE.png | --frames DIR [--every N]\n"
-                 "                   [--song FILE.xm] [--seed N]\n");
-    return 2;
-  }
-  QFile songFile(options.song);
-  if (!songFile.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "cannot read the song %s\n", qPrintable(options.song));
-    return 1;
-  }
-  std::string reason;
-  const auto timeline = vz::aboutrender::SongTimeline::Render(songFile.readAll(), &reason);
-  if (timeline.empty()) {
-    std::fprintf(stderr, "the song does not play: %s\n", reason.c_str());
-    return 1;
-  }
-  if (!options.framesDir.isEmpty() && !QDir().mkpath(options.framesDir)) {
-    std::fprintf(stderr, "cannot create %s\n", qPrintable(options.framesDir));
-    return 1;
-  }
-
+// Plays the show against the song's timeline as Timer1 would, saving frames and keeping
+// two thumbnails of each scene for the contact sheet.
+std::map<int, std::pair<Shot, Shot>> RunShow(const Options& options,
+                                             const vz::aboutrender::SongTimeline& timeline) {
   // Timer1 fires one interval after the show starts and then every interval; scene 44
   // shortens the interval for the rest of the show.
   double now = 0;
@@ -159,20 +138,52 @@ int main(int argc, char** argv) {
     if (!options.framesDir.isEmpty() && tick % options.every == 0) {
       picture.save(QString("%1/frame%2.png").arg(options.framesDir).arg(tick, 6, 10, QChar('0')));
     }
-    if (scene == kLastScene) ++lastSceneTicks;
+    if (scene == LastScene()) ++lastSceneTicks;
   }
   closeScene();
   std::printf("song %.1f s, show ended in scene %d after %d ticks at %.1f s\n",
               timeline.lengthMs() / 1000, show.state().SceneIndex, show.state().TickCount,
               now / 1000);
 
+  return shots;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: aboutrender --sheet FILE.png | --frames DIR [--every N]\n"
+                 "                   [--song FILE.xm] [--seed N]\n");
+    return 2;
+  }
+  QFile songFile(options.song);
+  if (!songFile.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read the song %s\n", qPrintable(options.song));
+    return 1;
+  }
+  std::string reason;
+  const auto timeline = vz::aboutrender::SongTimeline::Render(songFile.readAll(), &reason);
+  if (timeline.empty()) {
+    std::fprintf(stderr, "the song does not play: %s\n", reason.c_str());
+    return 1;
+  }
+  if (!options.framesDir.isEmpty() && !QDir().mkpath(options.framesDir)) {
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(options.framesDir));
+    return 1;
+  }
+
+  const std::map<int, std::pair<Shot, Shot>> shots = RunShow(options, timeline);
   if (!options.sheet.isEmpty()) {
     if (!ContactSheet(shots).save(options.sheet)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(options.sheet));
       return 1;
     }
     std::printf("contact sheet: %s (%zu of %d scenes)\n", qPrintable(options.sheet), shots.size(),
-                kSceneCount);
+                SceneCount());
   }
-  return shots.size() == size_t(kSceneCount) || options.sheet.isEmpty() ? 0 : 3;
+  return shots.size() == size_t(SceneCount()) || options.sheet.isEmpty() ? 0 : 3;
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "about/scenes.h"
 
 #include <gtest/gtest.h>
@@ -77,10 +80,11 @@ TEST_F(SceneSwitching, Scene44WaitsForOrder18AndSpeedsUpTheTimer) {
 }
 
 TEST_F(SceneSwitching, LastSceneNeverEndsAndShowsTheClosingPicture) {
-  Enter(kLastScene, 0);
+  ASSERT_EQ(SceneCount(), 63);  // the show's designed length: a lost or doubled row shows here
+  Enter(LastScene(), 0);
   position_ = 0xFFFFFFFF;
   for (int k = 0; k < 3; ++k) show_.Tick();
-  EXPECT_EQ(show_.state().SceneIndex, kLastScene);
+  EXPECT_EQ(show_.state().SceneIndex, LastScene());
   EXPECT_TRUE(show_.theEndVisible());
 }
 

@@ -1,9 +1,13 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "about/Unit2.h"
 #include "platform/design_units.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace {
 
@@ -44,7 +48,7 @@ TEST(AboutWindow, ClosingPictureLetsTheAnimationShowThroughItsKeyColour) {
   TForm2 form;
   form.show();
   if (form.aboutShow().pictures().theend.isNull()) GTEST_SKIP() << "no embedded closing picture";
-  form.aboutShow().state().SceneIndex = vz::about::kLastScene;
+  form.aboutShow().state().SceneIndex = vz::about::LastScene();
   const_cast<QImage*>(form.aboutShow().frame())->fill(Qt::white);
   form.Timer1Timer();
   ASSERT_TRUE(form.theend->isVisible());

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Small modules that each show one rule where the engine's own playing and the
 // tracker-compatible mode are compared: the mended faults, which both modes
 // share, and the differences the compatible mode makes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,16 +143,22 @@ TEST(LoaderTest, NormalisesLoopsAndWritesTheValueAfterTheLoop) {
     uint32_t wantStart, wantLength;
     uint8_t wantType;
     int16_t wantAfterLoop;  // data[start + length]
+    // data[start + length + 1], which the cubic spline reads: the loop's
+    // second value (or its mirror) in the room after the data, the data's own
+    // value within them
+    int16_t wantNext;
   };
   // Data: 8 values 100, 200, ..., 800.
   const Case cases[] = {
-      {"forward", xmw::LoopType::kForward, true, 4, 8, 2, 4, 1, 300},
-      {"ping-pong", xmw::LoopType::kPingPong, true, 4, 8, 2, 4, 2, 600},
-      {"past the end is shortened", xmw::LoopType::kForward, true, 8, 100, 4, 4, 1, 500},
-      {"start past the end", xmw::LoopType::kForward, true, 100, 100, 0, 8, 0, 0},
-      {"length 0 is unlooped", xmw::LoopType::kForward, true, 4, 0, 0, 8, 0, 0},
-      {"odd 16-bit byte counts are halved", xmw::LoopType::kForward, true, 5, 9, 2, 4, 1, 300},
-      {"8-bit", xmw::LoopType::kPingPong, false, 1, 3, 1, 3, 2, 256 * 4},
+      {"forward", xmw::LoopType::kForward, true, 4, 8, 2, 4, 1, 300, 800},
+      {"ping-pong", xmw::LoopType::kPingPong, true, 4, 8, 2, 4, 2, 600, 800},
+      {"past the end is shortened", xmw::LoopType::kForward, true, 8, 100, 4, 4, 1, 500, 600},
+      {"ping-pong to the end", xmw::LoopType::kPingPong, true, 8, 8, 4, 4, 2, 800, 700},
+      {"start past the end", xmw::LoopType::kForward, true, 100, 100, 0, 8, 0, 0, 0},
+      {"length 0 is unlooped", xmw::LoopType::kForward, true, 4, 0, 0, 8, 0, 0, 0},
+      {"odd 16-bit byte counts are halved", xmw::LoopType::kForward, true, 5, 9, 2, 4, 1, 300, 800},
+      {"8-bit", xmw::LoopType::kPingPong, false, 1, 3, 1, 3, 2, 256 * 4, 256 * 6},
+      {"one-value loop at the end", xmw::LoopType::kForward, true, 14, 2, 7, 1, 1, 800, 800},
   };
   for (const auto& c : cases) {
     xmw::Song song = BasicSong();
@@ -168,6 +177,8 @@ TEST(LoaderTest, NormalisesLoopsAndWritesTheValueAfterTheLoop) {
     EXPECT_EQ(s.loopLength, c.wantLength) << c.name;
     EXPECT_EQ(s.loopType, c.wantType) << c.name;
     EXPECT_EQ(s.data[s.loopStart + s.loopLength], c.wantAfterLoop) << c.name;
+    EXPECT_EQ(s.data[s.loopStart + s.loopLength + 1], c.wantNext) << c.name;
+    EXPECT_EQ(s.data[-1], 0) << c.name;  // before the first value
   }
 }
 

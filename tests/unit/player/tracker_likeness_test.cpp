@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Small modules that each show one rule of the tracker the songs were written
 // in, rendered by the engine in the tracker-compatible mode and by a reference
 // player (openmpt123), and compared by level and pitch window by window.
