@@ -321,12 +321,14 @@ def main():
     summary("all", scored)
     summary("real", [r for r in scored if r["kind"] == "real"])
     summary("tests", [r for r in scored if r["kind"] == "test"])
-    makers = [r for r in results if r["maker"][1] is not None]
+    # An xmrender older than its tracker line names none.
+    makers = [r for r in results if None not in r["maker"]]
     differ = [r for r in makers if r["maker"][0] != r["maker"][1]]
-    print("makers: %d of %d as the reference names them%s" % (
-        len(makers) - len(differ), len(makers),
-        "; differ: " + ", ".join("%s (ours %s, reference %s)" % (r["name"], *r["maker"])
-                                 for r in differ) if differ else ""))
+    if makers:
+        print("makers: %d of %d as the reference names them%s" % (
+            len(makers) - len(differ), len(makers),
+            "; differ: " + ", ".join("%s (ours %s, reference %s)" % (r["name"], *r["maker"])
+                                     for r in differ) if differ else ""))
     refused = [r for r in results if "refused" in r]
     if refused:
         print("refused: %d (%s)" % (len(refused), ", ".join(r["name"] for r in refused)))
