@@ -695,29 +695,6 @@ const Point kPoints[] = {
      0.98},
 };
 
-// Points played again as ModPlug saved them, under the tracker's name: the
-// reference plays those by rules of their own.
-const char* const kAlsoAsModPlug[] = {
-    "note-delay-in-pattern-delay",
-    "key-off-at-its-tick",
-    "tremor",
-    "pattern-loop-row-carried",
-    "key-off-without-envelope",
-    "key-off-without-envelope-fading",
-    "note-beside-k00",
-    "instrument-without-note",
-    "retrigger-0",
-    "panning-slides",
-    "arpeggio-at-speed-5",
-    "tone-portamento-onto-an-ended-sample",
-    "tone-portamento-to-another-instrument",
-    "pattern-loop-beside-a-break",
-    "pattern-loops-for-ever",
-    "volume-column-vibrato",
-    "pattern-loops-on-two-channels",
-    "portamento-memories",
-};
-
 bool HaveOpenmpt() {
   return std::system("command -v openmpt123 >/dev/null 2>&1") == 0;
 }
@@ -756,14 +733,13 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
            : fs::temp_directory_path() / ("vz_likeness_test." + std::to_string(::getpid()));
   fs::create_directories(dir);
   // Each point as the module writes it (another program's song), as the
-  // tracker itself saves it, and some as ModPlug did.
+  // tracker itself saves it and as ModPlug did: the reference plays each by
+  // rules of its own.
   std::vector<std::pair<const Point*, xmw::SavedAs>> runs;
-  for (const Point& point : kPoints) {
-    runs.emplace_back(&point, xmw::SavedAs::kAsGiven);
-    runs.emplace_back(&point, xmw::SavedAs::kFastTracker2);
-    for (const char* name : kAlsoAsModPlug)
-      if (std::string(name) == point.name) runs.emplace_back(&point, xmw::SavedAs::kModPlug);
-  }
+  for (const Point& point : kPoints)
+    for (const xmw::SavedAs savedAs :
+         {xmw::SavedAs::kAsGiven, xmw::SavedAs::kFastTracker2, xmw::SavedAs::kModPlug})
+      runs.emplace_back(&point, savedAs);
   for (const auto& [point, savedAs] : runs) {
     xmw::Song song = Module();
     point->build(song);
