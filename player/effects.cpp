@@ -323,6 +323,7 @@ void NoteDelayTick(ChannelRow& r) {
   const int32_t tick =
       r.s.rules.noteDelayInEachRepeat && r.s.speed > 0 ? r.s.tick % r.s.speed : r.s.tick;
   if (tick != r.y()) return;
+  c.delayedRowTick = 1;
   if (IsKeyOffNote(r.cell)) {
     ReleaseNote(r.s, c, r.inst);
     if (r.s.rules.trackerKeyOff) {

@@ -526,7 +526,10 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
   }
 
   Voice& v = *c.voice;
-  v.longRamp = s.rules.tickLongRamps && s.tick != 0
+  // A note delay's tick plays the row as its first tick would, short ramps too.
+  const bool rowTick = s.tick == 0 || (s.rules.noteDelayTickRampsShort && c.delayedRowTick);
+  c.delayedRowTick = 0;
+  v.longRamp = s.rules.tickLongRamps && !rowTick
                    ? static_cast<uint16_t>(std::min<uint32_t>(s.samplesPerTick, 2048))
                    : 0;
   if (c.flags & kFlagVolume) UpdateVoiceVolume(s, c);

@@ -149,6 +149,8 @@ struct TrackerRules {
   // ramps over the whole tick (2048 frames at most), so slides glide; the
   // short ramp stays for the row's first tick and for starts and ends.
   bool tickLongRamps = For(kEveryMaker);
+  // ... but not on a note delay's tick, which ramps as a row's first tick.
+  bool noteDelayTickRampsShort = For(kEveryMaker);
   // Lxx moves the panning envelope too when the volume envelope has its
   // sustain flag: the tracker tests the volume envelope's flag where it
   // meant the panning one's, and songs sound as it plays them.

@@ -396,6 +396,12 @@ const ModeCase kCases[] = {
        Put(s, 0, {0, 0, 0, 0xE, 0xE1}, 1);
      },
      4 + 5, Sounding, 1, 1},
+    {"a note delay's tick ramps short as a row's first tick",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0x10 + 32, 0xE, 0xD2});
+     },
+     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].voice->longRamp}; }, 0, 0},
     {"... though its volume column acts at its tick",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
