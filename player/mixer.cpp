@@ -527,7 +527,8 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
 
   Voice& v = *c.voice;
   // A note delay's tick plays the row as its first tick would, short ramps too.
-  const bool rowTick = s.tick == 0 || (s.rules.noteDelayTickRampsShort && c.delayedRowTick);
+  const bool rowTick = s.tick == 0 ? !(s.rules.emptyCellRampsLong && c.emptyCell)
+                                   : s.rules.noteDelayTickRampsShort && c.delayedRowTick;
   c.delayedRowTick = 0;
   v.longRamp = s.rules.tickLongRamps && !rowTick
                    ? static_cast<uint16_t>(std::min<uint32_t>(s.samplesPerTick, 2048))

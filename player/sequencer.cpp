@@ -145,6 +145,8 @@ void Retrigger(ChannelRow& r) {
 
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
   const bool released = c.keyOff != 0;
+  c.emptyCell = cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
+                cell.param == 0;
   // In ModPlug's songs, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.

@@ -151,6 +151,9 @@ struct TrackerRules {
   bool tickLongRamps = For(kEveryMaker);
   // ... but not on a note delay's tick, which ramps as a row's first tick.
   bool noteDelayTickRampsShort = For(kEveryMaker);
+  // ... and a channel whose cell is empty ramps the changes of a row's first
+  // tick (its envelopes' and fadeout's steps) over the whole tick too.
+  bool emptyCellRampsLong = For(kEveryMaker);
   // Lxx moves the panning envelope too when the volume envelope has its
   // sustain flag: the tracker tests the volume envelope's flag where it
   // meant the panning one's, and songs sound as it plays them.
