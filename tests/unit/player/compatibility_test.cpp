@@ -402,6 +402,12 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0x10 + 32, 0xE, 0xD2});
      },
      4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].voice->longRamp}; }, 0, 0},
+    {"an empty cell ramps its envelope's step over the row's first tick",
+     [](xmw::Song& s) {
+       FallingEnvelope(s);
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     4 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->longRamp}; }, 0, 960},
     {"... though its volume column acts at its tick",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
