@@ -95,10 +95,9 @@ struct TrackerRules {
   // A key-off of an instrument without a volume envelope sets the channel's
   // volume to 0 and the note plays on, so a later volume brings it back
   // (the engine silences the note until the next one); it fades only by
-  // keyOffFadesWithoutEnvelope. On a
-  // key-off row the instrument number only resets volume and panning; a
-  // key-off delayed by EDx releases, starts the envelopes and fadeout over
-  // and takes the row's volume column at its tick.
+  // keyOffFadesWithoutEnvelope. On a key-off row the instrument number only
+  // resets volume and panning; a key-off delayed by EDx releases, starts the
+  // envelopes and fadeout over and takes the row's volume column at its tick.
   bool trackerKeyOff = For(kEveryMaker);
   // ... and its fadeout runs from the key-off all the same, so the volume an
   // instrument number beside it or a later volume brings back dies away at
@@ -127,8 +126,8 @@ struct TrackerRules {
   bool waitingInstrumentAfterMissing = For(kEveryMaker);
   // A note delay on a row without a note starts the channel's last note
   // again, tuned by the relative note and finetune of the row's sample (in
-  // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it again at the old note's
-  // period, even with the sample of a new instrument.
+  // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it
+  // again at the old note's period, even with the sample of a new instrument.
   bool noteDelayWithoutNote = For(kEveryMaker);
   // In a row that EEx repeats, a note delay counts its ticks in each repeat
   // afresh: the note starts again in every repeat at its tick, and a delay
