@@ -126,6 +126,14 @@ bool SamePlace(const OutputPlace& a, const OutputPlace& b) {
 
 const char OutputFile::kMarkName[] = "user.xmrender";
 
+namespace {
+bool g_namedTemporaries = false;
+}  // namespace
+
+void OutputFile::UseNamedTemporaries(bool named) {
+  g_namedTemporaries = named;
+}
+
 OutputFile::~OutputFile() {
   if (placed_)
     Settle();
@@ -167,7 +175,9 @@ bool OutputFile::Open(const char* program, const std::string& path, const struct
   if (exists && access(target_.c_str(), W_OK) != 0)
     return Fail("cannot write " + path + ": " + std::strerror(errno));
   RemoveLeftovers(target_);
-  fd_ = open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  fd_ = g_namedTemporaries
+            ? -1
+            : open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd_ >= 0) {
     owns_fd_ = positional_ = unnamed_ = true;
     return true;

@@ -83,6 +83,8 @@ class OutputFile {
 
   // A named temporary file's mark, for tests.
   static const char kMarkName[];
+  // Takes the way of a file system without unnamed files (for tests).
+  static void UseNamedTemporaries(bool named);
 
   const std::string& name() const { return shown_; }
 
