@@ -3,6 +3,7 @@
 
 #include "tools/songtool/song_texts.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -128,8 +129,13 @@ SongTexts ReadSongTexts(const std::vector<uint8_t>& bytes) {
   // in the older layouts, after all the patterns).
   std::vector<uint64_t> dataBytes;
   const auto readInstrument = [&](int number) {
-    if (!has(xmfile::InstrumentHeader::kSize - 4)) return false;
-    const xmfile::InstrumentHeader h = xmfile::ReadInstrumentHeader(b + at);
+    // The 29 bytes of an instrument without samples may end the file; the sample
+    // header size after them is read as zeros then.
+    constexpr size_t kShortest = 29;
+    if (!has(kShortest)) return false;
+    uint8_t head[xmfile::InstrumentHeader::kSize] = {};
+    std::memcpy(head, b + at, std::min<uint64_t>(sizeof head, size - at));
+    const xmfile::InstrumentHeader h = xmfile::ReadInstrumentHeader(head);
     SongTexts::Instrument ins;
     ins.number = number;
     ins.name = ShownText(Field(b + at + 4, kNameBytes));

@@ -91,6 +91,15 @@ TEST(SongTextsTest, AFileCutShortGivesWhatComesBeforeTheCut) {
   EXPECT_EQ(ReadSongTexts(song).instruments.size(), 2u);
   EXPECT_TRUE(ReadSongTexts(song).message.empty());
   EXPECT_TRUE(ReadSongTexts(std::vector<uint8_t>(40)).instruments.empty());
+  // Every cut, in either layout, reads nothing past the end (checked under the
+  // sanitizers) and never more instruments than there are.
+  for (const uint16_t version : {0x0104, 0x0103}) {
+    const std::vector<uint8_t> whole = Song(version, "message");
+    for (size_t n = 0; n < whole.size(); ++n) {
+      const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(n));
+      EXPECT_LE(ReadSongTexts(cut).instruments.size(), 2u) << n;
+    }
+  }
 }
 
 TEST(SongTextsTest, TextsAreShownInTheLocalesEncoding) {
