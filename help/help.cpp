@@ -208,7 +208,7 @@ class HelpController : public QObject {
     // next start. Whether there was a file to delete makes no difference to the user. The
     // window then stands as without a file, so that Save cannot write the old values back.
     const bool reset = platform::DeleteFile(form_.SettingsPath);
-    if (reset || !platform::FileExists(form_.SettingsPath)) form_.ShowSettingsNotFound();
+    if (reset || platform::NothingAt(form_.SettingsPath)) form_.ShowSettingsNotFound();
     platform::ShowMessage(kResetMessage);
   }
 

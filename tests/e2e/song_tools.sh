@@ -44,6 +44,9 @@ cases=(
   "2|-|option --seconds needs a value|xmrender song.xm out.wav --seconds"
   "2|-|--seconds needs a number|xmplay --seconds=-1 song.xm"
   "2|-|--loop and --repeat cannot be used together|xmrender --loop --repeat 1 song.xm out.wav"
+  "2|-|--interpolation needs nearest, linear or cubic, not 'sinc'|xmrender --interpolation sinc song.xm out.wav"
+  "2|-|option --interpolation needs a value|xmplay song.xm --interpolation"
+  "0|-|-|xmplay -q -s 0.3 --interpolation cubic song.xm"
   "2|-|needs IN.xm OUT.wav|xmrender song.xm"
   "2|-|unexpected argument 'two.wav'|xmrender song.xm one.wav two.wav"
   "2|-|^xmplay: option --quiet takes no value, not '1'\$|xmplay --quiet=1 song.xm"
@@ -267,7 +270,7 @@ echo "ok: renders split at different places, into a file or to standard output, 
 
 # However many engines share the render (their ranges fall elsewhere and finish in
 # any order), the sound and the timeline are those of one engine rendering alone.
-for args in "" "-s 150.3" "--loop -s 95"; do
+for args in "" "-s 150.3" "--loop -s 95" "--interpolation cubic -s 150.3"; do
   VZ_RENDER_THREADS=1 "$RENDER" -q $args -t alone.txt song.xm alone.wav ||
     fail "rendering with one engine ($args) failed"
   for threads in 2 3 4; do
@@ -279,6 +282,15 @@ for args in "" "-s 150.3" "--loop -s 95"; do
   done
 done
 echo "ok: 1 to 4 engines give the same sound and timeline, into a file and to standard output"
+
+for kind in linear nearest cubic; do
+  "$RENDER" -q -s 5 --interpolation $kind song.xm $kind.wav || fail "--interpolation $kind failed"
+done
+"$RENDER" -q -s 5 song.xm default.wav || fail "a five-second render failed"
+cmp -s default.wav linear.wav || fail "linear interpolation is not the default"
+! cmp -s linear.wav nearest.wav && ! cmp -s linear.wav cubic.wav && ! cmp -s nearest.wav cubic.wav ||
+  fail "two interpolations gave the same sound"
+echo "ok: linear interpolation is the default, nearest and cubic sound otherwise"
 
 if command -v strace >/dev/null; then
   strace -f -e trace=write -o trace.txt "$RENDER" -q song.xm out.wav

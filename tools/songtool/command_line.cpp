@@ -18,7 +18,7 @@ namespace vz::songtool {
 namespace {
 
 // Ids of the shared options that have no short form; extras are numbered after.
-enum : int { kStrict = 256, kInfo, kFirstExtra };
+enum : int { kStrict = 256, kInfo, kInterpolation, kFirstExtra };
 
 constexpr double kMaxSeconds = 24 * 3600;
 constexpr int kMaxRepeat = 1000;
@@ -35,6 +35,8 @@ constexpr SharedOption kShared[] = {
     {"repeat", 'r', "N", "play the song N more times after the first"},
     {"seconds", 's', "N", "stop after N seconds (decimals allowed; exact to the frame)"},
     {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
+    {"interpolation", kInterpolation, "KIND",
+     "resample by nearest, linear (the default) or cubic interpolation"},
     {"info", kInfo, nullptr, "print each song's information and names on standard output, exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
     {"verbose", 'v', nullptr, "also print how the song is played: rules, length, mixing"},
@@ -52,7 +54,11 @@ void PrintOptionHelp(const char* name, int shortName, const char* argument, cons
                          : std::string("    ");
   left += std::string("--") + name;
   if (argument) left += std::string("=") + argument;
-  std::printf("  %-22s %s\n", left.c_str(), help);
+  // A long option gets its help on a line of its own, as GNU tools print it.
+  if (left.size() > 22)
+    std::printf("  %s\n  %-22s %s\n", left.c_str(), "", help);
+  else
+    std::printf("  %-22s %s\n", left.c_str(), help);
 }
 
 void PrintHelp(const ToolText& text) {
@@ -86,6 +92,20 @@ bool ParseSeconds(const char* value, int64_t* frames, double* given) {
   *frames = std::llround(seconds * vz::player::Engine::kFrameRate);
   *given = seconds;
   return *frames > 0;
+}
+
+bool ParseInterpolation(const char* value, vz::player::Interpolation* interpolation) {
+  using vz::player::Interpolation;
+  const std::string name = value;
+  if (name == "nearest")
+    *interpolation = Interpolation::kNearest;
+  else if (name == "linear")
+    *interpolation = Interpolation::kLinear;
+  else if (name == "cubic")
+    *interpolation = Interpolation::kCubic;
+  else
+    return false;
+  return true;
 }
 
 bool ParseCount(const char* value, int* count) {
@@ -236,6 +256,11 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
         break;
       case kInfo:
         r.info = true;
+        break;
+      case kInterpolation:
+        if (!ParseInterpolation(optarg, &r.interpolation))
+          return fail(std::string("--interpolation needs nearest, linear or cubic, not '") +
+                      optarg + "'");
         break;
       case 'q':
         r.quiet = true;

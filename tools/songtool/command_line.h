@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "player/engine.h"
+
 namespace vz::songtool {
 
 // What the options shared by the tools ask for.
@@ -24,6 +26,7 @@ struct PlayRequest {
   bool quiet = false;          // nothing but errors on standard error
   bool verbose = false;        // also how the song is played, on standard error
   uint32_t frameRate = 48000;  // the rate the song is played at (a tool's own option)
+  vz::player::Interpolation interpolation = vz::player::Interpolation::kLinear;
 };
 
 // --seconds as frames at the request's rate; -1 when not given.

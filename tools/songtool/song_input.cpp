@@ -152,6 +152,7 @@ bool ReadSong(const char* program, const std::string& path, const PlayRequest& r
               Song* song) {
   if (!ReadBytes(program, path, song) || !CheckLayout(program, *song, request.strict)) return false;
   song->options.trackerCompatible = !request.strict;
+  song->options.interpolation = request.interpolation;
   song->options.playOnce = !request.loop && request.repeat == 0;
   song->options.fullEnding = song->options.playOnce;
   song->options.frameRate = request.frameRate;
@@ -218,6 +219,7 @@ void PrintSongInfo(std::FILE* to, const Song& song) {
   std::fprintf(to, "file: %s\ntitle: %s\nformat: %s%s\n", song.name.c_str(),
                PrintableTitle(i.title).c_str(), LayoutName(i.formatVersion).c_str(),
                song.options.trackerCompatible ? "" : " (strict)");
+  std::fprintf(to, "tracker: %s\n", PrintableTitle(i.tracker).c_str());
   std::fprintf(to, "channels: %d\norders: %d\npatterns: %d\ninstruments: %d\n", i.channels,
                i.orders, i.patterns, i.instruments);
   std::fprintf(to, "duration: %s%s\n", FormatTime(song.timing.frames, song.frameRate()).c_str(),
