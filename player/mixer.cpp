@@ -556,8 +556,8 @@ void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   const int32_t rampDown = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 46 : 0;
   for (int32_t i = 0; i < voiceCount; ++i)
     if (s.voices[i].sample)
-      MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fineVolume,
-                               rampUp, rampDown);
+      MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fineVolume, rampUp,
+                               rampDown);
 }
 
 }  // namespace
