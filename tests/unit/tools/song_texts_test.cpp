@@ -112,7 +112,8 @@ TEST(SongTextsTest, TextsAreShownInTheLocalesEncoding) {
       {"Caf\xC3\xA9 \xE2\x99\xAA", "Café ♪", "Caf? ?"},  // UTF-8
       {"Caf\x82 \x0E", "Café ?", "Caf? ?"},              // code page 437, a control code
       {"name  \0ignored", "name", "name"},
-      {"\xC3", "├", "?"},  // a lone lead byte is not UTF-8
+      {"\xC3", "├", "?"},                    // a lone lead byte is not UTF-8
+      {"\xE6\x97\xA5 \xE2\x99", "日", "?"},  // the field cut the last character short
   };
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
@@ -120,7 +121,12 @@ TEST(SongTextsTest, TextsAreShownInTheLocalesEncoding) {
     EXPECT_EQ(ShownText(std::string(c.bytes, std::strlen(c.bytes) + (c.bytes[0] == 'n' ? 9 : 0))),
               c.utf8)
         << c.bytes;
+  // A status line is cut to the terminal's columns between characters.
+  EXPECT_EQ(FitColumns("Café ♪ tune", 6), "Café ♪");
+  EXPECT_EQ(FitColumns("日本語", 5), "日本");  // two columns each
+  EXPECT_EQ(FitColumns("ab", 5), "ab");
   std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(FitColumns("abcdef", 3), "abc");
   for (const Case& c : cases)
     EXPECT_EQ(ShownText(std::string(c.bytes, std::strlen(c.bytes) + (c.bytes[0] == 'n' ? 9 : 0))),
               c.c)
