@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 
+#include "platform/accessibility.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/question_box.h"
@@ -49,7 +50,7 @@ QLabel* MakeHelpLabel(vz::platform::DesignLayout& layout, QWidget* tab, const ch
 }
 
 QLabel* MakeNotice(QWidget* parent, const char* name, const char* text, const QColor& color) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new vz::platform::NoticeLabel(QString::fromUtf8(text), parent);
   label->setObjectName(name);
   MakeBold(label, color);
   label->setVisible(false);
