@@ -99,7 +99,9 @@ function(vz_add_gtest name)
   # Texts are measured in fonts of the tests' own choosing, whatever the machine has.
   target_compile_definitions(${name} PRIVATE
     VZ_TEST_FONTS_CONF="${PROJECT_SOURCE_DIR}/tests/unit/common/fonts.conf")
-  vz_headers(${name} tests)  # the fixtures; the libraries' headers come with the LIBS
+  # The shared fixtures and the binary's own folder; the libraries' headers come with the LIBS.
+  file(RELATIVE_PATH own ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  vz_headers(${name} tests/unit/common tests/support ${own})
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
