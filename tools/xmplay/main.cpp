@@ -4,6 +4,7 @@
 // xmplay: plays XM songs in turn on the sound device through the player's engine,
 // with a status line and keys on a terminal.
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,24 +52,6 @@ std::string ParseVolume(const char* value) {
     return std::string("--volume needs a percentage from 0 to 200, not '") + value + "'";
   g_startVolume = static_cast<int>(v);
   return {};
-}
-
-// --info answers for each file in turn; one that cannot be read is named and makes
-// the status 1.
-int PrintEachInfo(const std::vector<std::string>& files, const st::PlayRequest& request) {
-  int status = 0;
-  bool printed = false;
-  for (const std::string& file : files) {
-    st::Song song;
-    if (!st::ReadSong(kProgram, file, request, &song) || !st::MeasureSong(kProgram, &song)) {
-      status = 1;
-      continue;
-    }
-    if (printed) std::printf("\n");
-    st::PrintSongInfo(stdout, song);
-    printed = true;
-  }
-  return status;
 }
 
 enum class Outcome { kEnded, kNextSong, kPreviousSong, kQuit };
@@ -167,13 +150,15 @@ Outcome PlaySong(st::Song& song, const st::PlayRequest& request, const std::stri
 
 int main(int argc, char** argv) {
   if (!st::FillClosedStandardStreams()) return 1;
+  std::setlocale(LC_CTYPE, "");
   const st::Parsed parsed = st::ParseCommandLine(
       argc, argv, kText, [](size_t, const char* value) { return ParseVolume(value); }, 1,
       static_cast<size_t>(argc));
-  if (!parsed.proceed) return parsed.status;
+  if (!parsed.proceed) return st::EndStandardOutput(kProgram, parsed.status);
   const st::PlayRequest& request = parsed.request;
   st::CatchStopSignals();
-  if (request.info) return PrintEachInfo(parsed.operands, request);
+  if (request.info)
+    return st::EndStandardOutput(kProgram, st::PrintInfoOfEach(kProgram, parsed.operands, request));
 
   Playlist list(parsed.operands, request);
   StatusLine status;
