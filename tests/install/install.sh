@@ -3,7 +3,8 @@
 # exactly the programs and their desktop files, programs that run from another folder
 # with nothing of the source or build tree, a window that carries the icon and the desktop
 # entry's class, desktop entries and metainfo that validate, manual pages that render
-# without warnings and name every option of --help, a .deb with computed Depends, and a
+# without warnings and name every option of --help, the split of the install between the
+# packages of debian/, a .deb with computed Depends that lintian accepts, and a
 # configuration without the test frameworks.
 # Needs VZ_BIN_DIR, VZ_SOURCE_DIR and an X display (scripts/test runs it under Xvfb).
 #
