@@ -76,30 +76,12 @@ uint32_t NoWholeLevelsLoop(VoiceRun, int32_t, int32_t) {
 uint32_t NoPiecesLoop(VoiceRun, const RampPieces&) {
   return 0;
 }
+}  // namespace
+
 const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, NoWholeLevelsLoop,
                                    NoRampLoop, NoPiecesLoop,      ConvertValues};
 
-const MixKernels& KernelsOf(MixPath path) {
-#if VZ_MIX_X86
-  if (path == MixPath::kAvx2) return kAvx2Kernels;
-  if (path == MixPath::kSse2) return kSse2Kernels;
-#endif
-  static_cast<void>(path);
-  return kScalarKernels;
-}
-
-const MixKernels& KernelsOf(MixPath path, Interpolation interpolation) {
-#if VZ_MIX_X86
-  if (interpolation == Interpolation::kNearest && path == MixPath::kAvx2)
-    return kAvx2NearestKernels;
-  if (interpolation == Interpolation::kNearest && path == MixPath::kSse2)
-    return kSse2NearestKernels;
-  if (interpolation == Interpolation::kCubic && path == MixPath::kAvx2) return kAvx2CubicKernels;
-  if (interpolation == Interpolation::kCubic && path == MixPath::kSse2) return kSse2CubicKernels;
-#endif
-  static_cast<void>(interpolation);
-  return KernelsOf(path);
-}
+namespace {
 
 // The 32.32 distance from one frame to the next: the step, negated (wrapping)
 // for backward play.
@@ -580,7 +562,7 @@ void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
 }
 
 void ConvertBlock(const int32_t* mix, int16_t* out) {
-  KernelsOf(ActiveMixPath()).convert(mix, out);
+  KernelsOf(ActiveMixPath(), Interpolation::kLinear).convert(mix, out);
 }
 
 }  // namespace vz::player
