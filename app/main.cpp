@@ -23,6 +23,7 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
+  vz::platform::FailWritesPastTheSizeLimit();
   // Qt takes its own options out of argv; the dispatch looks at what is left of the
   // command line as given, and an argument it does not know ends the program before a
   // display is needed.

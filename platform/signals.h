@@ -15,4 +15,9 @@ namespace vz::platform {
 // object; call it once.
 void CloseWindowsOnSignals();
 
+// From now on a write past the file-size limit (ulimit -f) fails with "File too large" as
+// any other failed write, and the caller reports it, instead of SIGXFSZ ending the program
+// with the window's changes. Programs it starts get the default behaviour back.
+void FailWritesPastTheSizeLimit();
+
 }  // namespace vz::platform

@@ -10,6 +10,8 @@
 #include "player/mixer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "player/envelope.h"
@@ -29,7 +31,26 @@ constexpr int32_t kMaxLevel = 64 * 64 * 255;
 // songs with it (measured: a centred voice 6.0 dB below a hard-panned one, a voice
 // at 0x40 2.5 dB and 12 dB down), and an equal-power law made their stereo balance
 // differ from it.
-void SetSideTargets(Voice& v, bool fine) {
+// sqrt(p / 256) in 1/65536 for each panning p, and 1 for 256.
+const std::array<uint32_t, 257>& SquareRootShares() {
+  static const std::array<uint32_t, 257> shares = [] {
+    std::array<uint32_t, 257> t{};
+    for (uint32_t p = 0; p <= 256; ++p)
+      t[p] = static_cast<uint32_t>(std::lround(std::sqrt(p / 256.0) * 65536.0));
+    return t;
+  }();
+  return shares;
+}
+
+void SetSideTargets(Voice& v, bool fine, bool squareRoot) {
+  if (squareRoot) {
+    // Shares of 256 - p and p, as the reference takes them.
+    const std::array<uint32_t, 257>& share = SquareRootShares();
+    const uint64_t total = v.totalVolume;
+    v.rightTarget = static_cast<int32_t>((total * share[v.panning] + 32768u) >> 16);
+    v.leftTarget = static_cast<int32_t>((total * share[256u - v.panning] + 32768u) >> 16);
+    return;
+  }
   // Fine volumes are rounded to the nearest step; the engine's truncate.
   const uint32_t half = fine ? 127u : 0u;
   v.rightTarget = static_cast<int32_t>((v.totalVolume * v.panning + half) / 255u);
@@ -327,9 +348,11 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
 // Without out, the voice only moves on as mixing would move it. Inlined into
 // the loop over the voices, as the one caller of each kind: a call per voice
 // and block shows in the profile.
+// rampUp and rampDown: the short ramp's frames, 0 for the engine's 128 either way.
 template <Interpolation kInterpolation>
 [[gnu::always_inline]] inline void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
-                                            uint32_t frames, bool fine, bool quickRamps) {
+                                            uint32_t frames, bool fine, int32_t rampUp,
+                                            int32_t rampDown) {
   uint32_t framesLeft = frames;
   while (framesLeft > 0 && v.sample) {
     const Sample& s = *v.sample;
@@ -375,11 +398,12 @@ template <Interpolation kInterpolation>
         v.rampLength = v.longRamp != 0 && sounding ? v.longRamp : 0;
         v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
         v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
-        // The reference ramps a level up in 17 frames and down in 46
-        // (TrackerRules::quickRamps); the engine takes 128 either way.
+        // The reference's ramps (TrackerRules::quickRamps, rampsOf5ms) are
+        // set apart up and down; the engine takes 128 either way.
         int32_t rampFrames = 128;
-        if (quickRamps) {
-          rampFrames = Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? 17 : 46;
+        if (rampUp != 0) {
+          rampFrames =
+              Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? rampUp : rampDown;
           v.rightIncrement = Sub32(right, v.rightCurrent) / rampFrames;
           v.leftIncrement = Sub32(left, v.leftCurrent) / rampFrames;
         }
@@ -453,7 +477,7 @@ void UpdateVoiceVolume(const Engine::State& s, ChannelState& c) {
   // 0..127, or 0..16320 in 1/128 steps, rounded, with fine volumes.
   v.totalVolume = s.rules.fineVolume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
                                      : static_cast<uint32_t>(product >> 35);
-  SetSideTargets(v, s.rules.fineVolume);
+  SetSideTargets(v, s.rules.fineVolume, s.rules.squareRootPanning);
 }
 
 void SwitchVoiceSample(Voice& v, const Sample* sample) {
@@ -514,9 +538,10 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int32_t p =
         std::clamp(Add32(c.panning, Mul32(Sub32(c.panningEnvelope.output, 32), room)), 0, 255);
     v.panning = static_cast<uint32_t>(p);
-    SetSideTargets(v, s.rules.fineVolume);
+    SetSideTargets(v, s.rules.fineVolume, s.rules.squareRootPanning);
   }
-  if (c.flags & kFlagFrequency) v.step = PeriodToStep(s.linear(), c.period, c.periodOffset);
+  if (c.flags & kFlagFrequency)
+    v.step = PeriodToStep(s.linear(), c.period, c.periodOffset, s.frameRate);
 }
 
 namespace {
@@ -525,10 +550,14 @@ template <Interpolation kInterpolation>
 void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   const MixKernels& kernels = KernelsOf(ActiveMixPath(), kInterpolation);
   const int32_t voiceCount = 2 * s.channelCount;
+  // 5 ms for the tracker's own songs, 17 frames up and 46 down for others.
+  const int32_t fiveMs = static_cast<int32_t>(s.frameRate / 200);
+  const int32_t rampUp = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 17 : 0;
+  const int32_t rampDown = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 46 : 0;
   for (int32_t i = 0; i < voiceCount; ++i)
     if (s.voices[i].sample)
-      MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fineVolume,
-                               s.rules.quickRamps);
+      MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fineVolume, rampUp,
+                               rampDown);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class TForm1 : public vz::platform::Form {
   void ChooseSettingsFile();
   // Shows or hides LabelEditing for the file edited now.
   void ShowEditedFile();
+  // LabelLookedIn's text: the folder looked in, and the choice in the theme's link colour.
+  void ShowLookedIn();
 
   // The settings file the window edits: settings.ini in the current folder, the file named
   // with --settings, or the one chosen before (settings/settings_location.h).

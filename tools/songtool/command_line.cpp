@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -36,9 +37,9 @@ constexpr SharedOption kShared[] = {
     {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
     {"interpolation", kInterpolation, "KIND",
      "resample by nearest, linear (the default) or cubic interpolation"},
-    {"info", kInfo, nullptr, "print the song's information on standard output and exit"},
+    {"info", kInfo, nullptr, "print each song's information and names on standard output, exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
-    {"verbose", 'v', nullptr, "also print how the song is played (mixing, length, device)"},
+    {"verbose", 'v', nullptr, "also print how the song is played: rules, length, mixing"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
@@ -82,13 +83,14 @@ void PrintHelp(const ToolText& text) {
       "2 for a usage error, 130 after Ctrl-C.\n");
 }
 
-bool ParseSeconds(const char* value, int64_t* frames) {
+bool ParseSeconds(const char* value, int64_t* frames, double* given) {
   char* end = nullptr;
   errno = 0;
   const double seconds = std::strtod(value, &end);
   if (end == value || *end != '\0' || errno != 0 || !std::isfinite(seconds)) return false;
   if (!(seconds > 0) || seconds > kMaxSeconds) return false;
   *frames = std::llround(seconds * vz::player::Engine::kFrameRate);
+  *given = seconds;
   return *frames > 0;
 }
 
@@ -186,6 +188,12 @@ std::string Refusal(int argc, char** argv, const std::vector<option>& options,
 
 }  // namespace
 
+int64_t RequestedFrames(const PlayRequest& request) {
+  if (request.frames < 0) return -1;
+  if (request.frameRate == vz::player::Engine::kFrameRate) return request.frames;
+  return std::max<int64_t>(std::llround(request.seconds * request.frameRate), 1);
+}
+
 int UsageError(const ToolText& text, const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", text.program, reason.c_str());
   PrintUsageLine(stderr, text);
@@ -238,7 +246,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
                       std::to_string(kMaxRepeat) + ", not '" + optarg + "'");
         break;
       case 's':
-        if (!ParseSeconds(optarg, &r.frames))
+        if (!ParseSeconds(optarg, &r.frames, &r.seconds))
           return fail(
               std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
               optarg + "'");

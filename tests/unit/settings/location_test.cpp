@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/file_system.h"
+#include "platform/ini_document.h"
 #include "settings/list_text.h"
 #include "settings/settings_location.h"
 #include "settings_fixture.h"
@@ -73,6 +75,31 @@ TEST_F(LocationTest, NamedFileThenTheCurrentFolderThenTheRememberedOne) {
   WriteSettings("[settings]\r\n");
   EXPECT_EQ(FindSettingsFile(std::nullopt), "settings.ini");
   EXPECT_EQ(FindSettingsFile(std::string("other.ini")), "other.ini");
+}
+
+// Any path a folder can have is remembered exactly, and cannot add lines of its own to the
+// note; an ordinary one is stored as it is.
+TEST_F(LocationTest, RememberedPathsKeepEveryByteAndTheNoteItsLines) {
+  const std::string base = (folder / "viz").string();
+  const std::string config = (folder / "home/.config/vizmora-panel/vizmora-panel.conf").string();
+  for (const std::string& name :
+       {std::string("settings.ini"), std::string("a\n[panel]\nSettingsFile=/etc/x/settings.ini"),
+        std::string("cr\rlf\r\n.ini"), std::string(" blanks at both ends "),
+        std::string("100%25 sure.ini")}) {
+    const std::string path = base + "/" + name;
+    vz::settings::RememberSettingsFile(path);
+    EXPECT_EQ(RememberedSettingsFile(), path) << name;
+    const auto doc =
+        vz::platform::IniDocument::Parse(vz::platform::ReadWholeFile(config)).ListEntries();
+    ASSERT_EQ(doc.size(), 1u) << name;
+    EXPECT_EQ(doc[0].second.size(), 1u) << name;
+  }
+  vz::settings::RememberSettingsFile(base + "/100%\n ");
+  EXPECT_EQ(vz::platform::ReadWholeFile(config),
+            "[panel]\r\nSettingsFileEncoded=" + base + "/100%25%0A%20\r\n");
+  vz::settings::RememberSettingsFile(base + "/settings.ini");
+  EXPECT_EQ(vz::platform::ReadWholeFile(config),
+            "[panel]\r\nSettingsFile=" + base + "/settings.ini\r\n");
 }
 
 TEST_F(LocationTest, NotFoundNamesTheFolderAndAChoiceLoadsAndIsRemembered) {
