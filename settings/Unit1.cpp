@@ -97,6 +97,15 @@ bool IsCurrentFolderFile(const std::string& path) {
 
 }  // namespace
 
+// The watchers call the window back on its notices' and palette's events, which Qt still
+// sends while it takes the window's children down, after this class's part has gone.
+TForm1::~TForm1() {
+  // EventWatcher has no meta-object of its own, so findChildren cannot tell it apart.
+  const QObjectList watched = children();
+  for (QObject* child : watched)
+    if (auto* watcher = dynamic_cast<EventWatcher*>(child)) delete watcher;
+}
+
 TForm1::TForm1(std::vector<std::string> arguments)
     : Form("Vizmora 3.26+ Start Settings", 876, 747, Frame::kToolWindow),
       arguments_(std::move(arguments)) {

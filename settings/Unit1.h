@@ -28,6 +28,7 @@ class TForm1 : public vz::platform::Form {
  public:
   // `arguments` are the command-line arguments after the program name.
   explicit TForm1(std::vector<std::string> arguments);
+  ~TForm1() override;
 
   // Runs once, when the window is created: empties the help labels, fills the adapter list
   // and gives every option its designed state.

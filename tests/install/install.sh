@@ -3,7 +3,8 @@
 # exactly the programs and their desktop files, programs that run from another folder
 # with nothing of the source or build tree, a window that carries the icon and the desktop
 # entry's class, desktop entries and metainfo that validate, manual pages that render
-# without warnings and name every option of --help, a .deb with computed Depends, and a
+# without warnings and name every option of --help, the split of the install between the
+# packages of debian/, a .deb with computed Depends that lintian accepts, and a
 # configuration without the test frameworks.
 # Needs VZ_BIN_DIR, VZ_SOURCE_DIR and an X display (scripts/test runs it under Xvfb).
 #
@@ -146,8 +147,16 @@ for library in libc6 libqt6widgets6 libsdl2-2.0-0 libqrencode4 libpci3 xdg-utils
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library"
 done
 grep -q '\bqt6-wayland\b' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-wayland"
+# What cmake --install gives, and the copyright file and changelog of a Debian package.
 diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort) \
-  <(echo "$installed") || fail "the package's files differ from those of cmake --install"
+  <(printf '%s\n' "$installed" share/doc/vizmora-panel/changelog.gz \
+    share/doc/vizmora-panel/copyright | sort) ||
+  fail "the package's files differ from those of cmake --install"
+if command -v lintian >/dev/null; then
+  out=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges') || true
+  ! grep -q '^[EW]:' <<<"$out" || fail "lintian: $out"
+  echo "lintian: no error, no warning"
+fi
 
 echo "--- configuring without the test frameworks"
 cmake -S "$VZ_SOURCE_DIR" -B "$work/notest" -G Ninja -DBUILD_TESTING=OFF \

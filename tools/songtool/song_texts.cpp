@@ -3,6 +3,9 @@
 
 #include "tools/songtool/song_texts.h"
 
+#include <wchar.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -53,16 +56,29 @@ long DecodeUtf8(const std::string& text, size_t& i) {
   return code;
 }
 
-bool IsUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();)
-    if (DecodeUtf8(text, i) < 0) return false;
-  return true;
+// Where the text is UTF-8 but for a character its fixed-size field cut short, the
+// length without that character's start; npos where it is not UTF-8.
+size_t Utf8Length(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t at = i;
+    if (DecodeUtf8(text, i) >= 0) continue;
+    // A lead byte whose continuation bytes run to the end, too few of them.
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t wanted = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+    const size_t left = text.size() - at - 1;
+    bool cut = at > 0 && wanted > left && lead < 0xF5;
+    for (size_t k = 1; cut && k <= left; ++k)
+      cut = (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80;
+    return cut ? at : std::string::npos;
+  }
+  return text.size();
 }
 
 std::vector<long> CodePoints(const std::string& text) {
   std::vector<long> points;
-  if (IsUtf8(text)) {
-    for (size_t i = 0; i < text.size();) points.push_back(DecodeUtf8(text, i));
+  if (const size_t length = Utf8Length(text); length != std::string::npos) {
+    for (size_t i = 0; i < length;) points.push_back(DecodeUtf8(text, i));
     return points;
   }
   static const std::vector<long> high = [] {
@@ -101,7 +117,30 @@ std::string ShownText(const std::string& bytes) {
       shown.append(out, n);
     }
   }
+  // Trailing spaces, also before a character cut short, are the field's padding.
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
   return shown;
+}
+
+std::string FitColumns(const std::string& text, size_t columns) {
+  std::mbstate_t state{};
+  size_t used = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    wchar_t c = 0;
+    size_t n = std::mbrtowc(&c, text.data() + at, text.size() - at, &state);
+    int width = 1;
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || n == 0) {
+      n = 1;  // a byte the locale does not read: as the terminal shows it, one column
+      state = std::mbstate_t{};
+    } else {
+      width = std::max(wcwidth(c), 0);
+    }
+    if (used + static_cast<size_t>(width) > columns) break;
+    used += static_cast<size_t>(width);
+    at += n;
+  }
+  return text.substr(0, at);
 }
 
 SongTexts ReadSongTexts(const std::vector<uint8_t>& bytes) {
@@ -128,8 +167,13 @@ SongTexts ReadSongTexts(const std::vector<uint8_t>& bytes) {
   // in the older layouts, after all the patterns).
   std::vector<uint64_t> dataBytes;
   const auto readInstrument = [&](int number) {
-    if (!has(xmfile::InstrumentHeader::kSize - 4)) return false;
-    const xmfile::InstrumentHeader h = xmfile::ReadInstrumentHeader(b + at);
+    // The 29 bytes of an instrument without samples may end the file; the sample
+    // header size after them is read as zeros then.
+    constexpr size_t kShortest = 29;
+    if (!has(kShortest)) return false;
+    uint8_t head[xmfile::InstrumentHeader::kSize] = {};
+    std::memcpy(head, b + at, std::min<uint64_t>(sizeof head, size - at));
+    const xmfile::InstrumentHeader h = xmfile::ReadInstrumentHeader(head);
     SongTexts::Instrument ins;
     ins.number = number;
     ins.name = ShownText(Field(b + at + 4, kNameBytes));

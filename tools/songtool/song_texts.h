@@ -34,4 +34,8 @@ SongTexts ReadSongTexts(const std::vector<uint8_t>& bytes);
 // and NULs are dropped, and the text ends at its first NUL.
 std::string ShownText(const std::string& bytes);
 
+// The longest start of text (in the locale's encoding) that takes at most `columns`
+// on a terminal: whole characters only, wide ones counted twice.
+std::string FitColumns(const std::string& text, size_t columns);
+
 }  // namespace vz::songtool

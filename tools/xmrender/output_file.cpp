@@ -126,6 +126,14 @@ bool SamePlace(const OutputPlace& a, const OutputPlace& b) {
 
 const char OutputFile::kMarkName[] = "user.xmrender";
 
+namespace {
+bool g_namedTemporaries = false;
+}  // namespace
+
+void OutputFile::UseNamedTemporaries(bool named) {
+  g_namedTemporaries = named;
+}
+
 OutputFile::~OutputFile() {
   if (placed_)
     Settle();
@@ -167,12 +175,26 @@ bool OutputFile::Open(const char* program, const std::string& path, const struct
   if (exists && access(target_.c_str(), W_OK) != 0)
     return Fail("cannot write " + path + ": " + std::strerror(errno));
   RemoveLeftovers(target_);
-  fd_ = open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // An unnamed file gets its name through /proc at the end: without /proc the named
+  // way is taken now rather than a finished render failing then.
+  fd_ = g_namedTemporaries || access("/proc/self/fd", X_OK) != 0
+            ? -1
+            : open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd_ >= 0) {
     owns_fd_ = positional_ = unnamed_ = true;
+    // It has a name for a moment before it takes the target's: marked, a render
+    // killed just then leaves a file the next one knows.
+    Mark();
     return true;
   }
   return OpenNamed(path);
+}
+
+void OutputFile::Mark() {
+  // The lock tells a running render's file from a leftover; without the mark (a
+  // file system with no extended attributes) the file is never taken for one.
+  flock(fd_, LOCK_EX | LOCK_NB);
+  fsetxattr(fd_, kMarkName, kMarkValue, sizeof kMarkValue - 1, 0);
 }
 
 bool OutputFile::OpenNamed(const std::string& path) {
@@ -181,10 +203,7 @@ bool OutputFile::OpenNamed(const std::string& path) {
   if (fd_ < 0) return Fail("cannot write " + path + ": " + std::strerror(errno));
   owns_fd_ = positional_ = true;
   temporary_ = pattern;
-  // The lock tells a running render's file from a leftover; without the mark (a
-  // file system with no extended attributes) the file is never taken for one.
-  flock(fd_, LOCK_EX | LOCK_NB);
-  fsetxattr(fd_, kMarkName, kMarkValue, sizeof kMarkValue - 1, 0);
+  Mark();
   return true;
 }
 
@@ -193,9 +212,8 @@ bool OutputFile::NameUnnamed() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = prefix + RandomSuffix();
-    // Through /proc no privilege is needed; AT_EMPTY_PATH is the way without it.
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-        (errno == ENOENT && linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
+    // Through /proc no privilege is needed; AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH.
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temporary_ = name;
       unnamed_ = false;
       return true;

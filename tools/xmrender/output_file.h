@@ -83,6 +83,8 @@ class OutputFile {
 
   // A named temporary file's mark, for tests.
   static const char kMarkName[];
+  // Takes the way of a file system without unnamed files (for tests).
+  static void UseNamedTemporaries(bool named);
 
   const std::string& name() const { return shown_; }
 
@@ -93,6 +95,8 @@ class OutputFile {
   bool WriteAll(const void* data, size_t size, off_t offset);
   // A named temporary file beside the target, marked and locked.
   bool OpenNamed(const std::string& path);
+  // Locks the temporary file and marks it as a render's.
+  void Mark();
   // Links the unnamed file under a fresh temporary name.
   bool NameUnnamed();
 

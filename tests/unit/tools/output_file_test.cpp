@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -126,6 +127,50 @@ TEST_F(OutputFileTest, OnlyMarkedUnlockedLeftoversOfTheSameTargetAreRemoved) {
                                    ".other.wav.xmrender-Killed", ".out.wav.xmrender-Runnin"}));
   out.Abandon();
   close(held);
+}
+
+// Where the file system has no unnamed files: the named temporary file is marked and
+// locked while the render runs, and what a killed render left is removed by the next.
+TEST_F(OutputFileTest, ANamedTemporaryLeftByAKilledRenderGoesWithTheNext) {
+  OutputFile::UseNamedTemporaries(true);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    OutputFile out;
+    const bool ok = out.Open("test", Path("out.wav"), nullptr) && out.Write("partial", 7);
+    _exit(ok ? 0 : 1);  // as if killed: nothing tidied up
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::set<std::string> left = Entries();
+  ASSERT_EQ(left.size(), 1u);
+  const std::string name = *left.begin();
+  EXPECT_EQ(name.rfind(".out.wav.xmrender-", 0), 0u) << name;
+  char mark[32] = {};
+  if (getxattr(Path(name).c_str(), OutputFile::kMarkName, mark, sizeof mark) < 0) {
+    OutputFile::UseNamedTemporaries(false);
+    GTEST_SKIP() << "no user extended attributes on " << dir_;
+  }
+
+  OutputFile running;
+  ASSERT_TRUE(running.Open("test", Path("out.wav"), nullptr));
+  ASSERT_TRUE(running.Write("whole", 5));
+  std::set<std::string> now = Entries();
+  EXPECT_EQ(now.count(name), 0u) << "the leftover stayed";
+  ASSERT_EQ(now.size(), 1u);
+  // The running render's own file is locked: another render leaves it alone.
+  OutputFile other;
+  ASSERT_TRUE(other.Open("test", Path("out.wav"), nullptr));
+  EXPECT_EQ(Entries().count(*now.begin()), 1u);
+  other.Abandon();
+  ASSERT_TRUE(running.Commit());
+  EXPECT_EQ(Entries(), std::set<std::string>{"out.wav"});
+  EXPECT_EQ(Get("out.wav"), "whole");
+  char after[32] = {};
+  EXPECT_LT(getxattr(Path("out.wav").c_str(), OutputFile::kMarkName, after, sizeof after), 0)
+      << "the mark stayed on the output";
+  OutputFile::UseNamedTemporaries(false);
 }
 
 }  // namespace

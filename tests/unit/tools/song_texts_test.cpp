@@ -91,6 +91,15 @@ TEST(SongTextsTest, AFileCutShortGivesWhatComesBeforeTheCut) {
   EXPECT_EQ(ReadSongTexts(song).instruments.size(), 2u);
   EXPECT_TRUE(ReadSongTexts(song).message.empty());
   EXPECT_TRUE(ReadSongTexts(std::vector<uint8_t>(40)).instruments.empty());
+  // Every cut, in either layout, reads nothing past the end (checked under the
+  // sanitizers) and never more instruments than there are.
+  for (const uint16_t version : {0x0104, 0x0103}) {
+    const std::vector<uint8_t> whole = Song(version, "message");
+    for (size_t n = 0; n < whole.size(); ++n) {
+      const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(n));
+      EXPECT_LE(ReadSongTexts(cut).instruments.size(), 2u) << n;
+    }
+  }
 }
 
 TEST(SongTextsTest, TextsAreShownInTheLocalesEncoding) {
@@ -103,7 +112,8 @@ TEST(SongTextsTest, TextsAreShownInTheLocalesEncoding) {
       {"Caf\xC3\xA9 \xE2\x99\xAA", "Café ♪", "Caf? ?"},  // UTF-8
       {"Caf\x82 \x0E", "Café ?", "Caf? ?"},              // code page 437, a control code
       {"name  \0ignored", "name", "name"},
-      {"\xC3", "├", "?"},  // a lone lead byte is not UTF-8
+      {"\xC3", "├", "?"},                    // a lone lead byte is not UTF-8
+      {"\xE6\x97\xA5 \xE2\x99", "日", "?"},  // the field cut the last character short
   };
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
@@ -111,7 +121,12 @@ TEST(SongTextsTest, TextsAreShownInTheLocalesEncoding) {
     EXPECT_EQ(ShownText(std::string(c.bytes, std::strlen(c.bytes) + (c.bytes[0] == 'n' ? 9 : 0))),
               c.utf8)
         << c.bytes;
+  // A status line is cut to the terminal's columns between characters.
+  EXPECT_EQ(FitColumns("Café ♪ tune", 6), "Café ♪");
+  EXPECT_EQ(FitColumns("日本語", 5), "日本");  // two columns each
+  EXPECT_EQ(FitColumns("ab", 5), "ab");
   std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(FitColumns("abcdef", 3), "abc");
   for (const Case& c : cases)
     EXPECT_EQ(ShownText(std::string(c.bytes, std::strlen(c.bytes) + (c.bytes[0] == 'n' ? 9 : 0))),
               c.c)
