@@ -327,124 +327,163 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
   }
 }
 
-// Without out, the voice only moves on as mixing would move it. Inlined into
-// the loop over the voices, as the one caller of each kind: a call per voice
-// and block shows in the profile.
+// The pieces of MixVoice below are forced inline for the reason MixVoice is:
+// each runs once a run, and a call per run and voice shows in the profile.
+
+// The 32.32 distance to the next loop point or sample end in the direction of
+// play; negative for a voice already past it.
+[[gnu::always_inline]] inline int64_t DistanceToLoopPoint(const Voice& v) {
+  const Sample& s = *v.sample;
+  const int64_t pos = static_cast<int64_t>(v.position);
+  if (v.direction != 0) return pos - static_cast<int64_t>(static_cast<uint64_t>(s.loopStart) << 32);
+  const uint32_t loopEnd = s.loopStart + s.loopLength;
+  const uint64_t limit = static_cast<uint32_t>(v.position >> 32) < loopEnd ? loopEnd : s.length;
+  return static_cast<int64_t>(limit << 32) - pos;
+}
+
+// Frames until the voice reaches the loop point or sample end `distance` away
+// (rounded up), or UINT64_MAX where the run crosses the loop itself. A
+// forward loop of four steps or more is crossed inside the runs: a short loop
+// would otherwise end a run at each pass.
+[[gnu::always_inline]] inline uint64_t FramesToLoopPoint(const Voice& v, int64_t distance,
+                                                         VoiceRun& run) {
+  const Sample& s = *v.sample;
+  const uint32_t loopEnd = s.loopStart + s.loopLength;
+  const uint64_t loopLength = static_cast<uint64_t>(s.loopLength) << 32;
+  const bool crossLoop = s.loopType == kLoopForward && v.direction == 0 &&
+                         static_cast<uint32_t>(v.position >> 32) < loopEnd &&
+                         v.step <= loopLength / 4;
+  if (!crossLoop) return (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
+  run.loopEnd = static_cast<uint64_t>(loopEnd) << 32;
+  run.loopLength = loopLength;
+  return UINT64_MAX;
+}
+
+// Sets a ramp going from the current levels to the targets, when the targets
+// have changed since the last one was set or no ramp is running.
 // rampUp and rampDown: the short ramp's frames, 0 for the engine's 128 either way.
+[[gnu::always_inline]] inline void StartRampToTargets(Voice& v, bool fine, int32_t rampUp,
+                                                      int32_t rampDown) {
+  const uint32_t key =
+      (static_cast<uint32_t>(v.leftTarget) << 16) | static_cast<uint32_t>(v.rightTarget);
+  if (v.rampCounter != 0 && key == v.targetKey) return;
+  v.targetKey = key;
+  const int32_t right = LevelOfTarget(v.rightTarget, fine);
+  const int32_t left = LevelOfTarget(v.leftTarget, fine);
+  const bool sounding = (right | left) != 0 && (v.rightCurrent | v.leftCurrent) != 0;
+  v.rampLength = v.longRamp != 0 && sounding ? v.longRamp : 0;
+  v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
+  v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
+  // The reference's ramps (TrackerRules::quickRamps, rampsOf5ms) are
+  // set apart up and down; the engine takes 128 either way.
+  int32_t rampFrames = 128;
+  if (rampUp != 0) {
+    rampFrames = Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? rampUp : rampDown;
+    v.rightIncrement = Sub32(right, v.rightCurrent) / rampFrames;
+    v.leftIncrement = Sub32(left, v.leftCurrent) / rampFrames;
+  }
+  // Fine levels ramp even by less than a step and land on the target.
+  const bool moves = fine ? (right != v.rightCurrent || left != v.leftCurrent)
+                          : (v.rightIncrement != 0 || v.leftIncrement != 0);
+  v.rampCounter = moves ? static_cast<uint16_t>(rampFrames) : 0;
+  if (v.rampLength != 0 && moves) {
+    v.rampFromRight = v.rightCurrent;
+    v.rampFromLeft = v.leftCurrent;
+    v.rampCounter = v.rampLength;
+    SetLongRampPiece(v, fine);
+  }
+}
+
+// A ramp that has run out leaves the levels still; fine and long ramps put
+// them on the targets exactly, where whole increments may fall short.
+[[gnu::always_inline]] inline void EndRamp(Voice& v, bool fine) {
+  v.leftIncrement = 0;
+  v.rightIncrement = 0;
+  if (fine || v.rampLength != 0) {
+    v.leftCurrent = LevelOfTarget(v.leftTarget, fine);
+    v.rightCurrent = LevelOfTarget(v.rightTarget, fine);
+  }
+  v.rampLength = 0;
+}
+
+// Mixes up to `count` frames of the run, with the loops the voice's levels
+// call for (a long ramp, a short one, or steady levels); a short ramp's run
+// stops where the ramp ends. run.frames is left at the frames mixed. True
+// when a ramp ended within them.
+template <Interpolation kInterpolation>
+[[gnu::always_inline]] inline bool MixRun(const MixKernels& kernels, Voice& v, VoiceRun& run,
+                                          uint64_t count, bool fine) {
+  // A long ramp's pieces are done within the run, up to the ramp's end.
+  const bool longRamp = v.rampLength != 0 && v.rampCounter != 0;
+  const uint16_t counterBefore = v.rampCounter;
+  if (v.rampCounter != 0)
+    count = std::min<uint64_t>(count, longRamp ? v.rampCounter : RampPieceFrames(v));
+  run.frames = static_cast<uint32_t>(count);
+  if (longRamp) {
+    MixLongRamp<kInterpolation>(kernels, v, run, fine);
+  } else if (v.rampCounter != 0) {
+    MixRamp<kInterpolation>(kernels, v, run);
+    v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
+  } else {
+    MixSteady<kInterpolation>(kernels, v, run);
+  }
+  if (counterBefore == 0 || v.rampCounter != 0) return false;
+  EndRamp(v, fine);
+  return true;
+}
+
+// What a voice does on reaching its loop's end or its sample's: a forward
+// loop goes back into the loop, a ping-pong loop turns, and anything else
+// ends the voice.
+[[gnu::always_inline]] inline void PassLoopPoint(Voice& v) {
+  const Sample& s = *v.sample;
+  switch (s.loopType) {
+    case kLoopForward: {
+      const uint64_t end = s.loopStart + s.loopLength;
+      const uint64_t reached = v.position >> 32;
+      const uint64_t fraction = v.position & 0xFFFFFFFFu;
+      const uint64_t next =
+          reached > end ? s.loopStart + (reached - end) % s.loopLength : reached - s.loopLength;
+      v.position = (static_cast<uint64_t>(static_cast<uint32_t>(next)) << 32) | fraction;
+      break;
+    }
+    case kLoopPingPong:
+      ReflectPingPong(v);
+      break;
+    default:
+      v.sample = nullptr;
+      v.position = 0;
+      break;
+  }
+}
+
+// Mixes `frames` frames of a voice in runs that end at its next event: a loop
+// point or the sample's end, or the end of a ramp (whose next run may set
+// another going). Without out, the voice only moves on as mixing would move
+// it. Inlined into the loop over the voices, as the one caller of each kind: a
+// call per voice and block shows in the profile.
 template <Interpolation kInterpolation>
 [[gnu::always_inline]] inline void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
                                             uint32_t frames, bool fine, int32_t rampUp,
                                             int32_t rampDown) {
   uint32_t framesLeft = frames;
   while (framesLeft > 0 && v.sample) {
-    const Sample& s = *v.sample;
-    const int64_t pos = static_cast<int64_t>(v.position);
-    const uint32_t loopEnd = s.loopStart + s.loopLength;
-    const uint32_t whole = static_cast<uint32_t>(v.position >> 32);
-    // 32.32 distance to the next loop point or sample end in the direction of play.
-    int64_t distance;
-    if (v.direction == 0) {
-      const uint64_t limit = whole < loopEnd ? loopEnd : s.length;
-      distance = static_cast<int64_t>(limit << 32) - pos;
-    } else {
-      distance = pos - static_cast<int64_t>(static_cast<uint64_t>(s.loopStart) << 32);
-    }
+    const int64_t distance = DistanceToLoopPoint(v);
     if (distance < 0) return;
     if (v.step < 32) v.step = kStepOf40Hz;
-    VoiceRun run{s.data, v.position, DeltaOf(v), out ? out + 2 * (frames - framesLeft) : nullptr,
-                 0};
-    // A forward loop of four steps or more is crossed inside the runs: a short
-    // loop would otherwise end a run at each pass.
-    const uint64_t loopLength = static_cast<uint64_t>(s.loopLength) << 32;
-    const bool crossLoop = s.loopType == kLoopForward && v.direction == 0 && whole < loopEnd &&
-                           v.step <= loopLength / 4;
-    uint64_t framesToEnd = UINT64_MAX;
-    if (crossLoop) {
-      run.loopEnd = static_cast<uint64_t>(loopEnd) << 32;
-      run.loopLength = loopLength;
-    } else {
-      framesToEnd = (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
-    }
-    bool endReached = true;
+    VoiceRun run{v.sample->data, v.position, DeltaOf(v),
+                 out ? out + 2 * (frames - framesLeft) : nullptr, 0};
+    const uint64_t framesToEnd = FramesToLoopPoint(v, distance, run);
+    const bool endReached = framesToEnd <= framesLeft;
     if (framesToEnd != 0) {
-      uint64_t count = std::min<uint64_t>(framesToEnd, framesLeft);
-      endReached = framesToEnd <= framesLeft;
-      const uint64_t untilEvent = count;
-      const uint32_t key =
-          (static_cast<uint32_t>(v.leftTarget) << 16) | static_cast<uint32_t>(v.rightTarget);
-      if (v.rampCounter == 0 || key != v.targetKey) {
-        v.targetKey = key;
-        const int32_t right = LevelOfTarget(v.rightTarget, fine);
-        const int32_t left = LevelOfTarget(v.leftTarget, fine);
-        const bool sounding = (right | left) != 0 && (v.rightCurrent | v.leftCurrent) != 0;
-        v.rampLength = v.longRamp != 0 && sounding ? v.longRamp : 0;
-        v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
-        v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
-        // The reference's ramps (TrackerRules::quickRamps, rampsOf5ms) are
-        // set apart up and down; the engine takes 128 either way.
-        int32_t rampFrames = 128;
-        if (rampUp != 0) {
-          rampFrames =
-              Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? rampUp : rampDown;
-          v.rightIncrement = Sub32(right, v.rightCurrent) / rampFrames;
-          v.leftIncrement = Sub32(left, v.leftCurrent) / rampFrames;
-        }
-        // Fine levels ramp even by less than a step and land on the target.
-        const bool moves = fine ? (right != v.rightCurrent || left != v.leftCurrent)
-                                : (v.rightIncrement != 0 || v.leftIncrement != 0);
-        v.rampCounter = moves ? static_cast<uint16_t>(rampFrames) : 0;
-        if (v.rampLength != 0 && moves) {
-          v.rampFromRight = v.rightCurrent;
-          v.rampFromLeft = v.leftCurrent;
-          v.rampCounter = v.rampLength;
-          SetLongRampPiece(v, fine);
-        }
-      }
-      // A long ramp's pieces are done within the run, up to the ramp's end.
-      const bool longRamp = v.rampLength != 0 && v.rampCounter != 0;
-      const uint16_t counterBefore = v.rampCounter;
-      if (v.rampCounter != 0)
-        count = std::min<uint64_t>(count, longRamp ? v.rampCounter : RampPieceFrames(v));
-      run.frames = static_cast<uint32_t>(count);
-      if (longRamp) {
-        MixLongRamp<kInterpolation>(kernels, v, run, fine);
-      } else if (v.rampCounter != 0) {
-        MixRamp<kInterpolation>(kernels, v, run);
-        v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
-      } else {
-        MixSteady<kInterpolation>(kernels, v, run);
-      }
+      const uint64_t untilEvent = std::min<uint64_t>(framesToEnd, framesLeft);
+      StartRampToTargets(v, fine, rampUp, rampDown);
+      const bool rampEnded = MixRun<kInterpolation>(kernels, v, run, untilEvent, fine);
       framesLeft -= run.frames;
-      if (counterBefore != 0 && v.rampCounter == 0) {
-        v.leftIncrement = 0;
-        v.rightIncrement = 0;
-        if (fine || v.rampLength != 0) {
-          v.leftCurrent = LevelOfTarget(v.leftTarget, fine);
-          v.rightCurrent = LevelOfTarget(v.rightTarget, fine);
-        }
-        v.rampLength = 0;
-        if (count < untilEvent) continue;
-      }
+      if (rampEnded && run.frames < untilEvent) continue;
     }
     if (!endReached) return;
-    switch (s.loopType) {
-      case kLoopForward: {
-        const uint64_t end = s.loopStart + s.loopLength;
-        const uint64_t reached = v.position >> 32;
-        const uint64_t fraction = v.position & 0xFFFFFFFFu;
-        const uint64_t next =
-            reached > end ? s.loopStart + (reached - end) % s.loopLength : reached - s.loopLength;
-        v.position = (static_cast<uint64_t>(static_cast<uint32_t>(next)) << 32) | fraction;
-        break;
-      }
-      case kLoopPingPong:
-        ReflectPingPong(v);
-        break;
-      default:
-        v.sample = nullptr;
-        v.position = 0;
-        break;
-    }
+    PassLoopPoint(v);
   }
 }
 
