@@ -416,6 +416,32 @@ void MultiRetrig(ChannelRow& r) {
   }
 }
 
+// The column's panning slides move by 1 (or 4) a tick, left or right; only
+// TrackerRules::volumeColumnPanningKept holds them within 0..255.
+void ColumnPanSlide(const Engine::State& s, ChannelState& c, bool right, uint8_t y) {
+  const int32_t by = s.rules.panningSlidesFourfold ? 4 * y : y;
+  if (right) {
+    c.panning = Add32(c.panning, by);
+    if (s.rules.volumeColumnPanningKept) c.panning = std::min(c.panning, 255);
+  } else {
+    c.panning = Sub32(c.panning, by);
+    if (s.rules.volumeColumnPanningKept) c.panning = std::max(c.panning, 0);
+  }
+  c.flags |= kFlagPanning;
+}
+
+// The column's tone portamento aims at the row's note on the first tick (its
+// speed in steps of 16) and slides on the others, as the effect does.
+void ColumnTonePorta(const Engine::State& s, ChannelState& c, uint8_t y, bool firstTick) {
+  if (!firstTick) {
+    TonePortamentoStep(c);
+    return;
+  }
+  if (y != 0) c.tonePortamentoSpeed = static_cast<uint8_t>(y * 16);
+  c.portamentoTarget = c.basePeriod;
+  if (!TonePortaStartsEndedSample(s, c)) c.flags &= static_cast<uint8_t>(~kFlagTrigger);
+}
+
 }  // namespace
 
 void ReleaseKeepingVolume(ChannelState& c) {
@@ -507,23 +533,11 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
       c.flags |= kFlagPanning;
       break;
     case xm::kColumnPanLeft:
-      c.panning = Sub32(c.panning, s.rules.panningSlidesFourfold ? 4 * y : y);
-      if (s.rules.volumeColumnPanningKept) c.panning = std::max(c.panning, 0);
-      c.flags |= kFlagPanning;
-      break;
     case xm::kColumnPanRight:
-      c.panning = Add32(c.panning, s.rules.panningSlidesFourfold ? 4 * y : y);
-      if (s.rules.volumeColumnPanningKept) c.panning = std::min(c.panning, 255);
-      c.flags |= kFlagPanning;
+      ColumnPanSlide(s, c, command == xm::kColumnPanRight, y);
       break;
     case xm::kColumnTonePorta:
-      if (!firstTick) {
-        TonePortamentoStep(c);
-        break;
-      }
-      if (y != 0) c.tonePortamentoSpeed = static_cast<uint8_t>(y * 16);
-      c.portamentoTarget = c.basePeriod;
-      if (!TonePortaStartsEndedSample(s, c)) c.flags &= static_cast<uint8_t>(~kFlagTrigger);
+      ColumnTonePorta(s, c, y, firstTick);
       break;
     default:
       break;
