@@ -416,6 +416,80 @@ void MultiRetrig(ChannelRow& r) {
   }
 }
 
+// Vibrato and tremolo keep their speed and depth where a digit is 0.
+void VibratoFirstTick(ChannelRow& r) {
+  if (r.x()) r.c.vibratoSpeed = r.x();
+  if (r.y()) r.c.vibratoDepth = static_cast<int8_t>(r.y());
+  VibratoStep(r.s, r.c, true);
+}
+void TremoloFirstTick(ChannelRow& r) {
+  if (r.x()) r.c.tremoloSpeed = r.x();
+  if (r.y()) r.c.tremoloDepth = static_cast<int8_t>(r.y());
+}
+
+// A jump to the start of another pattern; a pattern loop's jump, taken
+// first (TrackerRules::loopBeforeBreak), makes it go unheeded.
+void PositionJump(ChannelRow& r, bool& jumped) {
+  Engine::State& s = r.s;
+  if (s.loopJumped) return;
+  s.nextOrder = r.cell.param >= s.songLength ? 0 : r.cell.param;
+  s.nextRow = 0;
+  s.nextPatternRow = 0;
+  jumped = true;
+}
+
+// A break to a row of the next pattern (its parameter in decimal digits), or
+// of the pattern a position jump earlier in the row named.
+void PatternBreak(ChannelRow& r, bool& jumped) {
+  Engine::State& s = r.s;
+  if (s.loopJumped) return;  // as a position jump
+  s.nextRow = 10 * r.x() + r.y();
+  s.nextPatternRow = 0;
+  if (!jumped) s.nextOrder = s.order + 1 >= s.songLength ? 0 : s.order + 1;
+}
+
+// Below 32 the parameter is the ticks a row, from 32 on the tempo.
+void SetSpeedOrTempo(Engine::State& s, uint8_t param) {
+  if (param < 32)
+    s.speed = param;
+  else
+    s.samplesPerTick = TickFrames(s.frameRate, param);
+}
+
+// Moves the volume envelope, and under TrackerRules::panningFollowsLxx the
+// panning envelope of an instrument whose volume envelope sustains.
+void SetEnvelopePositions(ChannelRow& r) {
+  if (!r.inst) return;
+  const uint8_t param = r.cell.param;
+  if (r.inst->volume.type & kEnvelopeOn)
+    SetEnvelopePosition(r.inst->volume, r.c.volumeEnvelope, param);
+  if (r.s.rules.panningFollowsLxx && (r.inst->volume.type & kEnvelopeSustain) &&
+      (r.inst->panning.type & kEnvelopeOn))
+    SetEnvelopePosition(r.inst->panning, r.c.panningEnvelope, param);
+}
+
+// A parameter of 0 keeps the last on and off times; the engine's tremor
+// counts its first tick too, the tracker's only the later ones.
+void TremorFirstTick(ChannelRow& r) {
+  ChannelState& c = r.c;
+  if (r.cell.param) {
+    c.tremorOn = r.x();
+    c.tremorOff = r.y();
+  }
+  if (!r.s.rules.trackerTremor) TremorStep(c);
+}
+
+// X1y raises the pitch by y period units, X2y lowers it: a quarter of a fine
+// portamento's step, each with a memory of its own.
+void ExtraFinePorta(ChannelRow& r) {
+  ChannelState& c = r.c;
+  if (r.x() == 1) {
+    c.period = Sub32(c.period, Remember(c.extraFineUpMemory, r.y()));
+    EndNoteBelowPeriodOne(r, c.period);
+  }
+  if (r.x() == 2) c.period = Add32(c.period, Remember(c.extraFineDownMemory, r.y()));
+}
+
 // The column's panning slides move by 1 (or 4) a tick, left or right; only
 // TrackerRules::volumeColumnPanningKept holds them within 0..255.
 void ColumnPanSlide(const Engine::State& s, ChannelState& c, bool right, uint8_t y) {
@@ -561,9 +635,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       AimTonePorta(s, c);
       break;
     case xm::kVibrato:
-      if (r.x()) c.vibratoSpeed = r.x();
-      if (r.y()) c.vibratoDepth = static_cast<int8_t>(r.y());
-      VibratoStep(s, c, true);
+      VibratoFirstTick(r);
       break;
     case xm::kTonePortaVolumeSlide:
       Remember(c.volumeSlideMemory, param);
@@ -574,8 +646,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       VibratoStep(s, c, true);
       break;
     case xm::kTremolo:
-      if (r.x()) c.tremoloSpeed = r.x();
-      if (r.y()) c.tremoloDepth = static_cast<int8_t>(r.y());
+      TremoloFirstTick(r);
       break;
     case xm::kSetPanning:
       c.panning = param;
@@ -588,29 +659,19 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       Remember(c.volumeSlideMemory, param);
       break;
     case xm::kPositionJump:
-      if (s.loopJumped) break;  // as a break, TrackerRules::loopBeforeBreak
-      s.nextOrder = param >= s.songLength ? 0 : param;
-      s.nextRow = 0;
-      s.nextPatternRow = 0;
-      jumped = true;
+      PositionJump(r, jumped);
       break;
     case xm::kSetVolume:
       SetVolume(c, param);
       break;
     case xm::kPatternBreak:
-      if (s.loopJumped) break;
-      s.nextRow = 10 * r.x() + r.y();
-      s.nextPatternRow = 0;
-      if (!jumped) s.nextOrder = s.order + 1 >= s.songLength ? 0 : s.order + 1;
+      PatternBreak(r, jumped);
       break;
     case xm::kExtended:
       ExtendedFirstTick(r, copies);
       break;
     case xm::kSpeedTempo:
-      if (param < 32)
-        s.speed = param;
-      else
-        s.samplesPerTick = TickFrames(s.frameRate, param);
+      SetSpeedOrTempo(s, param);
       break;
     case xm::kGlobalVolume:
       s.globalVolume = std::min<int32_t>(param, 64);
@@ -619,11 +680,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       Remember(s.globalVolumeSlideMemory, param);
       break;
     case xm::kEnvelopePosition:
-      if (r.inst && (r.inst->volume.type & kEnvelopeOn))
-        SetEnvelopePosition(r.inst->volume, c.volumeEnvelope, param);
-      if (r.inst && s.rules.panningFollowsLxx && (r.inst->volume.type & kEnvelopeSustain) &&
-          (r.inst->panning.type & kEnvelopeOn))
-        SetEnvelopePosition(r.inst->panning, c.panningEnvelope, param);
+      SetEnvelopePositions(r);
       break;
     case xm::kPanSlide:
       Remember(c.panningSlideMemory, param);
@@ -633,18 +690,10 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       Remember(c.retriggerMemory, param);
       break;
     case xm::kTremor:
-      if (param) {
-        c.tremorOn = r.x();
-        c.tremorOff = r.y();
-      }
-      if (!s.rules.trackerTremor) TremorStep(c);
+      TremorFirstTick(r);
       break;
     case xm::kExtraFinePorta:
-      if (r.x() == 1) {
-        c.period = Sub32(c.period, Remember(c.extraFineUpMemory, r.y()));
-        EndNoteBelowPeriodOne(r, c.period);
-      }
-      if (r.x() == 2) c.period = Add32(c.period, Remember(c.extraFineDownMemory, r.y()));
+      ExtraFinePorta(r);
       break;
     default:  // arpeggio and key-off (handled with the note) act on later ticks only
       break;
