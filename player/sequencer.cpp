@@ -269,53 +269,73 @@ void ApplyGlobalVolumeChange(Engine::State& s, int32_t before) {
   for (int32_t ch = 0; ch < s.channelCount; ++ch) UpdateVoiceVolume(s, s.channels[ch]);
 }
 
+// Goes to the row a first tick plays: where a jump, break or loop of the row
+// before sent the song, or the row after it.
+void EnterNextRow(Engine::State& s) {
+  if (s.nextOrder >= 0) {
+    if (s.nextOrder <= s.order) s.loopPassCount = 0;  // the passes may come again
+    s.order = s.nextOrder;
+    for (int32_t ch = 0; ch < s.channelCount; ++ch) s.channels[ch].finishedLoopRow = -1;
+  }
+  if (s.nextRow >= 0) s.row = s.nextRow;
+  s.nextOrder = -1;
+  s.nextRow = -1;
+  // A break or loop naming a row the pattern does not have lands on its first row.
+  if (s.row >= CurrentPattern(s).rows) s.row = 0;
+}
+
+// Where the song goes after this row when none of its effects said: the
+// pattern's next row, the next pattern's, or the restart position's. False
+// when a song played once ends with this row (its last row, heard to its end
+// under a full ending).
+bool ChooseNextRow(Engine::State& s, bool leaveLoops) {
+  if (!leaveLoops && s.row + 1 < CurrentPattern(s).rows) {
+    s.nextRow = s.row + 1;
+  } else if (s.order + 1 < s.songLength) {
+    s.nextOrder = s.order + 1;
+    s.nextRow = leaveLoops ? 0 : TakeNextPatternRow(s);
+  } else if (s.playOnce) {
+    if (!s.fullEnding) return false;
+    s.endAtNextRow = true;  // this last row is heard to its end
+  } else {
+    s.nextOrder = s.restartPosition < s.songLength ? s.restartPosition : 0;
+    s.nextRow = leaveLoops ? 0 : TakeNextPatternRow(s);
+  }
+  return true;
+}
+
+// A row's first tick: the row's cells, and where the song goes next. True
+// when the song has ended instead.
+bool StartRow(Engine::State& s) {
+  const int32_t globalVolume = s.globalVolume;
+  EnterNextRow(s);
+  if (s.fullEnding && FullEndingReached(s)) return true;
+  ProcessRow(s);
+  ApplyGlobalVolumeChange(s, globalVolume);
+  if (s.patternDelay) {
+    s.extraTicks = Mul32(s.patternDelay, s.speed);
+    s.patternDelay = 0;
+  }
+  // A loop set that would go round for ever leaves its pattern for the next
+  // one's first row.
+  const bool leaveLoops = s.rules.repeatedLoopMovesOn && RepeatsALoopPass(s);
+  if (leaveLoops) {
+    for (int32_t ch = 0; ch < s.channelCount; ++ch) s.channels[ch].patternLoopCounter = 0;
+    s.nextRow = -1;
+  }
+  if (s.fullEnding) ForgetLoopedRows(s);
+  return s.nextRow == -1 && !ChooseNextRow(s, leaveLoops);
+}
+
 }  // namespace
 
 bool StartTick(Engine::State& s) {
-  const int32_t globalVolume = s.globalVolume;
   if (s.tick != 0) {
+    const int32_t globalVolume = s.globalVolume;
     ProcessTickEffects(s);
     ApplyGlobalVolumeChange(s, globalVolume);
-  } else {
-    if (s.nextOrder >= 0) {
-      if (s.nextOrder <= s.order) s.loopPassCount = 0;  // the passes may come again
-      s.order = s.nextOrder;
-      for (int32_t ch = 0; ch < s.channelCount; ++ch) s.channels[ch].finishedLoopRow = -1;
-    }
-    if (s.nextRow >= 0) s.row = s.nextRow;
-    s.nextOrder = -1;
-    s.nextRow = -1;
-    // A break or loop naming a row the pattern does not have lands on its first row.
-    if (s.row >= CurrentPattern(s).rows) s.row = 0;
-    if (s.fullEnding && FullEndingReached(s)) return true;
-    ProcessRow(s);
-    ApplyGlobalVolumeChange(s, globalVolume);
-    if (s.patternDelay) {
-      s.extraTicks = Mul32(s.patternDelay, s.speed);
-      s.patternDelay = 0;
-    }
-    // A loop set that would go round for ever leaves its pattern for the next
-    // one's first row.
-    const bool leaveLoops = s.rules.repeatedLoopMovesOn && RepeatsALoopPass(s);
-    if (leaveLoops) {
-      for (int32_t ch = 0; ch < s.channelCount; ++ch) s.channels[ch].patternLoopCounter = 0;
-      s.nextRow = -1;
-    }
-    if (s.fullEnding) ForgetLoopedRows(s);
-    if (s.nextRow == -1) {
-      if (!leaveLoops && s.row + 1 < CurrentPattern(s).rows) {
-        s.nextRow = s.row + 1;
-      } else if (s.order + 1 < s.songLength) {
-        s.nextOrder = s.order + 1;
-        s.nextRow = leaveLoops ? 0 : TakeNextPatternRow(s);
-      } else if (s.playOnce) {
-        if (!s.fullEnding) return true;
-        s.endAtNextRow = true;  // this last row is heard to its end
-      } else {
-        s.nextOrder = s.restartPosition < s.songLength ? s.restartPosition : 0;
-        s.nextRow = leaveLoops ? 0 : TakeNextPatternRow(s);
-      }
-    }
+  } else if (StartRow(s)) {
+    return true;
   }
   s.framesLeftInTick = s.samplesPerTick;
   s.tick = Add32(s.tick, 1);
