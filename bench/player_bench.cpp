@@ -307,16 +307,17 @@ void CompareInterpolations(const std::vector<Song>& songs, double seconds) {
   std::printf("\n");
 }
 
-// The song files, copied into one temporary folder (openmpt123 writes its WAV
-// beside the song).
-void CompareProcesses(const std::vector<std::string>& files, int runs) {
-  namespace vb = vz::bench;
-  std::vector<vb::Renderer> ours, theirs;
+namespace vb = vz::bench;
+
+// xmrender on each path the processor runs, with as many engines as it takes
+// and with one: what a one-core machine, or a batch of renders side by side,
+// gets.
+std::vector<vb::Renderer> OurRenderers() {
+  std::vector<vb::Renderer> ours;
 #ifdef VZ_XMRENDER
   for (vz::player::MixPath path : vz::player::kMixPaths)
     if (vz::player::MixPathSupported(path))
       for (const bool alone : {false, true}) {
-        // One engine: what a one-core machine, or a batch of renders side by side, gets.
         vb::Renderer r{
             std::string("xmrender ") + vz::player::MixPathName(path) + (alone ? " 1 engine" : ""),
             {VZ_XMRENDER, "{in}", "{out}"},
@@ -326,6 +327,12 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
         ours.push_back(r);
       }
 #endif
+  return ours;
+}
+
+// openmpt123 and xmp, those installed, at settings comparable to xmrender's.
+std::vector<vb::Renderer> OtherRenderers() {
+  std::vector<vb::Renderer> theirs;
   const std::string openmpt = vb::FindProgram("openmpt123");
   if (!openmpt.empty())
     theirs.push_back({"openmpt123",
@@ -340,6 +347,74 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
          {xmp, "-q", "--nocmd", "--norc", "-f", "48000", "-i", "linear", "-o", "{out}", "{in}"},
          false,
          {}});
+  return theirs;
+}
+
+// results[renderer][run]: every renderer on the song `runs` times, in turns
+// that start with a different one each run.
+std::vector<std::vector<vb::Run>> RunInTurns(const std::vector<vb::Renderer>& all,
+                                             const std::string& song, const char* folder,
+                                             int runs) {
+  std::vector<std::vector<vb::Run>> results(all.size());
+  for (int run = 0; run < runs; ++run)
+    for (size_t k = 0; k < all.size(); ++k) {
+      const size_t r = (k + static_cast<size_t>(run)) % all.size();
+      results[r].push_back(vb::RunRenderer(all[r], song, folder));
+    }
+  return results;
+}
+
+// medians[clock][ours][theirs]: the median paired ratio of each song, by wall
+// time (0) and by CPU time (1).
+using PairedMedians = std::vector<std::vector<std::vector<double>>>[2];
+
+// Prints one of ours against each of theirs on a song, by each clock: the
+// median of the paired runs' ratios with their spread, kept in `medians`.
+void PrintPairedRatios(const std::vector<std::vector<vb::Run>>& results, size_t r, size_t ourCount,
+                       size_t theirCount, int runs, PairedMedians& medians) {
+  for (int clock = 0; clock < 2; ++clock)
+    for (size_t t = 0; t < theirCount; ++t) {
+      std::vector<double> paired;
+      for (int run = 0; run < runs; ++run) {
+        const vb::Run &a = results[r][run], &b = results[ourCount + t][run];
+        const double sa = clock ? a.cpuSpeed() : a.wallSpeed(),
+                     sb = clock ? b.cpuSpeed() : b.wallSpeed();
+        if (sa > 0 && sb > 0) paired.push_back(sa / sb);
+      }
+      if (paired.empty()) {
+        std::printf(" %20s", "failed");
+        continue;
+      }
+      const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
+      char cell[64];
+      std::snprintf(cell, sizeof cell, "%.2f [%.2f..%.2f]", vb::Median(paired), *low, *high);
+      std::printf(" %20s", cell);
+      medians[clock][r][t].push_back(vb::Median(paired));
+    }
+}
+
+// Prints each renderer's medians of wall and CPU speed on a song, and ours'
+// paired ratios to theirs.
+void PrintSong(const std::string& file, const std::vector<vb::Renderer>& all, size_t ourCount,
+               const std::vector<std::vector<vb::Run>>& results, int runs, PairedMedians& medians) {
+  const std::string name = std::filesystem::path(file).filename().string();
+  for (size_t r = 0; r < all.size(); ++r) {
+    std::vector<double> wall, cpu;
+    for (const vb::Run& run : results[r]) {
+      wall.push_back(run.wallSpeed());
+      cpu.push_back(run.cpuSpeed());
+    }
+    std::printf("%-20s %-24s %7.1f %7.1f", name.c_str(), all[r].name.c_str(), vb::Median(wall),
+                vb::Median(cpu));
+    if (r < ourCount) PrintPairedRatios(results, r, ourCount, all.size() - ourCount, runs, medians);
+    std::printf("\n");
+  }
+}
+
+// The song files, copied into one temporary folder (openmpt123 writes its WAV
+// beside the song).
+void CompareProcesses(const std::vector<std::string>& files, int runs) {
+  const std::vector<vb::Renderer> ours = OurRenderers(), theirs = OtherRenderers();
   std::printf(
       "\nwhole process, x real time by wall time and by CPU time (median of %d paired runs);\n"
       "ratio to each other program by wall time and by CPU time: median of the paired runs\n"
@@ -364,51 +439,13 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
     for (const vb::Renderer& t : theirs)
       std::printf(" %20s", (std::string(clock) + " vs " + t.name).c_str());
   std::printf("\n");
-  // medians[clock][ours][theirs]: the median paired ratio of each song, by wall time (0) and
-  // by CPU time (1)
-  std::vector<std::vector<std::vector<double>>> medians[2];
+  PairedMedians medians;
   for (auto& m : medians) m.assign(ours.size(), std::vector<std::vector<double>>(theirs.size()));
   for (const std::string& file : files) {
     const std::string song = (std::filesystem::path(folder) / "song.xm").string();
     std::error_code ec;
     std::filesystem::copy_file(file, song, std::filesystem::copy_options::overwrite_existing, ec);
-    std::vector<std::vector<vb::Run>> results(all.size());
-    for (int run = 0; run < runs; ++run)
-      for (size_t k = 0; k < all.size(); ++k) {
-        // Turns start with a different program each run.
-        const size_t r = (k + static_cast<size_t>(run)) % all.size();
-        results[r].push_back(vb::RunRenderer(all[r], song, folder));
-      }
-    const std::string name = std::filesystem::path(file).filename().string();
-    for (size_t r = 0; r < all.size(); ++r) {
-      std::vector<double> wall, cpu;
-      for (const vb::Run& run : results[r]) {
-        wall.push_back(run.wallSpeed());
-        cpu.push_back(run.cpuSpeed());
-      }
-      std::printf("%-20s %-24s %7.1f %7.1f", name.c_str(), all[r].name.c_str(), vb::Median(wall),
-                  vb::Median(cpu));
-      for (int clock = 0; clock < 2 && r < ours.size(); ++clock)
-        for (size_t t = 0; t < theirs.size(); ++t) {
-          std::vector<double> paired;
-          for (int run = 0; run < runs; ++run) {
-            const vb::Run &a = results[r][run], &b = results[ours.size() + t][run];
-            const double sa = clock ? a.cpuSpeed() : a.wallSpeed(),
-                         sb = clock ? b.cpuSpeed() : b.wallSpeed();
-            if (sa > 0 && sb > 0) paired.push_back(sa / sb);
-          }
-          if (paired.empty()) {
-            std::printf(" %20s", "failed");
-            continue;
-          }
-          const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
-          char cell[64];
-          std::snprintf(cell, sizeof cell, "%.2f [%.2f..%.2f]", vb::Median(paired), *low, *high);
-          std::printf(" %20s", cell);
-          medians[clock][r][t].push_back(vb::Median(paired));
-        }
-      std::printf("\n");
-    }
+    PrintSong(file, all, ours.size(), RunInTurns(all, song, folder, runs), runs, medians);
   }
   std::printf("all songs, geometric mean of the medians by wall time, then by CPU time:\n");
   for (size_t r = 0; r < ours.size(); ++r) {
