@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace vz::platform {
@@ -37,6 +39,9 @@ constexpr std::string_view kOldPrefix = ".vizmora-old-";
 constexpr int kReadRounds = 50;
 // Saves that keep meeting another program's new content give up after this many rounds.
 constexpr int kMergeRounds = 50;
+// An in-place write ends within this many seconds of its copy; a file changed later than
+// that was changed by someone else, after the write was cut off.
+constexpr time_t kWriteSeconds = 60;
 
 [[noreturn]] void Fail(const std::string& action, const std::string& path, int error) {
   throw FileError("Cannot " + action + " file \"" + path + "\": " + std::strerror(error));
@@ -349,8 +354,9 @@ void WriteInPlace(const std::string& path, const std::string& target, const std:
     const int beside = errno;
     folder = StateFolder();
     if (!folder.empty()) {
-      ::mkdir(FolderOf(folder).c_str(), 0700);
-      ::mkdir(folder.c_str(), 0700);
+      std::error_code ignored;
+      std::filesystem::create_directories(folder, ignored);
+      ::chmod(folder.c_str(), 0700);  // the old content is no business of other users
       copy.Reset(WriteNamedCopy(folder, name, old));
     }
     if (copy.get() < 0) Fail("write", path, beside);
@@ -613,6 +619,11 @@ bool HandleOld(int folder, const char* name, const std::vector<uint64_t>& marks,
   }
   if (FileVersion::Of(old).hash != marks[2]) return false;  // not the copy its name promises
   const uint64_t hash = FileVersion::Of(now).hash;
+  struct stat copy {};
+  struct stat file {};
+  if (hash != marks[2] && hash != marks[3] && ::fstat(fd.get(), &copy) == 0 &&
+      ::stat(target.c_str(), &file) == 0 && file.st_mtime > copy.st_ctime + kWriteSeconds)
+    return false;  // changed long after the write began: the user's, and both are kept
   if (hash != marks[2] && hash != marks[3]) {
     Fd out(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
     const Producer put_back = [&old](const ByteSink& sink) { sink(old); };
