@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -36,7 +37,7 @@ constexpr std::string_view kNewPrefix = ".vizmora-new-";
 constexpr std::string_view kOldPrefix = ".vizmora-old-";
 
 // A file that changes at every read is given up on after this many.
-constexpr int kReadRounds = 50;
+constexpr int kReadRounds = 100;
 // Saves that keep meeting another program's new content give up after this many rounds.
 constexpr int kMergeRounds = 50;
 // An in-place write ends within this many seconds of its copy; a file changed later than
@@ -490,7 +491,12 @@ Attempt ReplaceOnce(const std::string& path, const std::string& target, const Fi
       try {
         replaced = ReadSettledFile(temp);
       } catch (const FileError&) {
-        replaced.reset();
+        // Another program is still writing into the old file: it goes back in place, so
+        // that what it writes is not lost, and this save fails.
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+          ::unlink(temp.c_str());
+        throw FileError("Cannot write file \"" + path +
+                        "\": another program is writing it; try again");
       }
       ::unlink(temp.c_str());
       if (based_on != nullptr && FileVersion::Of(replaced) != FileVersion::Of(current))
@@ -677,6 +683,11 @@ std::string ReadWholeFile(const std::string& path, size_t max_size) {
 std::string ReadSettledFile(const std::string& path, size_t max_size) {
   std::string last = ReadWholeFile(path, max_size);
   for (int round = 0; round < kReadRounds; ++round) {
+    if (round > 0) {
+      // A writer in the middle of the file gets a moment to finish, longer each time.
+      const timespec pause{0, std::min(round, 20) * 1000000L};
+      ::nanosleep(&pause, nullptr);
+    }
     std::string again = ReadWholeFile(path, max_size);
     if (again == last) return again;
     last = std::move(again);
