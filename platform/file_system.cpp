@@ -273,6 +273,11 @@ bool CopyAttributes(int from, int to) {
 // An unnamed file in `folder` where the file system has them (a kill leaves nothing
 // behind); otherwise nothing, and the caller writes a named one.
 int OpenUnnamed(const std::string& folder, int* error) {
+  // Such a file gets its name through /proc; without it only privileged processes can.
+  if (::access("/proc/self/fd", X_OK) != 0 && ::geteuid() != 0) {
+    *error = EOPNOTSUPP;
+    return -1;
+  }
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   *error = fd < 0 ? errno : 0;
   return fd;
