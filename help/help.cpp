@@ -3,8 +3,10 @@
 
 #include "help/help.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <string>
 #include <string_view>
@@ -30,6 +32,19 @@ constexpr qreal kSmallestPointSize = 6;
 bool Fits(QLabel* help_label, const QString& text, int width, int room) {
   help_label->setText(text);
   return help_label->heightForWidth(width) <= room;
+}
+
+// What a screen reader says of a control after its name and state: the text the help label
+// shows for it. An editable list takes the keyboard focus in its field, which says it too.
+void Describe(QWidget* control, const QString& text) {
+  control->setAccessibleDescription(text);
+  if (auto* list = qobject_cast<QComboBox*>(control); list != nullptr && list->lineEdit()) {
+    list->lineEdit()->setAccessibleDescription(text);
+  }
+}
+
+QString Spoken(std::string_view text) {
+  return QString::fromUtf8(platform::LabelLineBreaks(text)).simplified();
 }
 
 void SetUnderline(QLabel* label, bool underline) {
@@ -60,6 +75,7 @@ class HelpController : public QObject {
             QString::fromUtf8(platform::LabelLineBreaks(text.text)));
       for (QWidget* control : text.controls) {
         if (control == nullptr) continue;
+        Describe(control, Spoken(TextOf(text)));
         bindings_[control] = Binding{text.help_label, &text, -1};
         control->installEventFilter(this);
       }
@@ -120,6 +136,7 @@ class HelpController : public QObject {
     for (size_t i = 0; i < links.size(); ++i) {
       platform::ClickLabel* link = form_.*links[i].link;
       link->on_click = [this, i] { LinkClick(static_cast<int>(i)); };
+      Describe(link, Spoken(links[i].hover_text));
       links_.push_back(link);
       texts_of_[help_label_].push_back(
           QString::fromUtf8(platform::LabelLineBreaks(links[i].hover_text)));
@@ -161,9 +178,19 @@ class HelpController : public QObject {
     help_label->resize(width, room);
   }
 
+  std::string TextOf(const HoverText& text) const {
+    return text.text != nullptr ? std::string(text.text) : text.rule(form_);
+  }
+
   void OptionEnter(const Binding& binding) {
-    const HoverText& text = *binding.text;
-    ShowHelp(binding.help_label, text.text != nullptr ? std::string(text.text) : text.rule(form_));
+    const std::string text = TextOf(*binding.text);
+    ShowHelp(binding.help_label, text);
+    // A text made at each showing (one that tells what the user typed) is told as shown.
+    if (binding.text->rule != nullptr) {
+      for (QWidget* control : binding.text->controls) {
+        if (control != nullptr) Describe(control, Spoken(text));
+      }
+    }
   }
 
   void OptionLeave(const Binding& binding) {

@@ -7,12 +7,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/accessibility.h"
+
 namespace vz::platform {
 
 ClickLabel::ClickLabel(QWidget* parent) : ClickLabel(QString(), parent) {}
 
-ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+// The text is set once the label is one: Qt describes a label to assistive technology as
+// its text is set, and keeps what it made then.
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  InstallAccessibility();
+  setText(text);
 }
 
 void ClickLabel::keyPressEvent(QKeyEvent* event) {

@@ -20,6 +20,9 @@ class ClickLabel : public QLabel {
   explicit ClickLabel(QWidget* parent);
   ClickLabel(const QString& text, QWidget* parent);
   std::function<void()> on_click;
+  // What a screen reader calls it: a link opens a page, a button acts in the window.
+  enum class AccessibleRole { kLink, kButton };
+  AccessibleRole accessible_role = AccessibleRole::kLink;
   // The colour of the dotted focus frame: white shows on the dark screens; an invalid
   // colour draws it in the label's text colour.
   QColor focus_frame_color = Qt::white;

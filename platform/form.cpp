@@ -12,12 +12,14 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/accessibility.h"
 #include "platform/design_units.h"
 
 namespace vz::platform {
 
 Form::Form(const QString& caption, int client_width, int client_height, Frame frame)
     : client_width_(client_width), client_height_(client_height) {
+  InstallAccessibility();
   setWindowTitle(caption);
   Qt::WindowFlags flags = Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint;

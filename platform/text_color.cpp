@@ -149,6 +149,10 @@ void SetTextColor(QWidget* widget, const QColor& color) {
   Show(widget, ShownColor(widget, color));
 }
 
+QColor ReadableLinkColor(const QWidget* widget) {
+  return ShownColor(widget, widget->palette().color(QPalette::Active, QPalette::Link));
+}
+
 void ClearTextColor(QWidget* widget) {
   if (!widget->property(kWantedProperty).isValid()) return;
   widget->setProperty(kWantedProperty, QVariant());

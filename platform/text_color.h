@@ -29,6 +29,11 @@ QColor ReadableColor(const QColor& wanted, const QColor& background);
 
 // Gives the widget's text the colour `color`, adapted to its background as said above.
 void SetTextColor(QWidget* widget, const QColor& color);
+// The theme's link colour (the palette's) as it reads on the widget's background, adapted as
+// the designed colours are: the theme's own where that is light. Rich text takes its links'
+// colour from the application when the text is set, whatever the widget's palette says, so
+// the caller writes this colour into the text, and sets the text anew at a palette change.
+QColor ReadableLinkColor(const QWidget* widget);
 // Gives the widget's text back the palette's own colour.
 void ClearTextColor(QWidget* widget);
 // The colour last given with SetTextColor (the designed one, before any adaptation), or

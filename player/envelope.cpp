@@ -37,6 +37,7 @@ void ResetInstrumentState(ChannelState& c, bool keepPanningEnvelope) {
   c.autoVibratoCounter = 0;
   c.autoVibratoPosition = 0;
   c.keyOff = 0;
+  c.fadesWithoutEnvelope = 0;
 }
 
 void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "links.h"
+#include "platform/accessibility.h"
 #include "platform/clipboard.h"
 #include "platform/design_units.h"
 #include "platform/qr_code.h"
@@ -187,7 +188,7 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(vz::platfo
   PlacePicture(cc[4], 424, 408, 224, 226, qr_picture(4, 424, 408, 224, 226));
   cc[4]->setVisible(false);
 
-  LabelCopied = new QLabel(Panel1);
+  LabelCopied = new vz::platform::NoticeLabel(Panel1);
   PlaceLabel(LabelCopied, 424, 640, ScreenFont(17, true), kLime);
   SetCaption(LabelCopied, "Click to Copy to Clipboard! ");
 
@@ -219,11 +220,19 @@ TForm3::~TForm3() = default;
 // pictures of the links are reached through their texts.
 void TForm3::SetKeyboardOrder() {
   for (ClickLabel* picture : {Image1, Image2, Image3, Image4}) picture->setFocusPolicy(Qt::NoFocus);
+  // A screen reader that walks the window meets the pictures too: each says where it leads.
+  Image1->setAccessibleName(vz::links::kPatreonPage);
+  Image2->setAccessibleName(vz::links::kCoffeePage);
+  Image3->setAccessibleName(Label5->text());
+  Image4->setAccessibleName(vz::links::kPayPalPage);
   std::vector<QWidget*> order = {Label4, Label1, Label6};
   for (int i = 0; i < vz::screens::kCurrencyCount; ++i) {
     const QString name = QString::fromStdString(Currencies()[i].name_caption).remove(" :");
     c[i]->setAccessibleName(name);
     cc[i]->setAccessibleName(QString("Copy the %1 address").arg(name));
+    // They act within the window; only the links open a page.
+    c[i]->accessible_role = ClickLabel::AccessibleRole::kButton;
+    cc[i]->accessible_role = ClickLabel::AccessibleRole::kButton;
     order.push_back(c[i]);
   }
   order.insert(order.end(), cc.begin(), cc.end());
@@ -294,6 +303,7 @@ void TForm3::CopyAddress(int index) {
   const vz::screens::Currency& currency = Currencies()[index];
   SetCaption(LabelCopied, currency.confirmation);
   vz::platform::SetClipboardText(currency.copied_text);
+  LabelCopied->Announce();
 }
 
 void TForm3::c1Click() {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 
+#include "platform/accessibility.h"
 #include "platform/form.h"
 #include "screens/controls.h"
 #include "screens/paced_timer.h"
@@ -87,7 +88,7 @@ class TForm3 : public vz::platform::Form {
   QLabel* LabelAddress;
   QWidget* PanelQR;
   std::array<vz::screens::ClickLabel*, 5> cc;  // c1c to c5c, the QR codes
-  QLabel* LabelCopied;
+  vz::platform::NoticeLabel* LabelCopied;
   vz::screens::ClickLabel* Image3;
   vz::screens::ClickLabel* Label5;
   QLabel* Doge;

@@ -9,10 +9,12 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QShortcut>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 
+#include "platform/accessibility.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/question_box.h"
@@ -48,7 +50,7 @@ QLabel* MakeHelpLabel(vz::platform::DesignLayout& layout, QWidget* tab, const ch
 }
 
 QLabel* MakeNotice(QWidget* parent, const char* name, const char* text, const QColor& color) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new vz::platform::NoticeLabel(QString::fromUtf8(text), parent);
   label->setObjectName(name);
   MakeBold(label, color);
   label->setVisible(false);
@@ -69,19 +71,20 @@ class LinkLabel : public QLabel {
   }
 };
 
-// Calls `changed` whenever a watched widget is shown or hidden, whoever does it.
-class VisibilityWatcher : public QObject {
+// Calls `changed` whenever a watched widget receives one of `types`, whoever causes it.
+class EventWatcher : public QObject {
  public:
-  VisibilityWatcher(QObject* parent, std::function<void()> changed)
-      : QObject(parent), changed_(std::move(changed)) {}
+  EventWatcher(QObject* parent, std::vector<QEvent::Type> types, std::function<void()> changed)
+      : QObject(parent), types_(std::move(types)), changed_(std::move(changed)) {}
 
  protected:
   bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) changed_();
+    if (std::find(types_.begin(), types_.end(), event->type()) != types_.end()) changed_();
     return false;
   }
 
  private:
+  std::vector<QEvent::Type> types_;
   std::function<void()> changed_;
 };
 
@@ -93,6 +96,15 @@ bool IsCurrentFolderFile(const std::string& path) {
 }
 
 }  // namespace
+
+// The watchers call the window back on its notices' and palette's events, which Qt still
+// sends while it takes the window's children down, after this class's part has gone.
+TForm1::~TForm1() {
+  // EventWatcher has no meta-object of its own, so findChildren cannot tell it apart.
+  const QObjectList watched = children();
+  for (QObject* child : watched)
+    if (auto* watcher = dynamic_cast<EventWatcher*>(child)) delete watcher;
+}
 
 TForm1::TForm1(std::vector<std::string> arguments)
     : Form("Vizmora 3.26+ Start Settings", 876, 747, Frame::kToolWindow),
@@ -150,6 +162,13 @@ TForm1::TForm1(std::vector<std::string> arguments)
   Layout().Place(LabelLookedIn, 10 + 113 + 20, 747 - 10 - 41 + 16, 876 - 160, 25,
                  QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   LabelLookedIn->setVisible(false);
+  // The link's colour is written into the text, which a new palette (the desktop's theme
+  // changing) therefore makes anew.
+  auto* theme =
+      new EventWatcher(this, {QEvent::PaletteChange, QEvent::ApplicationPaletteChange}, [this] {
+        if (!LabelLookedIn->isHidden()) ShowLookedIn();
+      });
+  LabelLookedIn->installEventFilter(theme);
   QObject::connect(LabelLookedIn, &QLabel::linkActivated, this, [this] { ChooseSettingsFile(); });
   LabelEditing = new QLabel(this);
   LabelEditing->setObjectName("LabelEditing");
@@ -157,7 +176,8 @@ TForm1::TForm1(std::vector<std::string> arguments)
   Layout().Place(LabelEditing, 10 + 113 + 20, 747 - 10 - 41, 876 - 160, 41,
                  QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   LabelEditing->setVisible(false);
-  auto* notices = new VisibilityWatcher(this, [this] { ShowEditedFile(); });
+  auto* notices =
+      new EventWatcher(this, {QEvent::Show, QEvent::Hide}, [this] { ShowEditedFile(); });
   for (QLabel* notice : {LabelNotFound, LabelSaved, LabelNotRead})
     notice->installEventFilter(notices);
   OpenDialogSettings.title = "Choose the visualizer's settings.ini";
@@ -233,17 +253,22 @@ void TForm1::ShowSettingsNotFound() {
   Layout().Place(LabelNotFound, 10 + 113 + 20, 747 - 10 - 41 - 8, 876 - 160, 24,
                  QSize(876 - 10 - (10 + 113 + 20), 24));
   ApplyLayout();
+  ShowLookedIn();
+  LabelNotFound->setVisible(true);
+  LabelLookedIn->setVisible(true);
+  Button1->setEnabled(false);
+}
+
+void TForm1::ShowLookedIn() {
   const QString folder = QString::fromStdString(vz::settings::FolderOf(SettingsPath));
   const QString link = QStringLiteral("Choose the visualizer's settings.ini…");
   const QFontMetrics metrics(LabelLookedIn->font());
   const int room = LabelLookedIn->width() - metrics.horizontalAdvance("Looked in . " + link) - 8;
-  LabelLookedIn->setText("Looked in " +
-                         metrics.elidedText(folder, Qt::ElideMiddle, room).toHtmlEscaped() +
-                         ". <a href=\"choose\">" + link + "</a>");
+  LabelLookedIn->setText(
+      "Looked in " + metrics.elidedText(folder, Qt::ElideMiddle, room).toHtmlEscaped() +
+      ". <a href=\"choose\" style=\"color:" +
+      vz::platform::ReadableLinkColor(LabelLookedIn).name() + "\">" + link + "</a>");
   LabelLookedIn->setToolTip(folder);
-  LabelNotFound->setVisible(true);
-  LabelLookedIn->setVisible(true);
-  Button1->setEnabled(false);
 }
 
 void TForm1::ChooseSettingsFile() {

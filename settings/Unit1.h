@@ -28,6 +28,7 @@ class TForm1 : public vz::platform::Form {
  public:
   // `arguments` are the command-line arguments after the program name.
   explicit TForm1(std::vector<std::string> arguments);
+  ~TForm1() override;
 
   // Runs once, when the window is created: empties the help labels, fills the adapter list
   // and gives every option its designed state.
@@ -47,6 +48,8 @@ class TForm1 : public vz::platform::Form {
   void ChooseSettingsFile();
   // Shows or hides LabelEditing for the file edited now.
   void ShowEditedFile();
+  // LabelLookedIn's text: the folder looked in, and the choice in the theme's link colour.
+  void ShowLookedIn();
 
   // The settings file the window edits: settings.ini in the current folder, the file named
   // with --settings, or the one chosen before (settings/settings_location.h).

@@ -90,6 +90,10 @@ class Placer {
 // technology and moves the keyboard focus to it.
 void Caption(QLabel* label, QWidget* input) {
   input->setAccessibleName(label->text().trimmed());
+  // An editable list's field holds the focus and is what a screen reader names.
+  if (auto* list = qobject_cast<QComboBox*>(input); list != nullptr && list->lineEdit()) {
+    list->lineEdit()->setAccessibleName(label->text().trimmed());
+  }
   label->setBuddy(input);
 }
 

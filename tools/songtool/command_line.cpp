@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace vz::songtool {
 namespace {
 
 // Ids of the shared options that have no short form; extras are numbered after.
-enum : int { kStrict = 256, kInfo, kFirstExtra };
+enum : int { kStrict = 256, kInfo, kInterpolation, kFirstExtra };
 
 constexpr double kMaxSeconds = 24 * 3600;
 constexpr int kMaxRepeat = 1000;
@@ -34,9 +35,11 @@ constexpr SharedOption kShared[] = {
     {"repeat", 'r', "N", "play the song N more times after the first"},
     {"seconds", 's', "N", "stop after N seconds (decimals allowed; exact to the frame)"},
     {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
-    {"info", kInfo, nullptr, "print the song's information on standard output and exit"},
+    {"interpolation", kInterpolation, "KIND",
+     "resample by nearest, linear (the default) or cubic interpolation"},
+    {"info", kInfo, nullptr, "print each song's information and names on standard output, exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
-    {"verbose", 'v', nullptr, "also print how the song is played (mixing, length, device)"},
+    {"verbose", 'v', nullptr, "also print how the song is played: rules, length, mixing"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
@@ -51,7 +54,11 @@ void PrintOptionHelp(const char* name, int shortName, const char* argument, cons
                          : std::string("    ");
   left += std::string("--") + name;
   if (argument) left += std::string("=") + argument;
-  std::printf("  %-22s %s\n", left.c_str(), help);
+  // A long option gets its help on a line of its own, as GNU tools print it.
+  if (left.size() > 22)
+    std::printf("  %s\n  %-22s %s\n", left.c_str(), "", help);
+  else
+    std::printf("  %-22s %s\n", left.c_str(), help);
 }
 
 void PrintHelp(const ToolText& text) {
@@ -76,14 +83,29 @@ void PrintHelp(const ToolText& text) {
       "2 for a usage error, 130 after Ctrl-C.\n");
 }
 
-bool ParseSeconds(const char* value, int64_t* frames) {
+bool ParseSeconds(const char* value, int64_t* frames, double* given) {
   char* end = nullptr;
   errno = 0;
   const double seconds = std::strtod(value, &end);
   if (end == value || *end != '\0' || errno != 0 || !std::isfinite(seconds)) return false;
   if (!(seconds > 0) || seconds > kMaxSeconds) return false;
   *frames = std::llround(seconds * vz::player::Engine::kFrameRate);
+  *given = seconds;
   return *frames > 0;
+}
+
+bool ParseInterpolation(const char* value, vz::player::Interpolation* interpolation) {
+  using vz::player::Interpolation;
+  const std::string name = value;
+  if (name == "nearest")
+    *interpolation = Interpolation::kNearest;
+  else if (name == "linear")
+    *interpolation = Interpolation::kLinear;
+  else if (name == "cubic")
+    *interpolation = Interpolation::kCubic;
+  else
+    return false;
+  return true;
 }
 
 bool ParseCount(const char* value, int* count) {
@@ -166,6 +188,12 @@ std::string Refusal(int argc, char** argv, const std::vector<option>& options,
 
 }  // namespace
 
+int64_t RequestedFrames(const PlayRequest& request) {
+  if (request.frames < 0) return -1;
+  if (request.frameRate == vz::player::Engine::kFrameRate) return request.frames;
+  return std::max<int64_t>(std::llround(request.seconds * request.frameRate), 1);
+}
+
 int UsageError(const ToolText& text, const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", text.program, reason.c_str());
   PrintUsageLine(stderr, text);
@@ -218,7 +246,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
                       std::to_string(kMaxRepeat) + ", not '" + optarg + "'");
         break;
       case 's':
-        if (!ParseSeconds(optarg, &r.frames))
+        if (!ParseSeconds(optarg, &r.frames, &r.seconds))
           return fail(
               std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
               optarg + "'");
@@ -228,6 +256,11 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
         break;
       case kInfo:
         r.info = true;
+        break;
+      case kInterpolation:
+        if (!ParseInterpolation(optarg, &r.interpolation))
+          return fail(std::string("--interpolation needs nearest, linear or cubic, not '") +
+                      optarg + "'");
         break;
       case 'q':
         r.quiet = true;

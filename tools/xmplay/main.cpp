@@ -4,10 +4,10 @@
 // xmplay: plays XM songs in turn on the sound device through the player's engine,
 // with a status line and keys on a terminal.
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,6 @@
 namespace {
 
 namespace st = vz::songtool;
-using vz::player::Engine;
 
 constexpr char kProgram[] = "xmplay";
 constexpr int kWaitMs = 20;
@@ -35,7 +34,7 @@ const st::ToolText kText = {
     "FILE...",
     "Play XM songs on the sound device, one after the other. FILE '-' reads standard\n"
     "input.",
-    "play each song in a loop until stopped or skipped (or for --seconds)",
+    "loop each song until skipped or stopped (or for --seconds)",
     "--seconds, --loop and --repeat apply to each song. A song that cannot be read is\n"
     "named and skipped, and the exit status is then 1.\n"
     "\n"
@@ -55,28 +54,10 @@ std::string ParseVolume(const char* value) {
   return {};
 }
 
-// --info answers for each file in turn; one that cannot be read is named and makes
-// the status 1.
-int PrintEachInfo(const std::vector<std::string>& files, const st::PlayRequest& request) {
-  int status = 0;
-  bool printed = false;
-  for (const std::string& file : files) {
-    st::Song song;
-    if (!st::ReadSong(kProgram, file, request, &song) || !st::MeasureSong(kProgram, &song)) {
-      status = 1;
-      continue;
-    }
-    if (printed) std::printf("\n");
-    st::PrintSongInfo(stdout, song);
-    printed = true;
-  }
-  return status;
-}
+enum class Outcome { kEnded, kNextSong, kPreviousSong, kQuit };
 
-enum class Outcome { kEnded, kNextSong, kPreviousSong, kQuit, kNoDevice };
-
-// The songs in the order given, each read when its turn comes. Standard input can
-// be read once only: its song is kept to be played again.
+// The songs in the order given, each read when its turn comes (again when the keys
+// come back to it), so a long list never holds more than one in memory.
 class Playlist {
  public:
   Playlist(std::vector<std::string> files, const st::PlayRequest& request)
@@ -88,25 +69,10 @@ class Playlist {
   // Reads the song at index into song; false, with the reason printed, when it
   // cannot be played (it is then skipped from now on).
   bool Load(size_t index, st::Song* song) {
-    const bool standardInput = files_[index] == "-";
-    bool ok = false;
-    if (standardInput && kept_) {
-      *song = std::move(*kept_);
-      kept_.reset();
-      ok = Reload(song);
-    } else {
-      ok = st::ReadSongOrInfo(kProgram, files_[index], request_, song) == st::kPlaySong;
-    }
-    if (!ok) {
-      unplayable_[index] = true;
-      any_unplayable_ = true;
-    }
-    return ok;
-  }
-
-  // Takes back a song after its turn, when it cannot be read again.
-  void Done(size_t index, st::Song&& song) {
-    if (files_[index] == "-") kept_ = std::make_unique<st::Song>(std::move(song));
+    if (st::ReadSongOrInfo(kProgram, files_[index], request_, song) == st::kPlaySong) return true;
+    unplayable_[index] = true;
+    any_unplayable_ = true;
+    return false;
   }
 
   // The next song that may play from index in the direction (+1 or -1), or -1.
@@ -118,37 +84,27 @@ class Playlist {
   }
 
  private:
-  // A fresh engine with the song's bytes: played again from its start.
-  static bool Reload(st::Song* song) {
-    vz::player::MemorySongSource source(song->bytes.data(),
-                                        static_cast<uint32_t>(song->bytes.size()));
-    song->engine = std::make_unique<Engine>();
-    std::string reason;
-    if (song->engine->LoadFrom(source, song->options, &reason)) return true;
-    std::fprintf(stderr, "%s: %s rejected: %s\n", kProgram, song->name.c_str(), reason.c_str());
-    return false;
-  }
-
   std::vector<std::string> files_;
   const st::PlayRequest& request_;
   std::vector<bool> unplayable_;
   bool any_unplayable_ = false;
-  std::unique_ptr<st::Song> kept_;
 };
 
 // Plays one song until it ends or a key leaves it. number is "" for a single song,
 // otherwise "N/M  ", which leads the status line.
 Outcome PlaySong(st::Song& song, const st::PlayRequest& request, const std::string& number,
-                 StatusLine& status, int* volume) {
+                 SoundDevice& device, StatusLine& status, int* volume) {
   if (!request.quiet) st::PrintSongInfo(stderr, song);
-  if (request.verbose) st::PrintPlayDetails(stderr, song, request, -1);
+  if (request.verbose) {
+    st::PrintPlayDetails(stderr, song, request, -1);
+    std::fprintf(stderr, "%s\n", device.Details().c_str());
+  }
 
   // Played once, the song ends by itself, also after a jump back with the keys;
   // otherwise the frames played are counted.
   const bool endsItself = song.options.playOnce && request.frames < 0 && song.timing.ends;
-  Playback playback(song, endsItself ? -1 : st::PlannedFrames(song, request, -1), *volume);
-  if (!playback.Open(kProgram)) return Outcome::kNoDevice;
-  if (request.verbose) std::fprintf(stderr, "%s\n", playback.DeviceDetails().c_str());
+  Playback playback(device, song, endsItself ? -1 : st::PlannedFrames(song, request, -1), *volume);
+  playback.Start();
   // Taken for the song alone: reading the next one may end the program by a signal,
   // which must find the terminal as it was.
   KeyboardTerminal keys;
@@ -194,16 +150,20 @@ Outcome PlaySong(st::Song& song, const st::PlayRequest& request, const std::stri
 
 int main(int argc, char** argv) {
   if (!st::FillClosedStandardStreams()) return 1;
+  std::setlocale(LC_CTYPE, "");
   const st::Parsed parsed = st::ParseCommandLine(
       argc, argv, kText, [](size_t, const char* value) { return ParseVolume(value); }, 1,
       static_cast<size_t>(argc));
-  if (!parsed.proceed) return parsed.status;
+  if (!parsed.proceed) return st::EndStandardOutput(kProgram, parsed.status);
   const st::PlayRequest& request = parsed.request;
   st::CatchStopSignals();
-  if (request.info) return PrintEachInfo(parsed.operands, request);
+  if (request.info)
+    return st::EndStandardOutput(kProgram, st::PrintInfoOfEach(kProgram, parsed.operands, request));
 
   Playlist list(parsed.operands, request);
   StatusLine status;
+  SoundDevice device;
+  bool deviceOpen = false;
   int volume = g_startVolume;
   bool noDevice = false;
   bool quit = false;
@@ -222,14 +182,16 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    // Opened for the first song that can play: a list of unreadable songs says so
+    // without touching the device.
+    if (!deviceOpen && !(deviceOpen = device.Open(kProgram))) {
+      noDevice = true;
+      break;
+    }
     const std::string number =
         list.size() > 1 ? std::to_string(at + 1) + "/" + std::to_string(list.size()) + "  " : "";
-    const Outcome outcome = PlaySong(song, request, number, status, &volume);
-    list.Done(at, std::move(song));
+    const Outcome outcome = PlaySong(song, request, number, device, status, &volume);
     switch (outcome) {
-      case Outcome::kNoDevice:
-        noDevice = true;
-        break;
       case Outcome::kQuit:
         quit = true;
         break;

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include "tools/songtool/song_texts.h"
+
 KeyboardTerminal::KeyboardTerminal() {
   // A job in the background would be stopped for touching the terminal: it reads no keys.
   if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
@@ -65,7 +67,7 @@ void StatusLine::Show(const std::string& text) {
   size_t width = 80;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) width = size.ws_col;
   // Carriage return, the text, then erase what an earlier, longer line left.
-  std::printf("\r%s\033[K", text.substr(0, width - 1).c_str());
+  std::printf("\r%s\033[K", vz::songtool::FitColumns(text, width - 1).c_str());
   std::fflush(stdout);
   shown_ = true;
 }

@@ -130,7 +130,10 @@ TEST_F(LayoutTest, TheHoverTextsOfATabShareTheLargestSizeAtWhichEveryOneFits) {
     }
     for (const TroubleshootingLink& link : TroubleshootingLinks())
       show((*form).*link.link, form->LabelHHHHH);
-    for (const auto& [help_label, texts] : shown) {
+    for (const auto& entry : shown) {
+      // Named apart rather than bound: clang's lambdas do not capture structured bindings.
+      QLabel* help_label = entry.first;
+      const auto& texts = entry.second;
       SCOPED_TRACE(help_label->objectName().toStdString());
       const qreal size = texts.front().second;
       for (const auto& [text, points_shown] : texts)
