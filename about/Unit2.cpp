@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The About screen (Form2, TForm2).
 #include "about/Unit2.h"
 

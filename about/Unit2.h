@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The About screen: plays the About song once and runs the 63 scenes in time with it,
 // the credits scrolling over them for the first 4800 ticks and the closing picture at
 // the end. Closing the window stops the song and ends the program.

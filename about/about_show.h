@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The About screen's show without its window: the frame the scenes draw into, the
 // picture the window displays, the credits overlay and the per-tick pipeline. The
 // window, the render tool and the benchmark all run it; the song position comes from

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The small routines and the shared state of the About screen's frame pipeline.
 #pragma once
 

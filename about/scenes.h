@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The 63 scenes of the About screen: what each draws per tick, how much it fades and
 // when the show moves on, following the song's position.
 #pragma once

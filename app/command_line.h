@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The arguments that only ask about the program: they are answered before any window
 // exists, so they work without a display.
 #pragma once

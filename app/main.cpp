@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Start-up: the application object, the four windows (created hidden, the settings window
 // first), and the message loop. The settings window's FormShow decides what is seen.
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
+  vz::platform::FailWritesPastTheSizeLimit();
   // Qt takes its own options out of argv; the dispatch looks at what is left of the
   // command line as given, and an argument it does not know ends the program before a
   // display is needed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Cost of one About screen tick, scene by scene: each of the 63 scenes runs for 200
 // ticks headless (drawing, presenting, fading, credits overlay) on a display of the
 // window's size at 96 per inch, with the song standing still so no scene ends. Prints

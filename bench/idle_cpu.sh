@@ -3,6 +3,9 @@
 # given) in a fresh folder, leaves it untouched for 10 s and prints the time it spent on
 # the CPU as a share of one core. Needs a display: run it under xvfb-run.
 # Usage: bench/idle_cpu.sh [BUILD_DIR] [ARGUMENT]
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 panel="${1:-$root/build}/app/vizmora-panel"

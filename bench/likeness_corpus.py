@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 """How close our XM renders are to the reference player's, over a corpus of modules.
 
 Renders every module of the corpus with xmrender (the tracker-compatible mode, or

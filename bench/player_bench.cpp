@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Rendering speed of the player's engine against libxmp and libopenmpt, on
 // the same songs: the program's own songs when they exist, small generated
 // ones, and any XM files named on the command line. Each library renders
@@ -117,10 +120,13 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 // Seconds of CPU time to render `seconds` of audio; < 0 on failure.
-double TimeEngine(const Song& s, double seconds) {
+double TimeEngine(const Song& s, double seconds,
+                  vz::player::Interpolation interpolation = vz::player::Interpolation::kLinear) {
   vz::player::Engine engine;
   vz::player::MemorySongSource src(s.bytes.data(), static_cast<uint32_t>(s.bytes.size()));
-  if (!engine.LoadFrom(src, false)) return -1;
+  vz::player::PlayOptions options;
+  options.interpolation = interpolation;
+  if (!engine.LoadFrom(src, options)) return -1;
   int16_t block[vz::player::Engine::kBlockValues];
   const long blocks = static_cast<long>(seconds * kRate / vz::player::Engine::kBlockFrames);
   const auto t0 = Clock::now();
@@ -151,13 +157,14 @@ double TimeXmp(const Song& s, double seconds) {
 #endif
 
 #if VZ_HAVE_LIBOPENMPT
-double TimeOpenmpt(const Song& s, double seconds) {
+double TimeOpenmptWith(const Song& s, double seconds, int filterLength) {
   openmpt_module* mod =
       openmpt_module_create_from_memory2(s.bytes.data(), s.bytes.size(), nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr, nullptr);
   if (!mod) return -1;
   openmpt_module_set_repeat_count(mod, -1);
-  openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
+  openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                  filterLength);
   int16_t block[2048];
   const long blocks = static_cast<long>(seconds * kRate / 1024);
   const auto t0 = Clock::now();
@@ -165,6 +172,10 @@ double TimeOpenmpt(const Song& s, double seconds) {
   const double t = std::chrono::duration<double>(Clock::now() - t0).count();
   openmpt_module_destroy(mod);
   return t;
+}
+
+double TimeOpenmpt(const Song& s, double seconds) {
+  return TimeOpenmptWith(s, seconds, 2);
 }
 #endif
 
@@ -243,6 +254,57 @@ void CompareEngines(const std::vector<Song>& songs, double seconds, bool engines
     std::printf("\n");
   }
   std::printf("targets: 1.5 x libxmp and 3.0 x libopenmpt; 1.2 x libxmp without AVX2\n");
+}
+
+// The engine on each path with each interpolation, against libopenmpt's cubic
+// filter, and what each costs against linear on the same path.
+void CompareInterpolations(const std::vector<Song>& songs, double seconds) {
+  using vz::player::Interpolation;
+  const Interpolation kinds[] = {Interpolation::kNearest, Interpolation::kLinear,
+                                 Interpolation::kCubic};
+  const char* const names[] = {"nearest", "linear", "cubic"};
+  std::vector<Contender> all;
+  for (vz::player::MixPath path : vz::player::kMixPaths) {
+    if (!vz::player::MixPathSupported(path)) continue;
+    for (int k = 0; k < 3; ++k)
+      all.push_back({std::string(vz::player::MixPathName(path)) + " " + names[k],
+                     [path, kind = kinds[k]](const Song& s, double sec) {
+                       vz::player::SetMixPath(path);
+                       return TimeEngine(s, sec, kind);
+                     }});
+  }
+#if VZ_HAVE_LIBOPENMPT
+  all.push_back(
+      {"mpt cubic", [](const Song& s, double sec) { return TimeOpenmptWith(s, sec, 4); }});
+#endif
+  std::printf("\neach interpolation, engine alone, x real time (best of 3)\n%-28s", "song");
+  for (const Contender& c : all) std::printf(" %14s", c.name.c_str());
+  std::printf("\n");
+  // costs[c]: contender c's time over linear's on its path, one per song
+  std::vector<std::vector<double>> costs(all.size());
+  for (const Song& s : songs) {
+    std::vector<double> best(all.size(), -1);
+    for (int round = 0; round < 3; ++round)
+      for (size_t c = 0; c < all.size(); ++c) {
+        const double t = all[c].time(s, seconds);
+        if (t > 0 && (best[c] < 0 || t < best[c])) best[c] = t;
+      }
+    std::printf("%-28s", s.name.c_str());
+    for (double t : best) std::printf(" %14.1f", t > 0 ? seconds / t : -1.0);
+    std::printf("\n");
+    for (size_t c = 0; c < all.size(); ++c) {
+      const size_t linear = c / 3 * 3 + 1;
+      if (linear < all.size() && best[c] > 0 && best[linear] > 0)
+        costs[c].push_back(best[c] / best[linear]);
+    }
+  }
+  std::printf("%-28s", "time against linear");
+  for (size_t c = 0; c < all.size(); ++c)
+    if (costs[c].empty())
+      std::printf(" %14s", "");
+    else
+      std::printf(" %14.2f", GeometricMean(costs[c]));
+  std::printf("\n");
 }
 
 // The song files, copied into one temporary folder (openmpt123 writes its WAV
@@ -399,6 +461,7 @@ int main(int argc, char** argv) {
   songs.push_back(Generated(32, true));
 
   if (!processOnly) CompareEngines(songs, seconds, engineOnly);
+  if (!processOnly) CompareInterpolations(songs, seconds);
   if (!engineOnly) CompareProcesses(files, runs);
   return 0;
 }

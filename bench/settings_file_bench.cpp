@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings file at 50 MB: what a load and a save of the panel cost in time and memory,
 // against the budget of at least 20 MB/s and a peak of at most 3 times the file's size.
 //

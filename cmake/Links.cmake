@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
+
 # Link targets, receiving addresses and pages are fixed values of the build. Each is a
 # cache variable, so a packager sets them with -DNAME=value without touching code; they
 # reach the program through one generated header, links.h (target vz_links).

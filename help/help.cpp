@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "help/help.h"
 
 #include <QComboBox>
@@ -25,22 +28,10 @@ namespace {
 // The smallest font a help text shrinks to when the tab's free area is too small for it.
 constexpr qreal kSmallestPointSize = 6;
 
-// A help label keeps its place. It takes the width of its tab, margins alike on both sides,
-// and the tab's free area below it; a text that needs more room than that is shown in a
-// smaller font, so that it is always read whole.
-void ShowHelp(QLabel* help_label, std::string_view text) {
-  help_label->setText(QString::fromUtf8(platform::LabelLineBreaks(text)));
-  const QWidget* tab = help_label->parentWidget();
-  const int width = tab->width() - 2 * help_label->x();
-  const int room = tab->height() - help_label->y();
-  QFont font = tab->font();
-  font.setBold(true);
-  help_label->setFont(font);
-  while (help_label->heightForWidth(width) > room && font.pointSizeF() > kSmallestPointSize) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-    help_label->setFont(font);
-  }
-  help_label->resize(width, room);
+// Whether `text` is read whole in the help label at its font and `width`, within `room`.
+bool Fits(QLabel* help_label, const QString& text, int width, int room) {
+  help_label->setText(text);
+  return help_label->heightForWidth(width) <= room;
 }
 
 // What a screen reader says of a control after its name and state: the text the help label
@@ -79,6 +70,9 @@ class HelpController : public QObject {
       if (text.help_label == nullptr || (text.text == nullptr && text.rule == nullptr)) continue;
       // Part of a help text can be typed by the user (Label10); it is shown, never rendered.
       text.help_label->setTextFormat(Qt::PlainText);
+      if (text.text != nullptr)
+        texts_of_[text.help_label].push_back(
+            QString::fromUtf8(platform::LabelLineBreaks(text.text)));
       for (QWidget* control : text.controls) {
         if (control == nullptr) continue;
         Describe(control, Spoken(TextOf(text)));
@@ -144,9 +138,44 @@ class HelpController : public QObject {
       link->on_click = [this, i] { LinkClick(static_cast<int>(i)); };
       Describe(link, Spoken(links[i].hover_text));
       links_.push_back(link);
+      texts_of_[help_label_].push_back(
+          QString::fromUtf8(platform::LabelLineBreaks(links[i].hover_text)));
       bindings_[link] = Binding{help_label_, nullptr, static_cast<int>(i)};
       link->installEventFilter(this);
     }
+  }
+
+  // A help label keeps its place. It takes the width of its tab, margins alike on both
+  // sides, and the tab's free area below it. Every text of one label shows in one size, so
+  // that it does not jump from option to option: the tab's bold font, or the largest smaller
+  // one at which every text is read whole. A text made at the showing (typed times) that
+  // needs more shrinks further on its own.
+  void ShowHelp(QLabel* help_label, std::string_view text) {
+    const QWidget* tab = help_label->parentWidget();
+    const int width = tab->width() - 2 * help_label->x();
+    const int room = tab->height() - help_label->y();
+    QFont font = tab->font();
+    font.setBold(true);
+    LabelSize& size = sizes_[help_label];
+    if (size.width != width || size.room != room || size.font != font) {
+      size = LabelSize{width, room, font, font.pointSizeF()};
+      help_label->setFont(font);
+      for (const QString& known : texts_of_[help_label]) {
+        while (!Fits(help_label, known, width, room) && font.pointSizeF() > kSmallestPointSize) {
+          font.setPointSizeF(font.pointSizeF() - 0.5);
+          help_label->setFont(font);
+        }
+      }
+      size.points = font.pointSizeF();
+    }
+    font.setPointSizeF(size.points);
+    help_label->setFont(font);
+    const QString shown = QString::fromUtf8(platform::LabelLineBreaks(text));
+    while (!Fits(help_label, shown, width, room) && font.pointSizeF() > kSmallestPointSize) {
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+      help_label->setFont(font);
+    }
+    help_label->resize(width, room);
   }
 
   std::string TextOf(const HoverText& text) const {
@@ -195,18 +224,32 @@ class HelpController : public QObject {
   void LinkClick(int link) {
     const char* target = TroubleshootingLinks()[link].target;
     if (target != nullptr) {
-      platform::ShellOpen(target);
+      if (!platform::ShellOpen(target)) {
+        platform::ShowMessage(std::string_view(target) == platform::kSoundSettingsAddress
+                                  ? std::string(kNoSoundSettingsMessage)
+                                  : kNothingOpensMessage + std::string(target));
+      }
       return;
     }
     // The settings reset: the visualizer and the panel fall back to their defaults at their
     // next start. Whether there was a file to delete makes no difference to the user. The
     // window then stands as without a file, so that Save cannot write the old values back.
     const bool reset = platform::DeleteFile(form_.SettingsPath);
-    if (reset || !platform::FileExists(form_.SettingsPath)) form_.ShowSettingsNotFound();
+    if (reset || platform::NothingAt(form_.SettingsPath)) form_.ShowSettingsNotFound();
     platform::ShowMessage(kResetMessage);
   }
 
+  // The size a help label's texts show in, for the room and font it was found for.
+  struct LabelSize {
+    int width = -1;
+    int room = -1;
+    QFont font;
+    qreal points = 0;
+  };
+
   TForm1& form_;
+  std::unordered_map<QLabel*, std::vector<QString>> texts_of_;
+  std::unordered_map<QLabel*, LabelSize> sizes_;
   QPointer<QLabel> help_label_;
   std::vector<QPointer<QLabel>> links_;
   std::vector<HoverText> texts_;

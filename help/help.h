@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The in-panel help of the settings window: the hover texts of every option and the
 // "Help" tab with its troubleshooting links and the settings reset.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Where each hover text of the settings window shows. The options' texts are columns of
 // their rows (settings/options.cpp); the texts of no option are the "Help" tab's
 // (troubleshooting.h). Texts keep their "\n\r" line breaks; the label converts them when

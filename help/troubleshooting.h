@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What the "Help" tab's troubleshooting links do: the text each shows while the pointer or
 // the keyboard focus is on it, and what a click opens; and the text of the tab's note. These
 // are the hover texts of no option. The window makes the links and the note
@@ -23,5 +26,11 @@ const std::vector<TroubleshootingLink>& TroubleshootingLinks();
 inline constexpr const char* kNoteHover = "Also, click on File > New to see the full waveform.";
 inline constexpr const char* kResetMessage =
     "Settings were reset to default.\n\rPlease restart the VizmoraPanel.";
+// Where a link finds nothing on this desktop to open it: said rather than nothing happening.
+inline constexpr const char* kNoSoundSettingsMessage =
+    "No sound settings program was found on this desktop.\n\rOpen the sound settings from "
+    "the desktop's menu, or install one such as pavucontrol.";
+inline constexpr const char* kNothingOpensMessage =
+    "No program on this desktop opens web pages (xdg-open).\n\rThe page is: ";
 
 }  // namespace vz::help

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What a screen reader learns of the program's own kinds of widgets. Qt would present a
 // clickable label as plain text with no action, a notice as text that appears unheard and
 // a window of ours as a nameless pane; these give them the roles and actions of what they

@@ -1,5 +1,9 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/application.h"
 
+#include <QLibraryInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +52,20 @@ std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
   qInstallMessageHandler(previous);
   for (const QString& message : g_held_messages) std::fprintf(stderr, "%s\n", qPrintable(message));
   g_held_messages.clear();
+  LoadToolkitTranslations(QLocale());
   return application;
+}
+
+QTranslator* LoadToolkitTranslations(const QLocale& locale) {
+  // "qt" gathers the catalogues of Qt's modules; qtbase holds what the widgets show.
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(translator);
+  return translator;
 }
 
 }  // namespace vz::platform

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The wait cursor while the GUI thread reads or writes a large settings.ini, so the user
 // sees the window is busy rather than hung. Nests; without a widget application (tools,
 // tests of the file alone) it does nothing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // A drawing surface over a QImage in Format_RGB32 with the state and operations of a
 // classic GDI-style canvas: a pen (colour, width, position) and a brush (colour, style)
 // that stay as they were set until changed, and aliased drawing throughout.

@@ -1,11 +1,17 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/clipboard.h"
 
+#include <fcntl.h>
+#include <linux/close_range.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
+#include <climits>
 #include <string_view>
 
 // Xlib last: its macros (None, Bool, Status) would clash with Qt's names.
@@ -15,6 +21,20 @@ namespace vz::platform {
 namespace {
 
 constexpr int kKeeperStartLimitMs = 2000;
+
+// In the child, before it runs xclip: every descriptor but the standard three closes at
+// the exec. The keeper outlives the panel, and a descriptor the panel had from its caller
+// (a lock, the write end of a pipe a launcher waits on) would stay held until another
+// program takes the clipboard.
+void CloseInheritedOnExec() {
+  if (::close_range(3, UINT_MAX, CLOSE_RANGE_CLOEXEC) == 0) return;
+  const long limit = ::sysconf(_SC_OPEN_MAX);
+  const int last = limit > 0 && limit < 65536 ? static_cast<int>(limit) : 65536;
+  for (int fd = 3; fd < last; ++fd) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+  }
+}
 
 bool ClipboardManagerRuns(Display* display) {
   const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
@@ -32,7 +52,10 @@ void StartKeeper(const QByteArray& text, const QString& program, const QStringLi
   keeper.setProcessEnvironment(environment);
   keeper.setStandardOutputFile(QProcess::nullDevice());
   keeper.setStandardErrorFile(QProcess::nullDevice());
-  keeper.setChildProcessModifier([] { ::setsid(); });
+  keeper.setChildProcessModifier([] {
+    ::setsid();
+    CloseInheritedOnExec();
+  });
   keeper.start(QIODevice::WriteOnly);
   if (!keeper.waitForStarted(kKeeperStartLimitMs)) return;
   keeper.write(text);

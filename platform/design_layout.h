@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Places a window's controls in design units that follow the window's font, as a dialog's
 // units follow the dialog's font: on the font the window was designed with, every control
 // stands exactly where the design puts it; on a larger font, positions and designed sizes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The windows are designed at 144 pixels per inch; Qt lays out in logical pixels of 96 per
 // inch and scales to the screen itself. This is the one place where design units turn
 // into logical pixels.

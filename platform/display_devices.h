@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The machine's display devices, as the adapter list of the settings window needs them:
 // a description users recognise, whether the device drives the desktop and whether it is
 // the primary one. Tests replace the enumeration with a fixed list.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The modal file-open dialog. Like the toolkit's dialog object, it keeps its title, its
 // filter and the file chosen last. Tests replace what Execute shows with a function that
 // answers for the user.

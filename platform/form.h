@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The window class the four windows derive from: a fixed-size top-level widget whose
 // close runs the window's own FormClose handler.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/ini_document.h"
 
 #include <algorithm>
@@ -162,29 +165,50 @@ const IniDocument::SectionIndex& IniDocument::IndexOf(std::string_view section) 
     size_t capacity = 8;
     while (capacity < 2 * lines) capacity *= 2;
     index.table.assign(capacity, kNoLine);
+    std::vector<uint32_t> last(capacity, kNoLine);  // per slot: the copy seen last
     const size_t mask = capacity - 1;
     for (uint32_t s : index.sections) {
       for (uint32_t line = headers_[s] + 1; line < SectionEnd(s); ++line) {
         const Classified c = Classify(Raw(line));
         if (c.kind != Classified::Kind::kKey) continue;
         size_t slot = HashName(c.name) & mask;
-        while (index.table[slot] != kNoLine) slot = (slot + 1) & mask;
-        index.table[slot] = line;
+        while (index.table[slot] != kNoLine &&
+               !EqualsIgnoreCase(Classify(Raw(index.copies[index.table[slot]].line)).name, c.name))
+          slot = (slot + 1) & mask;
+        const auto copy = static_cast<uint32_t>(index.copies.size());
+        index.copies.push_back({line, kNoLine, false});
+        if (index.table[slot] == kNoLine) {
+          index.table[slot] = copy;
+        } else {
+          index.copies[last[slot]].next = copy;
+        }
+        last[slot] = copy;
       }
     }
   }
   return indices_.emplace(std::move(lower), std::move(index)).first->second;
 }
 
-// Lines are inserted in file order and never taken out, so along a key's probe sequence
-// its copies come in file order too.
-std::vector<uint32_t> IniDocument::KeyLines(const SectionIndex& index, std::string_view key) const {
-  std::vector<uint32_t> lines;
-  if (index.table.empty()) return lines;
+IniDocument::SectionIndex& IniDocument::MutableIndexOf(std::string_view section) {
+  IndexOf(section);
+  return indices_.find(ToLower(section))->second;
+}
+
+uint32_t IniDocument::FirstCopy(const SectionIndex& index, std::string_view key) const {
+  if (index.table.empty()) return kNoLine;
   const size_t mask = index.table.size() - 1;
   for (size_t slot = HashName(key) & mask; index.table[slot] != kNoLine; slot = (slot + 1) & mask) {
-    const uint32_t line = index.table[slot];
-    if (!EqualsIgnoreCase(Classify(Raw(line)).name, key)) continue;
+    const uint32_t copy = index.table[slot];
+    if (EqualsIgnoreCase(Classify(Raw(index.copies[copy].line)).name, key))
+      return index.copies[copy].removed ? kNoLine : copy;
+  }
+  return kNoLine;
+}
+
+std::vector<uint32_t> IniDocument::KeyLines(const SectionIndex& index, std::string_view key) const {
+  std::vector<uint32_t> lines;
+  for (uint32_t copy = FirstCopy(index, key); copy != kNoLine; copy = index.copies[copy].next) {
+    const uint32_t line = index.copies[copy].line;
     const auto edit = edited_.find(line);
     if (edit == edited_.end() || edit->second) lines.push_back(line);
   }
@@ -202,9 +226,14 @@ std::optional<size_t> IniDocument::FirstSection(std::string_view section) const 
 std::optional<uint32_t> IniDocument::FindKeyLine(size_t section, std::string_view name,
                                                  std::string_view key) const {
   if (section >= headers_.size()) return std::nullopt;
-  const std::vector<uint32_t> lines = KeyLines(IndexOf(name), key);
-  if (lines.empty() || lines.front() >= SectionEnd(section)) return std::nullopt;
-  return lines.front();
+  const SectionIndex& index = IndexOf(name);
+  for (uint32_t copy = FirstCopy(index, key); copy != kNoLine; copy = index.copies[copy].next) {
+    const uint32_t line = index.copies[copy].line;
+    if (line >= SectionEnd(section)) return std::nullopt;
+    const auto edit = edited_.find(line);
+    if (edit == edited_.end() || edit->second) return line;
+  }
+  return std::nullopt;
 }
 
 std::string_view IniDocument::CurrentValue(uint32_t line) const {
@@ -250,11 +279,14 @@ bool IniDocument::Remove(std::string_view section, std::string_view key) {
   // A hand-edited file can hold a key twice, or a section twice. Reads and writes use the
   // first copy; a removal takes every copy, or a later one would come back at the next read.
   bool removed = false;
-  const SectionIndex& index = IndexOf(section);
+  SectionIndex& index = MutableIndexOf(section);
+  const uint32_t first = FirstCopy(index, key);
   for (uint32_t line : KeyLines(index, key)) {
     edited_[line] = std::nullopt;
     removed = true;
   }
+  // Later lookups need not walk past every removed copy.
+  if (first != kNoLine) index.copies[first].removed = true;
   auto remove_added = [&](size_t s) {
     if (auto added = added_keys_.find(s); added != added_keys_.end())
       removed |= std::erase_if(added->second, [&](const auto& entry) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // An INI document that can be edited and written back without disturbing what it does not
 // understand. The visualizer keeps many more keys in its settings file than the panel
 // knows, so every line that is not touched survives a rewrite unchanged and in order.
@@ -63,10 +66,18 @@ class IniDocument {
     uint32_t begin;
     uint32_t end;
   };
-  // The key lines of every section of one name, found by a hash of the key's name.
+  // The key lines of every section of one name, found by a hash of the key's name. Each
+  // name has one slot, which leads to its copies in file order: a file holding one key a
+  // million times costs no more to index or to search than one holding a million keys.
   struct SectionIndex {
+    struct Copy {
+      uint32_t line;
+      uint32_t next;         // the next copy of the same name, kNoLine after the last
+      bool removed = false;  // in the first copy: every copy is removed
+    };
     std::vector<uint32_t> sections;  // positions in headers_, in file order
-    std::vector<uint32_t> table;     // line numbers; open addressing, kNoLine when empty
+    std::vector<uint32_t> table;     // first copies; open addressing, kNoLine when empty
+    std::vector<Copy> copies;
   };
   using Keys = std::vector<std::pair<std::string, std::string>>;
 
@@ -83,6 +94,8 @@ class IniDocument {
   // Every key line of that name in the sections of `index`, in file order; removed lines
   // are left out.
   std::vector<uint32_t> KeyLines(const SectionIndex& index, std::string_view key) const;
+  // The first copy of that name in `index`, or kNoLine.
+  uint32_t FirstCopy(const SectionIndex& index, std::string_view key) const;
   // The first key line of that name inside `section`, when it is one of the file's own.
   std::optional<uint32_t> FindKeyLine(size_t section, std::string_view name,
                                       std::string_view key) const;
@@ -100,6 +113,7 @@ class IniDocument {
   std::vector<std::string> added_sections_;
   std::map<size_t, Keys> added_keys_;                    // keys after a section's own lines
   mutable std::map<std::string, SectionIndex> indices_;  // by lower-case section name
+  SectionIndex& MutableIndexOf(std::string_view section);
 };
 
 }  // namespace vz::platform

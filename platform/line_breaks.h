@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Multi-line texts of the program separate their lines with "\n\r" (line feed, then
 // carriage return). Labels and message boxes each show them in their own way.
 #pragma once

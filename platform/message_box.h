@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The plain modal message box with one OK button. Tests replace what it does with a sink
 // that records the texts instead of showing a window.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // QR code pictures made at run time from the text they stand for (libqrencode).
 #pragma once
 

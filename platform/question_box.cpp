@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/question_box.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@ int AskQuestion(const std::string& text, const std::vector<std::string>& buttons
                   QString::fromUtf8(converted), QMessageBox::NoButton, MessageOwner());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   std::vector<QPushButton*> pushed;
+  pushed.reserve(buttons.size());
   for (const std::string& caption : buttons)
     pushed.push_back(box.addButton(QString::fromUtf8(caption), QMessageBox::ActionRole));
   if (!pushed.empty()) box.setDefaultButton(pushed.front());

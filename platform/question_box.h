@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // A modal question with buttons of its own, for a choice that a plain message box with one
 // OK button cannot take. Tests replace what it does with a sink that answers for the user.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The program's one pseudo-random generator, seeded from the clock at its first use. The
 // About and Donate screens draw from it in the orders their code fixes.
 #pragma once

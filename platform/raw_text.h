@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Text from the settings file shown in a field and taken back unchanged, whatever its
 // bytes. The file is meant to hold UTF-8, but an older tool or another code page can leave
 // bytes that are not; decoding them as usual would put U+FFFD in their place for good.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/signals.h"
 
 #include <fcntl.h>
@@ -40,7 +43,19 @@ void CloseWindowsAndExit(int signal_number) {
   QCoreApplication::exit(128 + signal_number);
 }
 
+// Caught rather than ignored: an ignored signal would stay ignored in the programs the
+// panel starts.
+void OnFileSizeLimit(int /*signal_number*/) {}
+
 }  // namespace
+
+void FailWritesPastTheSizeLimit() {
+  struct sigaction action = {};
+  action.sa_handler = OnFileSizeLimit;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
 
 void CloseWindowsOnSignals() {
   if (g_signal_pipe[0] >= 0) return;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Ending the program from outside: `kill`, Ctrl-C in a terminal, a closed terminal.
 #pragma once
 
@@ -11,5 +14,10 @@ namespace vz::platform {
 // (SIGINT of a background job, SIGHUP under nohup) stays ignored. Needs the application
 // object; call it once.
 void CloseWindowsOnSignals();
+
+// From now on a write past the file-size limit (ulimit -f) fails with "File too large" as
+// any other failed write, and the caller reports it, instead of SIGXFSZ ending the program
+// with the window's changes. Programs it starts get the default behaviour back.
+void FailWritesPastTheSizeLimit();
 
 }  // namespace vz::platform

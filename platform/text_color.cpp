@@ -1,12 +1,19 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/text_color.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -24,25 +31,55 @@ double Luminance(const QColor& color) {
   return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
 }
 
-// Where the widget's text is drawn: fields and editable lists on the base colour, buttons
-// and choose-only lists on the button colour, labels on the window colour.
-QPalette::ColorRole BackgroundRole(const QWidget* widget) {
-  if (qobject_cast<const QLineEdit*>(widget) != nullptr) return QPalette::Base;
-  if (const auto* list = qobject_cast<const QComboBox*>(widget))
-    return list->isEditable() ? QPalette::Base : QPalette::Button;
-  if (qobject_cast<const QAbstractButton*>(widget) != nullptr) return QPalette::Button;
-  return widget->backgroundRole();
+// The designed colours were chosen on the light grey of a standard light desktop (Qt's own
+// light palette): on it, or anything lighter, they read as designed, which for the red and
+// the green is a little under kReadableContrast, and they are shown exactly.
+const QColor kDesignedBackground(0xef, 0xef, 0xef);
+
+// The colour the style fills a tab's pane with, taken from a small painting of it, since
+// styles derive it from the palette in their own ways (Fusion from the button colour).
+QColor TabPaneColor(const QTabWidget* tabs, const QPalette& palette) {
+  constexpr int kSide = 32;
+  QStyleOptionTabWidgetFrame option;
+  option.initFrom(tabs);
+  option.palette = palette;
+  option.rect = QRect(0, 0, kSide, kSide);
+  QImage image(kSide, kSide, QImage::Format_RGB32);
+  image.fill(palette.color(QPalette::Window));
+  QPainter painter(&image);
+  tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+  painter.end();
+  return image.pixelColor(kSide / 2, kSide / 2);
 }
 
-// The designed colour on the style's own palette; elsewhere the colour that reads on the
-// background. Styles draw a tab's pane or a list's face a shade lighter than the palette's
-// colour, so a light text on a dark background is measured against that shade.
+// Where the widget's text is drawn: fields and editable lists on the base colour, buttons
+// and choose-only lists on the button colour, anything else on what lies behind it: the
+// first ancestor that fills its background, a tab's pane or the window.
+QColor Background(const QWidget* widget) {
+  const QPalette& palette = widget->palette();
+  if (qobject_cast<const QLineEdit*>(widget) != nullptr) return palette.color(QPalette::Base);
+  if (const auto* list = qobject_cast<const QComboBox*>(widget))
+    return palette.color(list->isEditable() ? QPalette::Base : QPalette::Button);
+  if (qobject_cast<const QAbstractButton*>(widget) != nullptr)
+    return palette.color(QPalette::Button);
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (w->autoFillBackground() || w->isWindow()) return palette.color(w->backgroundRole());
+    // A tab's page sits in the tab widget's stack.
+    const QWidget* stack = w->parentWidget();
+    if (stack != nullptr && !w->isWindow()) {
+      if (const auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget()))
+        return TabPaneColor(tabs, palette);
+    }
+  }
+  return palette.color(QPalette::Window);
+}
+
+// Decided by the colour actually behind the text, whatever palette object holds it: under
+// some desktop themes the style's standard palette is itself a dark one.
 QColor ShownColor(const QWidget* widget, const QColor& wanted) {
-  const QPalette::ColorRole role = BackgroundRole(widget);
-  const QColor background = widget->palette().color(QPalette::Active, role);
-  if (background == widget->style()->standardPalette().color(QPalette::Active, role)) return wanted;
-  const bool dark = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
-  return ReadableColor(wanted, dark ? background.lighter(130) : background);
+  const QColor background = Background(widget);
+  if (Luminance(background) >= Luminance(kDesignedBackground)) return wanted;
+  return ReadableColor(wanted, background);
 }
 
 void Show(QWidget* widget, const QColor& color) {
@@ -110,6 +147,10 @@ void SetTextColor(QWidget* widget, const QColor& color) {
   widget->setProperty(kWantedProperty, color);
   if (first) widget->installEventFilter(&Keeper::Instance());
   Show(widget, ShownColor(widget, color));
+}
+
+QColor ReadableLinkColor(const QWidget* widget) {
+  return ShownColor(widget, widget->palette().color(QPalette::Active, QPalette::Link));
 }
 
 void ClearTextColor(QWidget* widget) {

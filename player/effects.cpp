@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What each effect and each volume-column command does to its channel on the
 // first tick of a row and on the later ticks.
 
@@ -63,12 +66,12 @@ void ColumnVibratoStep(const Engine::State& s, ChannelState& c, bool firstTick) 
 }
 
 // Whether the volume column has stepped the vibrato this tick already, which
-// takes the place of the effect's step (TrackerRules::oneVibratoStepWhenSaved).
+// takes the place of the effect's step (TrackerRules::oneVibratoStep).
 bool ColumnVibratedInstead(const ChannelRow& r) {
-  if (!r.s.rules.oneVibratoStepWhenSaved) return false;
+  if (!r.s.rules.oneVibratoStep) return false;
   const uint8_t kind = r.cell.volume >> 4;
   return kind == xm::kColumnVibrato ||
-         (kind == xm::kColumnVibratoSpeed && r.s.rules.columnVibratoSpeedVibratesWhenSaved);
+         (kind == xm::kColumnVibratoSpeed && r.s.rules.columnVibratoSpeedVibrates);
 }
 
 void TremoloStep(ChannelState& c) {
@@ -120,8 +123,7 @@ void TrackerTremorStep(ChannelState& c) {
 // the tracker saved, when the channel plays nothing. It starts where the slide
 // stands, or at its own pitch on a channel that has played nothing yet.
 bool TonePortaStartsEndedSample(const Engine::State& s, ChannelState& c) {
-  if (!s.rules.tonePortaRestartsEndedWhenSaved || !(c.flags & kFlagTrigger) || c.voice->sample)
-    return false;
+  if (!s.rules.tonePortaRestartsEnded || !(c.flags & kFlagTrigger) || c.voice->sample) return false;
   if (c.period == 0) c.period = c.basePeriod;
   return true;
 }
@@ -210,7 +212,7 @@ void PatternLoop(ChannelRow& r) {
   }
   bool jump = true;
   if (c.patternLoopCounter == 0) {
-    if (r.s.rules.finishedLoopsStayWhenSaved && c.finishedLoopRow == r.s.row) return;
+    if (r.s.rules.finishedLoopsStay && c.finishedLoopRow == r.s.row) return;
     c.patternLoopCounter = y;
   } else {
     --c.patternLoopCounter;
@@ -221,12 +223,11 @@ void PatternLoop(ChannelRow& r) {
     return;
   }
   r.s.nextRow = c.patternLoopRow;
-  if (r.s.rules.loopBeforeBreakWhenSaved) {
+  if (r.s.rules.loopBeforeBreak) {
     r.s.nextOrder = -1;
     r.s.loopJumped = true;
   }
-  if (r.s.rules.loopRowCarried && !r.s.rules.loopRowDroppedWhenSaved)
-    r.s.nextPatternRow = c.patternLoopRow;
+  if (r.s.rules.loopRowCarried) r.s.nextPatternRow = c.patternLoopRow;
 }
 
 // A slide up of Amiga periods that took the period below 1 ends the note
@@ -281,7 +282,7 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
       break;
     case xm::kRetrigger:
       if (y == 0 && !HasNote(r.cell) && r.s.rules.retriggerZeroAtFirstTick &&
-          !r.s.rules.retriggerZeroEveryTickWhenSaved) {
+          !r.s.rules.retriggerZeroEveryTick) {
         c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
         r.retriggered = true;
       }
@@ -319,15 +320,25 @@ void NoteDelayTick(ChannelRow& r) {
   // Until its tick the row's note is not heard; after it, the note plays on
   // as any other.
   if (r.s.tick < r.y()) c.flags = 0;
-  if (r.s.tick != r.y()) return;
+  const int32_t tick =
+      r.s.rules.noteDelayInEachRepeat && r.s.speed > 0 ? r.s.tick % r.s.speed : r.s.tick;
+  if (tick != r.y()) return;
   if (IsKeyOffNote(r.cell)) {
     ReleaseNote(r.s, c, r.inst);
     if (r.s.rules.trackerKeyOff) {
       // The tracker then starts the envelopes and fadeout over as for a
-      // new note, so only the volume the release set to 0 stays.
+      // new note, so only the volume the release set to 0 stays, unless
+      // the row's instrument number brings it back.
       ResetInstrumentState(c, true);
       r.envelopesRestarted = true;
-      VolumeColumn(r.s, c, r.cell.volume, true);
+      const bool levels = r.s.rules.delayedKeyOffTakesInstrument;
+      if (levels && r.cell.instrument && r.sample) {
+        SetVolume(c, r.sample->volume);
+        c.panning = r.sample->panning;
+        c.flags |= kFlagVolume | kFlagPanning;
+      }
+      if (!levels || (r.cell.volume >> 4) != xm::kColumnSetPanning)
+        VolumeColumn(r.s, c, r.cell.volume, true);
     }
     return;
   }
@@ -336,7 +347,7 @@ void NoteDelayTick(ChannelRow& r) {
   ResetWavePositions(r.s, c);
   c.flags = kFlagFrequency | kFlagVolume | kFlagTrigger;
   if (!HasNote(r.cell) && r.s.rules.noteDelayWithoutNote) {
-    if (r.s.savedByTheTracker) {
+    if (r.s.rules.noteDelayRestartsNothing) {
       c.flags = static_cast<uint8_t>(c.flags & ~kFlagTrigger);
     } else {
       const int32_t n = c.note + r.sample->relativeNote;
@@ -358,7 +369,7 @@ void ExtendedLaterTick(ChannelRow& r) {
   const uint8_t y = r.y();
   switch (r.x()) {
     case xm::kRetrigger: {
-      const uint8_t every = y == 0 && r.s.rules.retriggerZeroEveryTickWhenSaved ? 1 : y;
+      const uint8_t every = y == 0 && r.s.rules.retriggerZeroEveryTick ? 1 : y;
       if (every && r.s.tick % every == 0) {
         c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
         r.retriggered = true;
@@ -387,7 +398,7 @@ void GlobalVolumeSlide(Engine::State& s) {
 
 void PanSlide(const Engine::State& s, ChannelState& c) {
   const uint8_t m = c.panningSlideMemory;
-  const int32_t unit = s.rules.panningSlidesFourfoldWhenSaved ? 4 : 1;
+  const int32_t unit = s.rules.panningSlidesFourfold ? 4 : 1;
   c.panning = (m >> 4) ? std::min(Add32(c.panning, unit * (m >> 4)), 255)
                        : std::max(Sub32(c.panning, unit * (m & 0x0F)), 0);
   c.flags |= kFlagPanning;
@@ -414,6 +425,7 @@ void ReleaseKeepingVolume(ChannelState& c) {
 void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst) {
   ReleaseKeepingVolume(c);
   if (inst && (inst->volume.type & kEnvelopeOn)) return;
+  if (s.rules.keyOffFadesWithoutEnvelope) c.fadesWithoutEnvelope = 1;
   if (s.rules.trackerKeyOff)
     SetVolume(c, 0);
   else
@@ -431,7 +443,7 @@ void ResetWavePositions(const Engine::State& s, ChannelState& c) {
 
 void KeepTremorSilence(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (!s.rules.trackerTremor || !c.tremorSilent) return;
-  if (s.rules.tremorSilenceEndsWhenSaved && cell.effect != xm::kTremor) {
+  if (s.rules.tremorSilenceEnds && cell.effect != xm::kTremor) {
     c.tremorSilent = 0;
     return;
   }
@@ -442,16 +454,17 @@ void KeepTremorSilence(const Engine::State& s, ChannelState& c, const Cell& cell
 void KeyOffEffectFirstTick(const Engine::State& s, ChannelState& c, const Cell& cell,
                            const Instrument* inst) {
   if (cell.effect != xm::kKeyOff) return;
-  if (s.rules.keyOffEffectEarlyWhenSaved) {
+  if (s.rules.keyOffEffectEarly) {
     ReleaseKeepingVolume(c);
+    c.fadesWithoutEnvelope = 1;
     return;
   }
   if (!s.rules.keyOffAtItsTick || cell.param == 0) ReleaseNote(s, c, inst);
 }
 
 bool KeysOffAtThisLaterTick(const Engine::State& s, const Cell& cell) {
-  return cell.effect == xm::kKeyOff && s.rules.keyOffAtItsTick &&
-         !s.rules.keyOffEffectEarlyWhenSaved && s.tick == cell.param;
+  return cell.effect == xm::kKeyOff && s.rules.keyOffAtItsTick && !s.rules.keyOffEffectEarly &&
+         s.tick == cell.param;
 }
 
 void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick) {
@@ -481,7 +494,7 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
       break;
     case xm::kColumnVibratoSpeed:
       if (firstTick && (y != 0 || !s.rules.columnVibratoZeroKeeps)) c.vibratoSpeed = y;
-      if (s.rules.columnVibratoSpeedVibratesWhenSaved) ColumnVibratoStep(s, c, firstTick);
+      if (s.rules.columnVibratoSpeedVibrates) ColumnVibratoStep(s, c, firstTick);
       break;
     case xm::kColumnVibrato:
       if (y != 0 || !s.rules.columnVibratoZeroKeeps) c.vibratoDepth = static_cast<int8_t>(y);
@@ -493,12 +506,12 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
       c.flags |= kFlagPanning;
       break;
     case xm::kColumnPanLeft:
-      c.panning = Sub32(c.panning, s.rules.panningSlidesFourfoldWhenSaved ? 4 * y : y);
+      c.panning = Sub32(c.panning, s.rules.panningSlidesFourfold ? 4 * y : y);
       if (s.rules.volumeColumnPanningKept) c.panning = std::max(c.panning, 0);
       c.flags |= kFlagPanning;
       break;
     case xm::kColumnPanRight:
-      c.panning = Add32(c.panning, s.rules.panningSlidesFourfoldWhenSaved ? 4 * y : y);
+      c.panning = Add32(c.panning, s.rules.panningSlidesFourfold ? 4 * y : y);
       if (s.rules.volumeColumnPanningKept) c.panning = std::min(c.panning, 255);
       c.flags |= kFlagPanning;
       break;
@@ -560,7 +573,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       Remember(c.volumeSlideMemory, param);
       break;
     case xm::kPositionJump:
-      if (s.loopJumped) break;  // as a break, TrackerRules::loopBeforeBreakWhenSaved
+      if (s.loopJumped) break;  // as a break, TrackerRules::loopBeforeBreak
       s.nextOrder = param >= s.songLength ? 0 : param;
       s.nextRow = 0;
       s.nextPatternRow = 0;
@@ -582,7 +595,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       if (param < 32)
         s.speed = param;
       else
-        s.samplesPerTick = 120000u / param;
+        s.samplesPerTick = TickFrames(s.frameRate, param);
       break;
     case xm::kGlobalVolume:
       s.globalVolume = std::min<int32_t>(param, 64);

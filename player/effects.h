@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The actions the sequencer runs for the pattern effects on a row's first tick
@@ -70,7 +73,7 @@ struct RowCopies {
 
 void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped);
 // Effect K on the row's first tick: the release it makes there
-// (TrackerRules::keyOffAtItsTick, keyOffEffectEarlyWhenSaved).
+// (TrackerRules::keyOffAtItsTick, keyOffEffectEarly).
 void KeyOffEffectFirstTick(const Engine::State& s, ChannelState& c, const Cell& cell,
                            const Instrument* inst);
 // Effect K at a later tick (TrackerRules::keyOffAtItsTick).
@@ -88,7 +91,7 @@ void ReleaseKeepingVolume(ChannelState& c);
 // too.
 void ResetWavePositions(const Engine::State& s, ChannelState& c);
 // The tracker's tremor: silent when its effect ended, it stays so
-// (TrackerRules::tremorSilenceEndsWhenSaved: until a row without it).
+// (TrackerRules::tremorSilenceEnds: until a row without it).
 void KeepTremorSilence(const Engine::State& s, ChannelState& c, const Cell& cell);
 
 }  // namespace vz::player

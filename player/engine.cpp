@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "player/engine.h"
 
 #include <algorithm>
@@ -27,8 +30,10 @@ bool LoadState(Engine::State& s, SongSource& source, const PlayOptions& options,
   s.playOnce = options.playOnce;
   s.fullEnding = options.playOnce && options.fullEnding;
   s.rules = TrackerRules(options.trackerCompatible);
+  s.frameRate = std::clamp(options.frameRate, Engine::kLowestFrameRate, Engine::kHighestFrameRate);
+  s.interpolation = options.interpolation;
   s.emptySample = Sample{};
-  s.emptySample.data = s.emptyData;
+  s.emptySample.data = s.emptyData + 1;
   return LoadSong(s, source, reason);
 }
 
@@ -192,6 +197,7 @@ SongInfo Engine::Info() const {
   info.title.assign(s.title, strnlen(s.title, sizeof(s.title)));
   while (!info.title.empty() && info.title.back() == ' ') info.title.pop_back();
   info.formatVersion = s.formatVersion;
+  info.tracker = s.maker.name;
   info.channels = s.channelCount;
   info.orders = s.songLength;
   info.patterns = s.patternCount;

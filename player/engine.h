@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,10 @@ namespace vz::player {
 struct SongInfo {
   std::string title;      // the header's 20 characters, trailing spaces and NULs removed
   int formatVersion = 0;  // the header's version field, 0x0104 for the current layout
+  // The program that saved the song, as the reference player names it from the
+  // file ("FastTracker 2 or compatible", "ModPlug Tracker 1.10 - 1.16",
+  // "OpenMPT 1.28.00.12", or the name another program wrote).
+  std::string tracker;
   int channels = 0;
   int orders = 0;    // entries of the order list that are played
   int patterns = 0;  // patterns after the loader added the missing ones
@@ -21,6 +28,11 @@ struct SongInfo {
   // patterns the order list plays hold no note.
   bool hasSound = false;
 };
+
+// How the mixer reads a sample between its values: the nearest value before the
+// position, a straight line between the two around it, or a cubic spline through
+// the four around it (smoother; it takes the mixer 1.5 to 3 times as long).
+enum class Interpolation : uint8_t { kNearest, kLinear, kCubic };
 
 // How a song is read and played. The panel plays with the defaults (and playOnce
 // where it plays a song once); the song tools turn on the other two.
@@ -36,6 +48,10 @@ struct PlayOptions {
   // load the older XM layouts and instruments with up to 32 samples: turns on every
   // rule of TrackerRules (player/tracker_rules.h).
   bool trackerCompatible = false;
+  // Frames a second of output, 8000 to 192000: ticks, pitches and song lengths
+  // follow it, so a song lasts as long and sounds at the same pitch at any rate.
+  uint32_t frameRate = 48000;
+  Interpolation interpolation = Interpolation::kLinear;
 };
 
 // How long a song plays once through with the full ending, found by running its
@@ -65,7 +81,9 @@ class Engine {
   static constexpr int kBlockFrames = 1024;  // stereo frames per block
   static constexpr int kBlockValues = 2 * kBlockFrames;
   static constexpr int kBlockBytes = 4 * kBlockFrames;  // 16-bit stereo
-  static constexpr int kFrameRate = 48000;
+  static constexpr int kFrameRate = 48000;              // the default; see PlayOptions::frameRate
+  static constexpr uint32_t kLowestFrameRate = 8000;
+  static constexpr uint32_t kHighestFrameRate = 192000;
   // A song that needs more memory than this is rejected.
   static constexpr uint64_t kArenaBudget = 256ull << 20;
 

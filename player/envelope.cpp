@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Instrument envelopes (16.16 fixed point, one step per tick), fadeout after
 // key-off, and the instrument's automatic vibrato.
 
@@ -34,6 +37,7 @@ void ResetInstrumentState(ChannelState& c, bool keepPanningEnvelope) {
   c.autoVibratoCounter = 0;
   c.autoVibratoPosition = 0;
   c.keyOff = 0;
+  c.fadesWithoutEnvelope = 0;
 }
 
 void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Reads an XM song front to back into the song's arena, decoding all sample
 // data to 16-bit values at once so that the mixer needs no tests per sample.
 // The field offsets live in xm_headers.h.
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "player/period.h"
 #include "player/xm_headers.h"
 
 namespace vz::player {
@@ -139,6 +143,14 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
     const uint32_t end = smp.loopStart + smp.loopLength;
     if (smp.loopType == kLoopForward) out[end] = out[smp.loopStart];
     if (smp.loopType == kLoopPingPong) out[end] = out[end - 1];
+    // The cubic spline reads one value further. Only the room after the data
+    // is taken for it: a value inside the data after an earlier loop end is
+    // played by a voice that starts past the loop, and keeps its sound.
+    if (end == length) {
+      if (smp.loopType == kLoopForward) out[end + 1] = out[smp.loopStart + (1 % smp.loopLength)];
+      if (smp.loopType == kLoopPingPong)
+        out[end + 1] = out[end - std::min<uint32_t>(2, smp.loopLength)];
+    }
   }
 }
 
@@ -163,8 +175,10 @@ Sample* NewSample(Engine::State& s, const xmfile::SampleHeader& h) {
     loopType = kLoopNone;
   }
   Sample* smp = s.arena.AllocateArray<Sample>(1);
-  int16_t* data = smp ? s.arena.AllocateArray<int16_t>(static_cast<uint64_t>(length) + 3) : nullptr;
-  if (!data) return nullptr;
+  int16_t* block =
+      smp ? s.arena.AllocateArray<int16_t>(static_cast<uint64_t>(length) + 4) : nullptr;
+  if (!block) return nullptr;
+  int16_t* data = block + 1;
   smp->length = length;
   smp->loopStart = loopStart;
   smp->loopLength = loopLength;
@@ -185,7 +199,7 @@ std::string InstrumentName(int index) {
 
 // The instrument's header and its sample headers, up to where its sample data begin.
 bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, int index,
-                           std::string* reason) {
+                           MakerEvidence& evidence, std::string* reason) {
   uint8_t bytes[xmfile::InstrumentHeader::kSizeWithSamples] = {};
   src.Read(bytes, xmfile::InstrumentHeader::kSize);
   const xmfile::InstrumentHeader header = xmfile::ReadInstrumentHeader(bytes);
@@ -203,6 +217,10 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
     src.Seek(static_cast<int32_t>(header.headerSize - xmfile::InstrumentHeader::kSizeWithSamples),
              true);
   } else {
+    if (header.headerSize == 263 && header.sampleHeaderSize == 0)
+      evidence.modPlugEmptyInstrument = true;
+    else if (header.headerSize != 33)
+      evidence.strangeEmptyInstrument = true;
     // May move back: a 29-byte header of an instrument without samples ends
     // before the sample header size field that was read with it.
     src.Seek(static_cast<int32_t>(header.headerSize - xmfile::InstrumentHeader::kSize), true);
@@ -215,7 +233,9 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
   for (uint32_t i = 0; i < header.sampleCount; ++i) {
     uint8_t sampleBytes[xmfile::SampleHeader::kMaxSize] = {};
     src.Read(sampleBytes, header.sampleHeaderSize);
-    ins.samples[i] = NewSample(s, xmfile::ReadSampleHeader(sampleBytes));
+    const xmfile::SampleHeader sample = xmfile::ReadSampleHeader(sampleBytes);
+    if (sample.reserved != 0) evidence.sampleReservedSet = true;
+    ins.samples[i] = NewSample(s, sample);
     if (!ins.samples[i]) return OutOfMemory(reason);
   }
   return true;
@@ -242,10 +262,6 @@ bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* 
 
   std::memcpy(s.title, h.title, sizeof(s.title));
   s.formatVersion = h.version;
-  // The two names the tracker writes, padded with spaces as it pads them.
-  s.savedByTheTracker = std::memcmp(h.trackerName, "FastTracker v2.00   ", 20) == 0 ||
-                        std::memcmp(h.trackerName, "FastTracker v 2.00  ", 20) == 0;
-  s.rules.SongSavedBy(s.savedByTheTracker);
   s.songLength = h.songLength;
   s.restartPosition = h.restartPosition;
   s.instrumentCount = h.instrumentCount;
@@ -270,18 +286,24 @@ bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* 
     s.voices[2 * c].step = 1ull << 32;
   }
 
-  s.samplesPerTick = h.bpm == 0 ? 120000u : 120000u / h.bpm;
+  s.samplesPerTick = TickFrames(s.frameRate, h.bpm);
   s.speed = h.speed;
   s.globalVolume = 64;
   return true;
 }
 
-}  // namespace
+// The chunks ModPlug writes after the instruments, one of which starts there.
+bool ModPlugChunkFollows(SongSource& src) {
+  if (src.position() + 4 > src.size()) return false;
+  char id[4] = {};
+  src.Read(id, 4);
+  for (const char* chunk : {"text", "MIDI", "PNAM", "CNAM"})
+    if (std::memcmp(id, chunk, 4) == 0) return true;
+  return false;
+}
 
-bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
-  uint8_t bytes[xmfile::SongHeader::kSize] = {};
-  src.Read(bytes, xmfile::SongHeader::kSize);
-  const xmfile::SongHeader header = xmfile::ReadSongHeader(bytes);
+bool LoadParts(Engine::State& s, SongSource& src, const xmfile::SongHeader& header,
+               MakerEvidence& evidence, std::string* reason) {
   src.Seek(static_cast<int64_t>(static_cast<uint32_t>(60u + header.headerSize)), false);
 
   uint16_t layout = 0;
@@ -298,7 +320,7 @@ bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
   if (layout < xm::kLayout104) {
     // Instruments with their sample headers, the patterns, then all sample data.
     for (int32_t i = 0; i < s.instrumentCount; ++i)
-      if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, reason)) return false;
+      if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason)) return false;
     if (!LoadPatterns(s, src, layout, header.patternCount, reason)) return false;
     for (int32_t i = 0; i < s.instrumentCount; ++i)
       if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, reason)) return false;
@@ -306,10 +328,29 @@ bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
   }
   if (!LoadPatterns(s, src, layout, header.patternCount, reason)) return false;
   for (int32_t i = 0; i < s.instrumentCount; ++i) {
-    if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, reason) ||
+    if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason) ||
         !LoadInstrumentSamples(src, s.instruments[i], i, raw, reason))
       return false;
   }
+  evidence.modPlugChunk = ModPlugChunkFollows(src);
+  return true;
+}
+
+}  // namespace
+
+bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
+  uint8_t bytes[xmfile::SongHeader::kSize] = {};
+  src.Read(bytes, xmfile::SongHeader::kSize);
+  const xmfile::SongHeader header = xmfile::ReadSongHeader(bytes);
+  MakerEvidence evidence;
+  std::memcpy(evidence.title, header.title, sizeof(evidence.title));
+  std::memcpy(evidence.trackerName, header.trackerName, sizeof(evidence.trackerName));
+  evidence.headerSize = header.headerSize;
+  if (!LoadParts(s, src, header, evidence, reason)) return false;
+  // The evidence ends with the file; the rules used while reading it hold for
+  // every maker, so only the playing rules change.
+  s.maker = ClassifyMaker(evidence);
+  s.rules = TrackerRules(s.rules.trackerCompatible(), s.maker.kind, s.maker.openMptVersion);
   return true;
 }
 

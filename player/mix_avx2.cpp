@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The mixer's loops with AVX2, four or eight frames at a time. The 64-bit
 // products of the scalar code are formed in 64-bit lanes, the 32-bit ones of
 // whole and fine levels in 32-bit lanes, so every result is the same.
@@ -56,7 +59,20 @@ VZ_AVX2 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m256
   return _mm_add_epi32(FirstNeighbours64(pairs), LowHalves(shifted));
 }
 
+// Interpolate, or the interpolation named, for four frames.
+template <Interpolation kInterpolation>
+VZ_AVX2 inline __m128i InterpolateFourAs(const VoiceRun& run, uint64_t pos, __m256i fractions,
+                                         bool before) {
+  if constexpr (kInterpolation == Interpolation::kNearest)
+    return NearestFour(run, pos, before);
+  else if constexpr (kInterpolation == Interpolation::kCubic)
+    return CubicFour(run, pos, before);
+  else
+    return InterpolateFour(run, pos, fractions, before);
+}
+
 // The interpolated values of a run, four frames at a time.
+template <Interpolation kInterpolation>
 class FourFrameCursor {
  public:
   VZ_AVX2 explicit FourFrameCursor(const VoiceRun& run)
@@ -65,7 +81,7 @@ class FourFrameCursor {
         fractions_(StartFractions(run.position, run.delta)),
         before_(run.FramesBefore(run.position)) {}
   VZ_AVX2 __m128i Next() {
-    const __m128i i = InterpolateFour(run_, pos_, fractions_.now, before_ >= 4);
+    const __m128i i = InterpolateFourAs<kInterpolation>(run_, pos_, fractions_.now, before_ >= 4);
     AdvanceFractions(fractions_);
     pos_ = run_.InLoop(pos_ + 4 * run_.delta);
     before_ = run_.FramesBeforeNext(before_, 4, pos_);
@@ -95,6 +111,7 @@ VZ_AVX2 inline void AddFour(int32_t* out, __m128i left, __m128i right) {
   _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi32(left, right)));
 }
 
+template <Interpolation kInterpolation>
 VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
   const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
   __m128i l = _mm_add_epi32(_mm_set1_epi32(levels.left),
@@ -103,7 +120,7 @@ VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
                             _mm_mullo_epi32(steps, _mm_set1_epi32(levels.rightIncrement)));
   const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
   const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
-  FourFrameCursor values(run);
+  FourFrameCursor<kInterpolation> values(run);
   uint32_t f = 0;
   for (; f + 4 <= run.frames; f += 4) {
     const __m128i i = values.Next();
@@ -136,6 +153,24 @@ VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m2
   return _mm256_add_epi32(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 10), shifted);
 }
 
+// InterpolateEight, or the interpolation named: nearest and cubic go four frames at
+// a time, as their values are fetched one frame at a time.
+template <Interpolation kInterpolation, bool kBefore>
+VZ_AVX2 inline __m256i InterpolateEightAs(const VoiceRun& run, uint64_t& pos, __m256i fractions) {
+  if constexpr (kInterpolation == Interpolation::kLinear) {
+    return InterpolateEight<kBefore>(run, pos, fractions);
+  } else {
+    const uint64_t middle = kBefore ? pos + 4 * run.delta : run.InLoop(pos + 4 * run.delta);
+    const auto four = [&](uint64_t at) {
+      return kInterpolation == Interpolation::kNearest ? NearestFour(run, at, kBefore)
+                                                       : CubicFour(run, at, kBefore);
+    };
+    const __m256i i = _mm256_inserti128_si256(_mm256_castsi128_si256(four(pos)), four(middle), 1);
+    pos = kBefore ? middle + 4 * run.delta : run.InLoop(middle + 4 * run.delta);
+    return i;
+  }
+}
+
 // Adds to out eight frames' left and right values.
 VZ_AVX2 inline void AddEight(int32_t* out, __m256i il, __m256i ir) {
   // Interleaved within each 128-bit half: frames 0, 1, 4, 5 and 2, 3, 6, 7.
@@ -153,7 +188,7 @@ VZ_AVX2 inline void AddEight(int32_t* out, __m256i il, __m256i ir) {
 // tests up to the next edge: the loop's end, or where the sides' levels
 // change course (Sides::SteadyGroups); the group at an edge goes through
 // NextAtEdge.
-template <typename Sides>
+template <Interpolation kInterpolation, typename Sides>
 VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
   const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(run.delta));
   __m256i fractions = _mm256_add_epi32(
@@ -170,7 +205,7 @@ VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
     for (uint32_t n = std::min(
              {before > 8 ? (before - 1) / 8 : 0, (run.frames - f) / 8, sides.SteadyGroups()});
          n > 0; --n, f += 8) {
-      const __m256i i = InterpolateEight<true>(run, pos, fractions);
+      const __m256i i = InterpolateEightAs<kInterpolation, true>(run, pos, fractions);
       fractions = _mm256_add_epi32(fractions, fractionStep);
       before -= 8;
       sides.Next(i, il, ir);
@@ -178,7 +213,7 @@ VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
     }
     if (f + 8 > run.frames) break;
     // Up to or across the loop's end, or where the levels change course.
-    const __m256i i = InterpolateEight<false>(run, pos, fractions);
+    const __m256i i = InterpolateEightAs<kInterpolation, false>(run, pos, fractions);
     fractions = _mm256_add_epi32(fractions, fractionStep);
     before = run.FramesBeforeNext(before, 8, pos);
     sides.NextAtEdge(i, il, ir);
@@ -203,13 +238,14 @@ struct WholeSides : OneCourse {
   VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) const { Next(i, l, r); }
 };
 
+template <Interpolation kInterpolation>
 VZ_AVX2 uint32_t MixWholeLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
   WholeSides sides{{}, _mm256_set1_epi32(left), _mm256_set1_epi32(right)};
-  uint32_t f = MixEights(run, sides);
+  uint32_t f = MixEights<kInterpolation>(run, sides);
   if (f + 4 <= run.frames) {
     VoiceRun rest = run;
     rest.position = run.After(run.position, f);
-    const __m128i i = FourFrameCursor(rest).Next();
+    const __m128i i = FourFrameCursor<kInterpolation>(rest).Next();
     AddFour(run.out + 2 * f, _mm_mullo_epi32(i, _mm256_castsi256_si128(sides.left)),
             _mm_mullo_epi32(i, _mm256_castsi256_si128(sides.right)));
     f += 4;
@@ -234,13 +270,14 @@ struct FineSides : OneCourse {
   VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) const { Next(i, l, r); }
 };
 
+template <Interpolation kInterpolation>
 VZ_AVX2 uint32_t MixFineLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
   FineSides sides{{},
                   _mm256_set1_epi32(left >> 7),
                   _mm256_set1_epi32(left & 127),
                   _mm256_set1_epi32(right >> 7),
                   _mm256_set1_epi32(right & 127)};
-  return MixEights(run, sides);
+  return MixEights<kInterpolation>(run, sides);
 }
 
 // Fine levels ramping: eight frames' levels a side, split anew each time and
@@ -264,13 +301,14 @@ VZ_AVX2 inline __m256i EightLevels(int32_t level, int32_t increment) {
       _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(increment)));
 }
 
+template <Interpolation kInterpolation>
 VZ_AVX2 uint32_t MixFineRampAvx2(VoiceRun run, const LevelRamp& levels) {
   FineRampSides sides{{},
                       EightLevels(levels.left, levels.leftIncrement),
                       EightLevels(levels.right, levels.rightIncrement),
                       _mm256_slli_epi32(_mm256_set1_epi32(levels.leftIncrement), 3),
                       _mm256_slli_epi32(_mm256_set1_epi32(levels.rightIncrement), 3)};
-  return MixEights(run, sides);
+  return MixEights<kInterpolation>(run, sides);
 }
 
 // Fine levels through a long ramp's pieces: as FineRampSides, and eight
@@ -313,12 +351,13 @@ struct FinePiecesSides : FineRampSides {
   }
 };
 
+template <Interpolation kInterpolation>
 VZ_AVX2 uint32_t MixFineRampPiecesAvx2(VoiceRun run, const RampPieces& pieces) {
   FinePiecesSides sides{};
   sides.Load(pieces.levels[0], 0);
   sides.next = pieces.levels + 1;
   sides.framesLeft = pieces.firstFrames;
-  return MixEights(run, sides);
+  return MixEights<kInterpolation>(run, sides);
 }
 
 // The scalar conversion, vectorised by the compiler for AVX2.
@@ -326,10 +365,18 @@ VZ_AVX2 void ConvertAvx2(const int32_t* mix, int16_t* out) {
   ConvertValues(mix, out);
 }
 
+template <Interpolation kInterpolation>
+constexpr MixKernels KernelsAs() {
+  return {MixRampAvx2<kInterpolation>,           MixWholeLevelsAvx2<kInterpolation>,
+          MixFineLevelsAvx2<kInterpolation>,     MixFineRampAvx2<kInterpolation>,
+          MixFineRampPiecesAvx2<kInterpolation>, ConvertAvx2};
+}
+
 }  // namespace
 
-const MixKernels kAvx2Kernels = {MixRampAvx2,     MixWholeLevelsAvx2,    MixFineLevelsAvx2,
-                                 MixFineRampAvx2, MixFineRampPiecesAvx2, ConvertAvx2};
+const MixKernels kAvx2Kernels = KernelsAs<Interpolation::kLinear>();
+const MixKernels kAvx2NearestKernels = KernelsAs<Interpolation::kNearest>();
+const MixKernels kAvx2CubicKernels = KernelsAs<Interpolation::kCubic>();
 
 }  // namespace vz::player
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the mixer's per-instruction-set loops share: the scalar arithmetic
@@ -34,6 +37,78 @@ inline int64_t Interpolate(const int16_t* data, uint64_t position) {
   const int32_t s1 = data[static_cast<uint64_t>(index) + 1];
   const int64_t halfFraction = static_cast<uint32_t>(position) >> 1;
   return 64 * static_cast<int64_t>(s0) + ((static_cast<int64_t>(s1 - s0) * halfFraction) >> 25);
+}
+
+// The value at a 32.32 position without interpolation: the sample value at
+// or before it, scaled by 64.
+inline int64_t InterpolateNearest(const int16_t* data, uint64_t position) {
+  return 64 * static_cast<int64_t>(data[position >> 32]);
+}
+
+// The cubic spline's weights of the four values around a position (the one
+// before, the two either side, the one after) for the top kCubicFractionBits
+// of its fraction: Catmull-Rom, in 1/16384, rounded so that each row adds up
+// to exactly 16384 and a steady sample stays exactly steady.
+constexpr int kCubicFractionBits = 10;
+struct CubicTable {
+  alignas(64) int16_t weights[1 << kCubicFractionBits][4];
+};
+
+constexpr int16_t RoundedWeight(double w) {
+  // Half away from zero; std::lround is not constexpr.
+  const double magnitude = w < 0 ? -w : w;
+  int32_t n = static_cast<int32_t>(magnitude);
+  if (magnitude - n >= 0.5) ++n;
+  return static_cast<int16_t>(w < 0 ? -n : n);
+}
+
+constexpr CubicTable MakeCubicTable() {
+  CubicTable table{};
+  for (int j = 0; j < (1 << kCubicFractionBits); ++j) {
+    const double x = static_cast<double>(j) / (1 << kCubicFractionBits);
+    const double x2 = x * x, x3 = x2 * x;
+    int16_t* w = table.weights[j];
+    w[0] = RoundedWeight(16384 * (-0.5 * x3 + x2 - 0.5 * x));
+    w[1] = RoundedWeight(16384 * (1.5 * x3 - 2.5 * x2 + 1));
+    w[2] = RoundedWeight(16384 * (-1.5 * x3 + 2 * x2 + 0.5 * x));
+    w[3] = RoundedWeight(16384 * (0.5 * x3 - 0.5 * x2));
+    // The rounding's error goes to the larger of the two inner weights.
+    const int32_t error = 16384 - (w[0] + w[1] + w[2] + w[3]);
+    w[x < 0.5 ? 1 : 2] = static_cast<int16_t>(w[x < 0.5 ? 1 : 2] + error);
+  }
+  return table;
+}
+
+inline constexpr CubicTable kCubicTable = MakeCubicTable();
+
+// The spline overshoots a sample that swings from one end of the range to the
+// other by up to a quarter; its values are held to the range of 64 times a
+// sample value, which the level products of every path are made for.
+constexpr int32_t kCubicLowest = -32768 * 64, kCubicHighest = 32767 * 64;
+
+inline int32_t ClampCubic(int32_t v) {
+  return v < kCubicLowest ? kCubicLowest : v > kCubicHighest ? kCubicHighest : v;
+}
+
+// The cubic spline's value at a 32.32 position, scaled by 64. The sum of the
+// four products stays below 2^30 in magnitude (the weights' magnitudes add up
+// to at most 1.25), so it is exact in any order.
+inline int64_t InterpolateCubic(const int16_t* data, uint64_t position) {
+  const int16_t* s = data + (static_cast<int64_t>(position >> 32) - 1);
+  const int16_t* w =
+      kCubicTable.weights[static_cast<uint32_t>(position) >> (32 - kCubicFractionBits)];
+  const int32_t sum = w[0] * s[0] + w[1] * s[1] + w[2] * s[2] + w[3] * s[3];
+  return ClampCubic(sum >> 8);
+}
+
+template <Interpolation kInterpolation>
+inline int64_t InterpolateAs(const int16_t* data, uint64_t position) {
+  if constexpr (kInterpolation == Interpolation::kNearest)
+    return InterpolateNearest(data, position);
+  else if constexpr (kInterpolation == Interpolation::kCubic)
+    return InterpolateCubic(data, position);
+  else
+    return Interpolate(data, position);
 }
 
 // The mix to 16 bits, rounding half away from zero and clipping to +-32767.
@@ -127,6 +202,8 @@ struct MixKernels {
 #define VZ_MIX_X86 1
 extern const MixKernels kSse2Kernels;
 extern const MixKernels kAvx2Kernels;
+extern const MixKernels kSse2NearestKernels, kSse2CubicKernels;
+extern const MixKernels kAvx2NearestKernels, kAvx2CubicKernels;
 #endif
 
 }  // namespace vz::player
@@ -167,6 +244,53 @@ inline __m128i NeighbourDifferences(__m128i pairs) {
 }
 inline __m128i FirstNeighbours64(__m128i pairs) {
   return _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 10);
+}
+
+// The positions of four frames from pos on.
+struct FourPositions {
+  uint64_t p[4];
+};
+inline FourPositions PositionsOfFour(const VoiceRun& run, uint64_t pos, bool before) {
+  FourPositions r{{pos, pos + run.delta, pos + 2 * run.delta, pos + 3 * run.delta}};
+  if (!before)
+    for (int k = 1; k < 4; ++k) r.p[k] = run.InLoop(r.p[k]);
+  return r;
+}
+
+// InterpolateNearest for four frames from pos on.
+inline __m128i NearestFour(const VoiceRun& run, uint64_t pos, bool before) {
+  const FourPositions q = PositionsOfFour(run, pos, before);
+  const int16_t* d = run.data;
+  return _mm_slli_epi32(
+      _mm_setr_epi32(d[q.p[0] >> 32], d[q.p[1] >> 32], d[q.p[2] >> 32], d[q.p[3] >> 32]), 6);
+}
+
+// InterpolateCubic for four frames from pos on: each frame's four values and
+// its row of weights in a 64-bit lane, multiplied and added in pairs by
+// _mm_madd_epi16, the pairs then added across.
+inline __m128i CubicFour(const VoiceRun& run, uint64_t pos, bool before) {
+  const FourPositions q = PositionsOfFour(run, pos, before);
+  // Loaded straight into the registers: through memory, two 8-byte stores read
+  // back as one 16-byte load stall the processor.
+  __m128i values[4], weights[4];
+  for (int k = 0; k < 4; ++k) {
+    values[k] = _mm_loadl_epi64(
+        reinterpret_cast<const __m128i*>(run.data + (static_cast<int64_t>(q.p[k] >> 32) - 1)));
+    weights[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+        kCubicTable.weights[static_cast<uint32_t>(q.p[k]) >> (32 - kCubicFractionBits)]));
+  }
+  const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi64(values[0], values[1]),
+                                       _mm_unpacklo_epi64(weights[0], weights[1]));
+  const __m128i second = _mm_madd_epi16(_mm_unpacklo_epi64(values[2], values[3]),
+                                        _mm_unpacklo_epi64(weights[2], weights[3]));
+  // first: frame 0's two pair sums, then frame 1's; second: frames 2 and 3.
+  const __m128i low = _mm_unpacklo_epi32(first, second), high = _mm_unpackhi_epi32(first, second);
+  const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi32(low, high), _mm_unpackhi_epi32(low, high));
+  const __m128i v = _mm_srai_epi32(sum, 8);
+  const __m128i highest = _mm_set1_epi32(kCubicHighest), lowest = _mm_set1_epi32(kCubicLowest);
+  const __m128i above = _mm_cmpgt_epi32(v, highest), below = _mm_cmpgt_epi32(lowest, v);
+  const __m128i upper = _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, highest));
+  return _mm_or_si128(_mm_andnot_si128(below, upper), _mm_and_si128(below, lowest));
 }
 
 }  // namespace vz::player

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Which of the mixer's loops run: chosen once from the processor and VZ_MIX.
 
 #include "player/mix_path.h"

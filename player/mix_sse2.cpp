@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The mixer's loops with SSE2 (every x86-64 processor has it), four frames at
 // a time. SSE2 multiplies only unsigned 32-bit lanes into 64 bits; each
 // product of signed values is corrected afterwards, so every result is the
@@ -56,7 +59,20 @@ inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fracti
   return _mm_add_epi32(FirstNeighbours64(pairs), shifted);
 }
 
+// Interpolate, or the interpolation named, for four frames.
+template <Interpolation kInterpolation>
+inline __m128i InterpolateFourAs(const VoiceRun& run, uint64_t pos, __m128i fractions,
+                                 bool before) {
+  if constexpr (kInterpolation == Interpolation::kNearest)
+    return NearestFour(run, pos, before);
+  else if constexpr (kInterpolation == Interpolation::kCubic)
+    return CubicFour(run, pos, before);
+  else
+    return InterpolateFour(run, pos, fractions, before);
+}
+
 // The interpolated values of a run, four frames at a time.
+template <Interpolation kInterpolation>
 class FourFrameCursor {
  public:
   explicit FourFrameCursor(const VoiceRun& run)
@@ -71,14 +87,14 @@ class FourFrameCursor {
 
   // Inlined into each loop: a call per four frames costs more than its work.
   [[gnu::always_inline]] __m128i NextClear() {
-    const __m128i i = InterpolateFour(run_, pos_, fractions_, true);
+    const __m128i i = InterpolateFourAs<kInterpolation>(run_, pos_, fractions_, true);
     fractions_ = _mm_add_epi32(fractions_, fraction_step_);
     pos_ += 4 * run_.delta;
     before_ -= 4;
     return i;
   }
   [[gnu::always_inline]] __m128i Next() {
-    const __m128i i = InterpolateFour(run_, pos_, fractions_, before_ >= 4);
+    const __m128i i = InterpolateFourAs<kInterpolation>(run_, pos_, fractions_, before_ >= 4);
     fractions_ = _mm_add_epi32(fractions_, fraction_step_);
     pos_ = run_.InLoop(pos_ + 4 * run_.delta);
     before_ = run_.FramesBeforeNext(before_, 4, pos_);
@@ -114,9 +130,9 @@ inline __m128i LevelOfFour(__m128i i, __m128i level) {
 // frames done (whole groups of four). Groups run without tests up to the next
 // edge: the loop's end, or where the sides' levels change course
 // (Sides::SteadyGroups); the group at an edge goes through NextAtEdge.
-template <typename Sides>
+template <Interpolation kInterpolation, typename Sides>
 inline uint32_t MixFours(const VoiceRun& run, Sides& sides) {
-  FourFrameCursor values(run);
+  FourFrameCursor<kInterpolation> values(run);
   uint32_t f = 0;
   const auto add = [&](__m128i first, __m128i second) {
     __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
@@ -167,9 +183,10 @@ struct RampSides : OneCourse {
   void NextAtEdge(__m128i i, __m128i& first, __m128i& second) { Next(i, first, second); }
 };
 
+template <Interpolation kInterpolation>
 uint32_t MixRampSse2(VoiceRun run, const LevelRamp& levels) {
   RampSides sides(levels);
-  return MixFours(run, sides);
+  return MixFours<kInterpolation>(run, sides);
 }
 
 // A level of at most 127 in magnitude as the two 16-bit factors _mm_madd_epi16
@@ -205,9 +222,10 @@ struct WholeSides : OneCourse {
   void NextAtEdge(__m128i i, __m128i& first, __m128i& second) const { Next(i, first, second); }
 };
 
+template <Interpolation kInterpolation>
 uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   WholeSides sides{{}, SideFactors(left, right)};
-  return MixFours(run, sides);
+  return MixFours<kInterpolation>(run, sides);
 }
 
 // Interpolated values (of magnitude at most 2^21, as those of 16-bit samples
@@ -247,9 +265,10 @@ struct FineSides : OneCourse {
   void NextAtEdge(__m128i i, __m128i& first, __m128i& second) const { Next(i, first, second); }
 };
 
+template <Interpolation kInterpolation>
 uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   FineSides sides{{}, _mm_set1_epi32(left), _mm_set1_epi32(right)};
-  return MixFours(run, sides);
+  return MixFours<kInterpolation>(run, sides);
 }
 
 // Fine levels ramping.
@@ -263,9 +282,10 @@ struct FineRampSides : RampSides {
   void NextAtEdge(__m128i i, __m128i& first, __m128i& second) { Next(i, first, second); }
 };
 
+template <Interpolation kInterpolation>
 uint32_t MixFineRampSse2(VoiceRun run, const LevelRamp& levels) {
   FineRampSides sides(levels);
-  return MixFours(run, sides);
+  return MixFours<kInterpolation>(run, sides);
 }
 
 // Fine levels through a long ramp's pieces. Four frames that a piece ends
@@ -282,7 +302,9 @@ struct FinePiecesSides : FineRampSides {
     FineRampSides::Next(i, first, second);
     framesLeft -= 4;
   }
-  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) {
+  // Called from a loop of each interpolation, which would make the compiler
+  // keep it apart: a call at every piece's edge costs more than its work.
+  [[gnu::always_inline]] void NextAtEdge(__m128i i, __m128i& first, __m128i& second) {
     if (framesLeft >= 4) {
       Next(i, first, second);
       return;
@@ -306,9 +328,10 @@ struct FinePiecesSides : FineRampSides {
   }
 };
 
+template <Interpolation kInterpolation>
 uint32_t MixFineRampPiecesSse2(VoiceRun run, const RampPieces& pieces) {
   FinePiecesSides sides(pieces);
-  return MixFours(run, sides);
+  return MixFours<kInterpolation>(run, sides);
 }
 
 // ConvertValues for four values. SSE2 has no vector division: the quotient by
@@ -335,10 +358,18 @@ void ConvertSse2(const int32_t* mix, int16_t* out) {
   }
 }
 
+template <Interpolation kInterpolation>
+constexpr MixKernels KernelsAs() {
+  return {MixRampSse2<kInterpolation>,           MixWholeLevelsSse2<kInterpolation>,
+          MixFineLevelsSse2<kInterpolation>,     MixFineRampSse2<kInterpolation>,
+          MixFineRampPiecesSse2<kInterpolation>, ConvertSse2};
+}
+
 }  // namespace
 
-const MixKernels kSse2Kernels = {MixRampSse2,     MixWholeLevelsSse2,    MixFineLevelsSse2,
-                                 MixFineRampSse2, MixFineRampPiecesSse2, ConvertSse2};
+const MixKernels kSse2Kernels = KernelsAs<Interpolation::kLinear>();
+const MixKernels kSse2NearestKernels = KernelsAs<Interpolation::kNearest>();
+const MixKernels kSse2CubicKernels = KernelsAs<Interpolation::kCubic>();
 
 }  // namespace vz::player
 

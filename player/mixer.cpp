@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Voices, resampling and the 16-bit conversion. Each voice is mixed in runs
 // that end at the next event (loop or sample end, ramp end, end of the frames
 // asked for), so the inner loops test nothing per frame. The loops of each
@@ -7,6 +10,8 @@
 #include "player/mixer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "player/envelope.h"
@@ -26,7 +31,26 @@ constexpr int32_t kMaxLevel = 64 * 64 * 255;
 // songs with it (measured: a centred voice 6.0 dB below a hard-panned one, a voice
 // at 0x40 2.5 dB and 12 dB down), and an equal-power law made their stereo balance
 // differ from it.
-void SetSideTargets(Voice& v, bool fine) {
+// sqrt(p / 256) in 1/65536 for each panning p, and 1 for 256.
+const std::array<uint32_t, 257>& SquareRootShares() {
+  static const std::array<uint32_t, 257> shares = [] {
+    std::array<uint32_t, 257> t{};
+    for (uint32_t p = 0; p <= 256; ++p)
+      t[p] = static_cast<uint32_t>(std::lround(std::sqrt(p / 256.0) * 65536.0));
+    return t;
+  }();
+  return shares;
+}
+
+void SetSideTargets(Voice& v, bool fine, bool squareRoot) {
+  if (squareRoot) {
+    // Shares of 256 - p and p, as the reference takes them.
+    const std::array<uint32_t, 257>& share = SquareRootShares();
+    const uint64_t total = v.totalVolume;
+    v.rightTarget = static_cast<int32_t>((total * share[v.panning] + 32768u) >> 16);
+    v.leftTarget = static_cast<int32_t>((total * share[256u - v.panning] + 32768u) >> 16);
+    return;
+  }
   // Fine volumes are rounded to the nearest step; the engine's truncate.
   const uint32_t half = fine ? 127u : 0u;
   v.rightTarget = static_cast<int32_t>((v.totalVolume * v.panning + half) / 255u);
@@ -64,6 +88,19 @@ const MixKernels& KernelsOf(MixPath path) {
   return kScalarKernels;
 }
 
+const MixKernels& KernelsOf(MixPath path, Interpolation interpolation) {
+#if VZ_MIX_X86
+  if (interpolation == Interpolation::kNearest && path == MixPath::kAvx2)
+    return kAvx2NearestKernels;
+  if (interpolation == Interpolation::kNearest && path == MixPath::kSse2)
+    return kSse2NearestKernels;
+  if (interpolation == Interpolation::kCubic && path == MixPath::kAvx2) return kAvx2CubicKernels;
+  if (interpolation == Interpolation::kCubic && path == MixPath::kSse2) return kSse2CubicKernels;
+#endif
+  static_cast<void>(interpolation);
+  return KernelsOf(path);
+}
+
 // The 32.32 distance from one frame to the next: the step, negated (wrapping)
 // for backward play.
 uint64_t DeltaOf(const Voice& v) {
@@ -83,6 +120,7 @@ bool FineThroughout(const LevelRamp& levels, uint32_t frames) {
 
 // Mixes a run of a voice whose levels are changing (a ramp), or whose levels
 // are not whole multiples of 128.
+template <Interpolation kInterpolation>
 void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   const int32_t leftIncrement = v.leftIncrement, rightIncrement = v.rightIncrement;
   const LevelRamp levels{v.leftCurrent, leftIncrement, v.rightCurrent, rightIncrement};
@@ -94,7 +132,7 @@ void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   int32_t left = Add32(v.leftCurrent, Mul32(leftIncrement, static_cast<int32_t>(f)));
   int32_t right = Add32(v.rightCurrent, Mul32(rightIncrement, static_cast<int32_t>(f)));
   for (; f < run.frames; ++f) {
-    const int64_t i = Interpolate(run.data, pos);
+    const int64_t i = InterpolateAs<kInterpolation>(run.data, pos);
     AddTo(run.out[2 * f], LevelOf(left, i));
     AddTo(run.out[2 * f + 1], LevelOf(right, i));
     left = Add32(left, leftIncrement);
@@ -109,6 +147,7 @@ void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
 // Mixes a run at steady levels. A level that is a whole multiple of 128 (the
 // usual case: ramps move in steps of target differences) makes the rounding of
 // LevelOf exact, so the product reduces to i * (level >> 7).
+template <Interpolation kInterpolation>
 void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   const int32_t left = v.leftCurrent, right = v.rightCurrent;
   const int32_t l = left >> 7, r = right >> 7;
@@ -118,7 +157,7 @@ void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   const bool wholeLevels =
       (left & 127) == 0 && (right & 127) == 0 && l >= -127 && l <= 127 && r >= -127 && r <= 127;
   if (!fineLevels && !wholeLevels) {
-    MixRamp(kernels, v, run);  // the increments are 0 outside a ramp
+    MixRamp<kInterpolation>(kernels, v, run);  // the increments are 0 outside a ramp
     return;
   }
   if ((left == 0 && right == 0) || !run.out) {
@@ -132,7 +171,7 @@ void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
     uint32_t f = kernels.mixFineLevels(run, left, right);
     uint64_t pos = run.After(run.position, f);
     for (; f < run.frames; ++f) {
-      const int32_t i = static_cast<int32_t>(Interpolate(run.data, pos));
+      const int32_t i = static_cast<int32_t>(InterpolateAs<kInterpolation>(run.data, pos));
       AddTo(run.out[2 * f], FineLevelOf(left, i));
       AddTo(run.out[2 * f + 1], FineLevelOf(right, i));
       pos = run.InLoop(pos + run.delta);
@@ -143,7 +182,7 @@ void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   uint32_t f = kernels.mixWholeLevels(run, l, r);
   uint64_t pos = run.After(run.position, f);
   for (; f < run.frames; ++f) {
-    const int32_t i = static_cast<int32_t>(Interpolate(run.data, pos));
+    const int32_t i = static_cast<int32_t>(InterpolateAs<kInterpolation>(run.data, pos));
     AddTo(run.out[2 * f], i * l);
     AddTo(run.out[2 * f + 1], i * r);
     pos = run.InLoop(pos + run.delta);
@@ -228,6 +267,7 @@ void CountRampFrames(Voice& v, uint32_t frames, bool fine) {
 // and the instruction set's loop goes from one to the next (a call per piece
 // costs more than a piece's frames at these sizes). False, with nothing done,
 // where a level would leave the fine range.
+template <Interpolation kInterpolation>
 bool MixFinePieces(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   // Every later piece's levels lie between where the ramp started and its
   // target.
@@ -262,7 +302,7 @@ bool MixFinePieces(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
     }
     const LevelRamp& p = pieces[piece];
     const int32_t k = static_cast<int32_t>(f - start);
-    const int64_t i = Interpolate(run.data, pos);
+    const int64_t i = InterpolateAs<kInterpolation>(run.data, pos);
     AddTo(run.out[2 * f], LevelOf(Add32(p.left, Mul32(p.leftIncrement, k)), i));
     AddTo(run.out[2 * f + 1], LevelOf(Add32(p.right, Mul32(p.rightIncrement, k)), i));
     pos = run.InLoop(pos + run.delta);
@@ -275,10 +315,11 @@ bool MixFinePieces(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
 // down (the run ends at the ramp's end at the latest). Without out (a skip)
 // the pieces are gone over at once, and the levels put where they would have
 // left them.
+template <Interpolation kInterpolation>
 void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
   if (!run.out) {
     const uint16_t counterBefore = v.rampCounter;
-    MixRamp(kernels, v, run);
+    MixRamp<kInterpolation>(kernels, v, run);
     v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
     const uint32_t pieceStart = (v.rampCounter + kRampPiece - 1u) / kRampPiece * kRampPiece;
     if (v.rampCounter != 0 && pieceStart < counterBefore) {
@@ -293,10 +334,10 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
     }
     return;
   }
-  if (fine && MixFinePieces(kernels, v, run)) return;
+  if (fine && MixFinePieces<kInterpolation>(kernels, v, run)) return;
   for (uint32_t left = run.frames; left > 0;) {
     run.frames = std::min(left, RampPieceFrames(v));
-    MixRamp(kernels, v, run);
+    MixRamp<kInterpolation>(kernels, v, run);
     run.out += 2 * run.frames;
     run.position = v.position;
     left -= run.frames;
@@ -304,9 +345,14 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
   }
 }
 
-// Without out, the voice only moves on as mixing would move it.
-void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames, bool fine,
-              bool quickRamps) {
+// Without out, the voice only moves on as mixing would move it. Inlined into
+// the loop over the voices, as the one caller of each kind: a call per voice
+// and block shows in the profile.
+// rampUp and rampDown: the short ramp's frames, 0 for the engine's 128 either way.
+template <Interpolation kInterpolation>
+[[gnu::always_inline]] inline void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
+                                            uint32_t frames, bool fine, int32_t rampUp,
+                                            int32_t rampDown) {
   uint32_t framesLeft = frames;
   while (framesLeft > 0 && v.sample) {
     const Sample& s = *v.sample;
@@ -352,11 +398,12 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         v.rampLength = v.longRamp != 0 && sounding ? v.longRamp : 0;
         v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
         v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
-        // The reference ramps a level up in 17 frames and down in 46
-        // (TrackerRules::quickRamps); the engine takes 128 either way.
+        // The reference's ramps (TrackerRules::quickRamps, rampsOf5ms) are
+        // set apart up and down; the engine takes 128 either way.
         int32_t rampFrames = 128;
-        if (quickRamps) {
-          rampFrames = Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? 17 : 46;
+        if (rampUp != 0) {
+          rampFrames =
+              Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? rampUp : rampDown;
           v.rightIncrement = Sub32(right, v.rightCurrent) / rampFrames;
           v.leftIncrement = Sub32(left, v.leftCurrent) / rampFrames;
         }
@@ -378,12 +425,12 @@ void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out, uint32_t frames
         count = std::min<uint64_t>(count, longRamp ? v.rampCounter : RampPieceFrames(v));
       run.frames = static_cast<uint32_t>(count);
       if (longRamp) {
-        MixLongRamp(kernels, v, run, fine);
+        MixLongRamp<kInterpolation>(kernels, v, run, fine);
       } else if (v.rampCounter != 0) {
-        MixRamp(kernels, v, run);
+        MixRamp<kInterpolation>(kernels, v, run);
         v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
       } else {
-        MixSteady(kernels, v, run);
+        MixSteady<kInterpolation>(kernels, v, run);
       }
       framesLeft -= run.frames;
       if (counterBefore != 0 && v.rampCounter == 0) {
@@ -430,7 +477,7 @@ void UpdateVoiceVolume(const Engine::State& s, ChannelState& c) {
   // 0..127, or 0..16320 in 1/128 steps, rounded, with fine volumes.
   v.totalVolume = s.rules.fineVolume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
                                      : static_cast<uint32_t>(product >> 35);
-  SetSideTargets(v, s.rules.fineVolume);
+  SetSideTargets(v, s.rules.fineVolume, s.rules.squareRootPanning);
 }
 
 void SwitchVoiceSample(Voice& v, const Sample* sample) {
@@ -491,17 +538,41 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int32_t p =
         std::clamp(Add32(c.panning, Mul32(Sub32(c.panningEnvelope.output, 32), room)), 0, 255);
     v.panning = static_cast<uint32_t>(p);
-    SetSideTargets(v, s.rules.fineVolume);
+    SetSideTargets(v, s.rules.fineVolume, s.rules.squareRootPanning);
   }
-  if (c.flags & kFlagFrequency) v.step = PeriodToStep(s.linear(), c.period, c.periodOffset);
+  if (c.flags & kFlagFrequency)
+    v.step = PeriodToStep(s.linear(), c.period, c.periodOffset, s.frameRate);
 }
 
-void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
-  const MixKernels& kernels = KernelsOf(ActiveMixPath());
+namespace {
+
+template <Interpolation kInterpolation>
+void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
+  const MixKernels& kernels = KernelsOf(ActiveMixPath(), kInterpolation);
   const int32_t voiceCount = 2 * s.channelCount;
+  // 5 ms for the tracker's own songs, 17 frames up and 46 down for others.
+  const int32_t fiveMs = static_cast<int32_t>(s.frameRate / 200);
+  const int32_t rampUp = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 17 : 0;
+  const int32_t rampDown = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 46 : 0;
   for (int32_t i = 0; i < voiceCount; ++i)
     if (s.voices[i].sample)
-      MixVoice(kernels, s.voices[i], mix, frames, s.rules.fineVolume, s.rules.quickRamps);
+      MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fineVolume, rampUp,
+                               rampDown);
+}
+
+}  // namespace
+
+void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
+  switch (s.interpolation) {
+    case Interpolation::kNearest:
+      MixVoices<Interpolation::kNearest>(s, mix, frames);
+      break;
+    case Interpolation::kCubic:
+      MixVoices<Interpolation::kCubic>(s, mix, frames);
+      break;
+    default:
+      MixVoices<Interpolation::kLinear>(s, mix, frames);
+  }
 }
 
 void ConvertBlock(const int32_t* mix, int16_t* out) {

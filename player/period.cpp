@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Note periods and playback steps. The two frequency tables are the only
 // floating-point computations of the player; both are evaluated in extended
 // precision with their constants rounded to single precision first, so the
@@ -61,7 +64,7 @@ int32_t NotePeriod(bool linear, int32_t n, int32_t finetune) {
   return static_cast<int32_t>(result);
 }
 
-uint64_t PeriodToStep(bool linear, int32_t period, int32_t periodOffset) {
+uint64_t PeriodToStep(bool linear, int32_t period, int32_t periodOffset, uint32_t frameRate) {
   uint32_t f;
   if (Add32(period, periodOffset) <= 0) {
     f = 40;
@@ -70,9 +73,14 @@ uint64_t PeriodToStep(bool linear, int32_t period, int32_t periodOffset) {
   } else {
     f = CachedLinearFrequency(Add32(Sub32(4608, period), periodOffset));
   }
-  const uint64_t whole = f / 48000u;
-  const uint64_t fraction = (static_cast<uint64_t>(f % 48000u) << 32) / 48000u;
+  const uint64_t whole = f / frameRate;
+  const uint64_t fraction = (static_cast<uint64_t>(f % frameRate) << 32) / frameRate;
   return (whole << 32) | fraction;
+}
+
+uint32_t TickFrames(uint32_t frameRate, uint32_t bpm) {
+  // At 48000 this is 120000 / bpm, as it always was.
+  return static_cast<uint32_t>(uint64_t{frameRate} * 5 / (2ull * (bpm == 0 ? 1 : bpm)));
 }
 
 }  // namespace vz::player

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "player/player.h"
 
 #include <array>
@@ -102,7 +105,8 @@ void EndOfSongOnThread(const std::shared_ptr<Session>& s) {
   ClearPositions();
 }
 
-void PlayerThread(std::shared_ptr<Session> s) {
+// The thread holds its own reference to the session for as long as it runs.
+void PlayerThread(std::shared_ptr<Session> s) {  // NOLINT(performance-unnecessary-value-param)
   platform::RaiseCurrentThreadPriority();
   bool running = true;
   while (running) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The song clock and the walk over the channels: a row's cells on its first
 // tick, the continuous effects on every later tick (effects.cpp), each channel
 // ending its tick by handing its state to its voice.
@@ -42,8 +45,10 @@ void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* in
   StepEnvelopes(c, inst);
   if (!c.keyOff) return;
   if (!(inst && (inst->volume.type & kEnvelopeOn))) {
-    if (s.rules.trackerKeyOff) return;
-    c.volumeEnvelope.output = 0;
+    if (!s.rules.trackerKeyOff)
+      c.volumeEnvelope.output = 0;
+    else if (!c.fadesWithoutEnvelope)
+      return;
   }
   FadeoutStep(c, inst);
   c.flags |= kFlagVolume;
@@ -77,7 +82,7 @@ void TakeSampleLevels(ChannelRow& r) {
   ChannelState& c = r.c;
   SetVolume(c, r.sample->volume);
   c.flags |= kFlagVolume;
-  if (r.s.rules.instrumentKeepsPanningWhenSaved && !HasNote(r.cell)) return;
+  if (r.s.rules.instrumentKeepsPanning && !HasNote(r.cell)) return;
   c.panning = r.sample->panning;
   c.flags |= kFlagPanning;
 }
@@ -136,8 +141,7 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   // In a song the tracker saved, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.
-  const bool portaSwitches = s.rules.tonePortaSwitchesSampleWhenSaved && cell.instrument &&
-                             HasNote(cell) &&
+  const bool portaSwitches = s.rules.tonePortaSwitchesSample && cell.instrument && HasNote(cell) &&
                              (IsTonePorta(cell) || (cell.volume >> 4) == xm::kColumnTonePorta);
   const bool columnPortaKeeps = s.rules.columnPortaKeepsInstrument && cell.instrument &&
                                 (cell.volume >> 4) == xm::kColumnTonePorta;
@@ -167,7 +171,7 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   if (cell.instrument && !emptyInstrument) {
     if (!trackerKeyOff)
       TakeInstrument(r);
-    else if (!s.rules.keyOffIgnoresInstrumentWhenSaved)
+    else if (!s.rules.keyOffIgnoresInstrument)
       TakeSampleLevels(r);
   }
   if (keyOff && !trackerKeyOff) ReleaseNote(s, c, inst);

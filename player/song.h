@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The records a loaded song is made of, and the playing state of the
@@ -32,8 +35,10 @@ struct Sample {
   uint8_t panning = 0;
   int8_t relativeNote = 0;
   uint8_t reserved = 0;
-  uint8_t loopType = 0;     // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
-  int16_t* data = nullptr;  // length + 3 values
+  uint8_t loopType = 0;  // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
+  // length + 3 values, and one before the first (0) that the cubic spline
+  // reads at the sample's start.
+  int16_t* data = nullptr;
 };
 
 struct EnvelopePoint {
@@ -138,13 +143,16 @@ struct ChannelState {
   int32_t periodOffset = 0;
   int32_t panning = 0;
   uint8_t keyOff = 0;
+  // Released notes of an instrument without a volume envelope fade out too
+  // (TrackerRules::keyOffFadesWithoutEnvelope, keyOffEffectEarly).
+  uint8_t fadesWithoutEnvelope = 0;
   int32_t basePeriod = 0;
   uint32_t sampleOffsetMemory = 0;
   int32_t portamentoTarget = 0;
   uint8_t patternLoopCounter = 0;
   int32_t patternLoopRow = 0;
   // The row of the loop that last ran its course in this pattern, or -1
-  // (TrackerRules::finishedLoopsStayWhenSaved).
+  // (TrackerRules::finishedLoopsStay).
   int32_t finishedLoopRow = -1;
   uint8_t noteWithRelative = 0;
   uint8_t previousEffect = 0;
@@ -188,11 +196,11 @@ struct Engine::State {
   Arena arena;
   bool loaded = false;
   bool playOnce = false;
-  bool fullEnding = false;  // see PlayOptions
-  TrackerRules rules;       // set by PlayOptions::trackerCompatible
-  // The header names the tracker itself as the program that saved the song
-  // (other trackers write their own names, or pad this one differently).
-  bool savedByTheTracker = false;
+  bool fullEnding = false;     // see PlayOptions
+  TrackerRules rules;          // by PlayOptions::trackerCompatible and the song's maker
+  SongMaker maker;             // who saved the song, as the reference decides it
+  uint32_t frameRate = 48000;  // see PlayOptions
+  Interpolation interpolation = Interpolation::kLinear;
   bool ended = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.
@@ -230,7 +238,7 @@ struct Engine::State {
   // The row the next pattern starts at when this one ends by itself
   // (TrackerRules::loopRowCarried).
   int32_t nextPatternRow = 0;
-  // This row's pattern loop jumped back (TrackerRules::loopBeforeBreakWhenSaved).
+  // This row's pattern loop jumped back (TrackerRules::loopBeforeBreak).
   bool loopJumped = false;
   // The passes pattern loops have started since the song last went back to
   // an earlier order (TrackerRules::repeatedLoopMovesOn), hashed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Where a song played once through ends in trackers and the reference players:
 // after its last row has been heard in full, or where it would jump back to a row
 // it has already played (a song that loops by B or D ends there instead of

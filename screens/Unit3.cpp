@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The Donate screen (Form3, TForm3).
 #include "screens/Unit3.h"
 

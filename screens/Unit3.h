@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The Donate screen: a star field behind donation links and five currencies whose QR
 // codes copy their addresses to the clipboard, with the Donate song looping.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The tutorials screen (Form4, TForm4).
 #include "screens/Unit4.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The tutorials screen: four rows that open videos, the row under the pointer in red.
 #pragma once
 

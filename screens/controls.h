@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Small building blocks shared by the Donate and tutorials windows: labels and pictures
 // placed in design units, the window font, and clickable controls.
 #pragma once

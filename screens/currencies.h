@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The five currencies of the Donate screen: what choosing one shows and what copying
 // its address puts on the clipboard.
 #pragma once

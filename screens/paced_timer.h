@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // A timer that ticks at a steady rate given in microseconds, such as the 64 ticks a second
 // of a classic desktop timer asked for "as fast as you can". It keeps to its schedule
 // on average (15 and 16 ms intervals for 15.625 ms) and never bunches up ticks it missed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The Donate screen's star field: 200 stars flying out of the centre of a panel. Plain
 // integer arithmetic with no drawing of its own, so the screen paints what it holds and a
 // test can follow every star.

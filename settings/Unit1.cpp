@@ -1,10 +1,17 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings window (Form1, TForm1), the application's main window: its frame, tabs, "Save"
 // strip and notices, and the start-up dispatch of FormShow.
 #include "settings/Unit1.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QShortcut>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "platform/accessibility.h"
@@ -50,7 +57,54 @@ QLabel* MakeNotice(QWidget* parent, const char* name, const char* text, const QC
   return label;
 }
 
+// A label whose links are its Tab stops. QLabel alone first takes the focus with no link
+// chosen, a stop nobody can see, and only the next Tab reaches the link.
+class LinkLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLabel::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+      focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+  }
+};
+
+// Calls `changed` whenever a watched widget receives one of `types`, whoever causes it.
+class EventWatcher : public QObject {
+ public:
+  EventWatcher(QObject* parent, std::vector<QEvent::Type> types, std::function<void()> changed)
+      : QObject(parent), types_(std::move(types)), changed_(std::move(changed)) {}
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (std::find(types_.begin(), types_.end(), event->type()) != types_.end()) changed_();
+    return false;
+  }
+
+ private:
+  std::vector<QEvent::Type> types_;
+  std::function<void()> changed_;
+};
+
+bool IsCurrentFolderFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path here =
+      std::filesystem::weakly_canonical(vz::settings::kSettingsFileName, error);
+  return !error && std::filesystem::weakly_canonical(path, error) == here && !error;
+}
+
 }  // namespace
+
+// The watchers call the window back on its notices' and palette's events, which Qt still
+// sends while it takes the window's children down, after this class's part has gone.
+TForm1::~TForm1() {
+  // EventWatcher has no meta-object of its own, so findChildren cannot tell it apart.
+  const QObjectList watched = children();
+  for (QObject* child : watched)
+    if (auto* watcher = dynamic_cast<EventWatcher*>(child)) delete watcher;
+}
 
 TForm1::TForm1(std::vector<std::string> arguments)
     : Form("Vizmora 3.26+ Start Settings", 876, 747, Frame::kToolWindow),
@@ -100,7 +154,7 @@ TForm1::TForm1(std::vector<std::string> arguments)
     Layout().Place(notice, 10 + 113 + 20, 747 - 10 - 41, 876 - 160, 41,
                    QSize(876 - 10 - (10 + 113 + 20), 41));
   }
-  LabelLookedIn = new QLabel(this);
+  LabelLookedIn = new LinkLabel(this);
   LabelLookedIn->setObjectName("LabelLookedIn");
   LabelLookedIn->setTextFormat(Qt::RichText);
   LabelLookedIn->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
@@ -108,7 +162,24 @@ TForm1::TForm1(std::vector<std::string> arguments)
   Layout().Place(LabelLookedIn, 10 + 113 + 20, 747 - 10 - 41 + 16, 876 - 160, 25,
                  QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   LabelLookedIn->setVisible(false);
+  // The link's colour is written into the text, which a new palette (the desktop's theme
+  // changing) therefore makes anew.
+  auto* theme =
+      new EventWatcher(this, {QEvent::PaletteChange, QEvent::ApplicationPaletteChange}, [this] {
+        if (!LabelLookedIn->isHidden()) ShowLookedIn();
+      });
+  LabelLookedIn->installEventFilter(theme);
   QObject::connect(LabelLookedIn, &QLabel::linkActivated, this, [this] { ChooseSettingsFile(); });
+  LabelEditing = new QLabel(this);
+  LabelEditing->setObjectName("LabelEditing");
+  LabelEditing->setTextFormat(Qt::PlainText);
+  Layout().Place(LabelEditing, 10 + 113 + 20, 747 - 10 - 41, 876 - 160, 41,
+                 QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
+  LabelEditing->setVisible(false);
+  auto* notices =
+      new EventWatcher(this, {QEvent::Show, QEvent::Hide}, [this] { ShowEditedFile(); });
+  for (QLabel* notice : {LabelNotFound, LabelSaved, LabelNotRead})
+    notice->installEventFilter(notices);
   OpenDialogSettings.title = "Choose the visualizer's settings.ini";
   OpenDialogSettings.filter = "settings.ini|settings.ini;";
   // Two lines: it also takes the gap above the strip.
@@ -148,9 +219,31 @@ void TForm1::FormShow() {
     }
     return;
   }
-  if (!vz::platform::FileExists(SettingsPath)) ShowSettingsNotFound();
+  if (vz::platform::NothingAt(SettingsPath)) ShowSettingsNotFound();
   ShowInFront();
   LoadSettings();
+  ShowEditedFile();
+}
+
+void TForm1::ShowEditedFile() {
+  // The watcher calls in while the window is still being made.
+  if (LabelEditing == nullptr) return;
+  const bool notice =
+      !LabelNotFound->isHidden() || !LabelSaved->isHidden() || !LabelNotRead->isHidden();
+  if (notice || !vz::platform::FileExists(SettingsPath) || IsCurrentFolderFile(SettingsPath)) {
+    LabelEditing->setVisible(false);
+    return;
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(SettingsPath, error);
+  const QString path = QString::fromStdString(error ? SettingsPath : absolute.string());
+  const QFontMetrics metrics(LabelEditing->font());
+  const QString prefix = QStringLiteral("Editing ");
+  LabelEditing->setText(
+      prefix + metrics.elidedText(path, Qt::ElideMiddle,
+                                  LabelEditing->width() - metrics.horizontalAdvance(prefix) - 8));
+  LabelEditing->setToolTip(path);
+  LabelEditing->setVisible(true);
 }
 
 void TForm1::ShowSettingsNotFound() {
@@ -160,17 +253,22 @@ void TForm1::ShowSettingsNotFound() {
   Layout().Place(LabelNotFound, 10 + 113 + 20, 747 - 10 - 41 - 8, 876 - 160, 24,
                  QSize(876 - 10 - (10 + 113 + 20), 24));
   ApplyLayout();
+  ShowLookedIn();
+  LabelNotFound->setVisible(true);
+  LabelLookedIn->setVisible(true);
+  Button1->setEnabled(false);
+}
+
+void TForm1::ShowLookedIn() {
   const QString folder = QString::fromStdString(vz::settings::FolderOf(SettingsPath));
   const QString link = QStringLiteral("Choose the visualizer's settings.ini…");
   const QFontMetrics metrics(LabelLookedIn->font());
   const int room = LabelLookedIn->width() - metrics.horizontalAdvance("Looked in . " + link) - 8;
-  LabelLookedIn->setText("Looked in " +
-                         metrics.elidedText(folder, Qt::ElideMiddle, room).toHtmlEscaped() +
-                         ". <a href=\"choose\">" + link + "</a>");
+  LabelLookedIn->setText(
+      "Looked in " + metrics.elidedText(folder, Qt::ElideMiddle, room).toHtmlEscaped() +
+      ". <a href=\"choose\" style=\"color:" +
+      vz::platform::ReadableLinkColor(LabelLookedIn).name() + "\">" + link + "</a>");
   LabelLookedIn->setToolTip(folder);
-  LabelNotFound->setVisible(true);
-  LabelLookedIn->setVisible(true);
-  Button1->setEnabled(false);
 }
 
 void TForm1::ChooseSettingsFile() {
@@ -188,6 +286,7 @@ void TForm1::ChooseSettingsFile() {
   LabelNotRead->setVisible(false);
   Button1->setEnabled(true);
   LoadSettings();
+  ShowEditedFile();
 }
 
 bool TForm1::FormCloseQuery() {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings window, the application's main window.
 #pragma once
 
@@ -25,6 +28,7 @@ class TForm1 : public vz::platform::Form {
  public:
   // `arguments` are the command-line arguments after the program name.
   explicit TForm1(std::vector<std::string> arguments);
+  ~TForm1() override;
 
   // Runs once, when the window is created: empties the help labels, fills the adapter list
   // and gives every option its designed state.
@@ -42,6 +46,10 @@ class TForm1 : public vz::platform::Form {
   void ShowSettingsNotFound();
   // Lets the user choose the visualizer's settings.ini, loads it and remembers it.
   void ChooseSettingsFile();
+  // Shows or hides LabelEditing for the file edited now.
+  void ShowEditedFile();
+  // LabelLookedIn's text: the folder looked in, and the choice in the theme's link colour.
+  void ShowLookedIn();
 
   // The settings file the window edits: settings.ini in the current folder, the file named
   // with --settings, or the one chosen before (settings/settings_location.h).
@@ -79,6 +87,9 @@ class TForm1 : public vz::platform::Form {
   QLabel* LabelNotRead;
   // Under LabelNotFound: the folder looked in and a link to choose the file.
   QLabel* LabelLookedIn;
+  // In the notices' place while none shows: the file edited, when it is not settings.ini in
+  // the current folder (chosen before, or named with --settings).
+  QLabel* LabelEditing = nullptr;
   QLabel* LabelSaved;
 
   // " Common Settings "

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What the window and settings.ini held, option by option, when they last agreed: at the
 // load, then after each save. A save compares both sides with it to tell the user's changes
 // from those that others (the visualizer, an editor) made to the file meanwhile.

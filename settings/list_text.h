@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // How the settings window's fields and drop-down lists take a text, and how a field is
 // marked as rejected. Loading, saving and the reactions all go through here.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Fills the controls from settings.ini in the order of the table of options. Setting a
 // control runs its change reaction, which the start preset and the ESC lock rely on.
 #include "platform/busy_cursor.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Saving into a settings.ini that others write too. The visualizer, or the user in an
 // editor, may change the file while the window is open. A save then writes what the user
 // changed in the window and keeps what the others changed in the file; where both changed

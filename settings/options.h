@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The options of the settings window as one table: the place to look when adding or
 // changing an option. A row ties a key of settings.ini to its control; its kind is the rule
 // in both directions, its default is what a missing key reads as and what the control shows

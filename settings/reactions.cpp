@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The controls that react at once when they change, by the user or by the program (the
 // loading of the settings relies on the latter), and the two "Select" buttons.
 #include "settings/Unit1.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // "Save": writes the controls into settings.ini in the order of the table of options,
 // checking paths and numbers on the way, and keeps what others changed in the file since
 // it was loaded (merge.h). The changes reach the disk together when the save

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The screens the panel opens instead of the settings window, one row each: the
 // dispatch, the settings window's FormShow, the usage line and --help all read this
 // table, so a new screen is one row here.

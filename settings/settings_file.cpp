@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "settings/settings_file.h"
 
 #include <cerrno>
@@ -11,11 +14,10 @@ namespace vz::settings {
 using platform::FileError;
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
-  if (!platform::FileExists(path_)) return;
+  if (platform::NothingAt(path_)) return;
   exists_ = true;
-  std::string bytes = platform::ReadWholeFile(path_);
-  if (bytes.size() > platform::IniDocument::kMaxSize)
-    throw FileError("Cannot read file \"" + path_ + "\": " + std::strerror(EFBIG));
+  std::string bytes = platform::ReadSettledFile(path_, platform::IniDocument::kMaxSize);
+  version_ = platform::FileVersion::Of(bytes);
   doc_ = platform::IniDocument::ParseOwned(std::move(bytes));
 }
 
@@ -65,11 +67,13 @@ void SettingsFile::WriteText(const std::string& section, const std::string& key,
     throw FileError("Cannot write \"" + key + "\" to \"" + path_ +
                     "\": the value holds a line break");
   if (Kept(section, key)) return;
+  Touch(section, key);
   changed_ |= doc_.Set(section, key, value);
 }
 
 void SettingsFile::RemoveKey(const std::string& section, const std::string& key) {
   if (Kept(section, key)) return;
+  Touch(section, key);
   changed_ |= doc_.Remove(section, key);
 }
 
@@ -94,11 +98,39 @@ bool SettingsFile::Kept(const std::string& section, const std::string& key) cons
   return !kept_.empty() && kept_.count(LowerCase(section, key)) != 0;
 }
 
+void SettingsFile::Touch(const std::string& section, const std::string& key) {
+  if (touched_names_.insert(LowerCase(section, key)).second)
+    touched_.push_back({section, key, doc_.Value(section, key)});
+}
+
+// Only what this object changed goes over the other program's content; a key it wrote
+// with the value it read stays as the other program left it.
+void SettingsFile::Remerge(const std::optional<std::string>& found) {
+  // A file removed meanwhile gets all of this object's content, as a save to a missing
+  // file writes it.
+  if (!found) return;
+  if (found->size() > platform::IniDocument::kMaxSize)
+    throw FileError("Cannot read file \"" + path_ + "\": " + std::strerror(EFBIG));
+  platform::IniDocument merged = platform::IniDocument::Parse(*found);
+  for (const Touched& touched : touched_) {
+    const std::optional<std::string> mine = doc_.Value(touched.section, touched.key);
+    if (mine == touched.read) continue;
+    if (mine) {
+      merged.Set(touched.section, touched.key, *mine);
+    } else {
+      merged.Remove(touched.section, touched.key);
+    }
+  }
+  doc_ = std::move(merged);
+}
+
 void SettingsFile::Commit() {
   if (!changed_) return;
-  platform::WriteFileAtomically(path_,
-                                [this](const platform::ByteSink& sink) { doc_.Serialize(sink); });
+  version_ = platform::ReplaceFileMerging(
+      path_, version_, [this](const platform::ByteSink& sink) { doc_.Serialize(sink); },
+      [this](const std::optional<std::string>& found) { Remerge(found); });
   changed_ = false;
+  exists_ = true;
 }
 
 }  // namespace vz::settings

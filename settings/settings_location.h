@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Where the settings window finds the visualizer's settings.ini. The visualizer starts the
 // panel in its own folder, where settings.ini lies; the desktop's menu starts it in the
 // home folder. So the file can also be named on the command line, and a file the user

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The controls of the four option tabs and of the "Help" tab: names, captions, items and
 // places. The options' designed states are the defaults of the table of options; what the
 // hover texts and the troubleshooting links do is the help's (help/). Places are design

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The options whose rule is more than one key to one control: the code beside the table
 // of options.cpp, in the order of that table.
 #include "platform/file_system.h"

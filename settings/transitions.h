@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The transition effects of the section "transitions": one key per effect, in the order
 // in which they are read and written. Each key is also the caption of its check box.
 #pragma once

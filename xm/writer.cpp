@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "xm/writer.h"
 
 #include <algorithm>
@@ -19,8 +22,8 @@ class Bytes {
     U16(v & 0xFFFF);
     U16(v >> 16);
   }
-  void Text(const std::string& s, size_t width) {
-    for (size_t i = 0; i < width; ++i) U8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+  void Text(const std::string& s, size_t width, char pad = 0) {
+    for (size_t i = 0; i < width; ++i) U8(static_cast<uint8_t>(i < s.size() ? s[i] : pad));
   }
   void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
   void Append(const std::vector<uint8_t>& b) { out_.insert(out_.end(), b.begin(), b.end()); }
@@ -156,11 +159,16 @@ Instrument& Song::AddInstrument(const std::string& instrumentName) {
 
 namespace {
 
+char TextPad(const Song& song) {
+  return song.savedAs == SavedAs::kFastTracker2 ? ' ' : 0;
+}
+
 void WriteSongHeader(Bytes& b, const Song& song) {
   b.Text("Extended Module: ", 17);
-  b.Text(song.name, 20);
+  b.Text(song.name, 20, TextPad(song));
   b.U8(0x1A);
-  b.Text(song.tracker, 20);
+  b.Text(song.savedAs == SavedAs::kAsGiven ? song.tracker : "FastTracker v2.00", 20,
+         song.savedAs == SavedAs::kAsGiven ? 0 : ' ');
   b.U16(song.version);
   const uint32_t headerSize = song.headerSizeField.value_or(276);
   b.U32(headerSize);
@@ -199,17 +207,25 @@ void WritePatterns(Bytes& b, const Song& song) {
 
 // The instrument's header and sample headers; returns the sample data, which
 // follow at once in the current layout and after the patterns in the older ones.
-std::vector<uint8_t> WriteInstrumentHeaders(Bytes& b, const Instrument& ins) {
+std::vector<uint8_t> WriteInstrumentHeaders(Bytes& b, const Instrument& ins, const Song& song) {
   const bool hasSamples = !ins.samples.empty() || (ins.sampleCountField && *ins.sampleCountField);
-  const uint32_t size = ins.headerSizeField.value_or(hasSamples ? 263 : 29);
+  const uint32_t emptySize = song.savedAs == SavedAs::kFastTracker2 ? 33
+                             : song.savedAs == SavedAs::kModPlug    ? 263
+                                                                    : 29;
+  const uint32_t size = ins.headerSizeField.value_or(hasSamples ? 263 : emptySize);
   const size_t start = b.size();
   b.U32(size);
-  b.Text(ins.name, 22);
+  b.Text(ins.name, 22, TextPad(song));
   b.U8(0);
   b.U16(ins.sampleCountField.value_or(static_cast<uint16_t>(ins.samples.size())));
   if (!hasSamples) {
     // The loader reads the sample header size field even when there are no
-    // samples and then seeks back, so nothing more is written.
+    // samples and then seeks back, so nothing more is needed; the trackers
+    // fill the header to its size, the tracker itself with that field.
+    if (song.savedAs != SavedAs::kAsGiven) {
+      b.U32(song.savedAs == SavedAs::kFastTracker2 ? 40 : 0);
+      if (size > 33) b.Zeros(size - 33);
+    }
     return {};
   }
   b.U32(ins.sampleHeaderSizeField.value_or(40));
@@ -248,7 +264,7 @@ std::vector<uint8_t> WriteInstrumentHeaders(Bytes& b, const Instrument& ins) {
     b.U8(s.panning);
     b.U8(static_cast<uint8_t>(s.relativeNote));
     b.U8(s.reserved);
-    b.Text(s.name, 22);
+    b.Text(s.name, 22, TextPad(song));
     data.insert(data.end(), encoded.begin(), encoded.end());
   }
   return data;
@@ -262,14 +278,19 @@ std::vector<uint8_t> WriteXm(const Song& song) {
   if (song.version < xm::kLayout104) {
     std::vector<uint8_t> data;
     for (const Instrument& ins : song.instruments) {
-      const std::vector<uint8_t> own = WriteInstrumentHeaders(b, ins);
+      const std::vector<uint8_t> own = WriteInstrumentHeaders(b, ins, song);
       data.insert(data.end(), own.begin(), own.end());
     }
     WritePatterns(b, song);
     b.Append(data);
   } else {
     WritePatterns(b, song);
-    for (const Instrument& ins : song.instruments) b.Append(WriteInstrumentHeaders(b, ins));
+    for (const Instrument& ins : song.instruments) b.Append(WriteInstrumentHeaders(b, ins, song));
+  }
+  if (song.savedAs == SavedAs::kModPlug && !song.message.empty()) {
+    b.Text("text", 4);
+    b.U32(static_cast<uint32_t>(song.message.size()));
+    b.Text(song.message, song.message.size());
   }
   return b.Take();
 }

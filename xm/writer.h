@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Builds Extended Module (XM) files in memory from a plain description.
@@ -115,13 +118,28 @@ struct Instrument {
   uint8_t vibratoDepth = 0;
   uint8_t vibratoRate = 0;
   uint16_t fadeout = 0;
-  std::optional<uint32_t> headerSizeField;        // default: 263 with samples, 29 without
+  // Default: 263 with samples; without, as the song's SavedAs says.
+  std::optional<uint32_t> headerSizeField;
   std::optional<uint32_t> sampleHeaderSizeField;  // default 40
   std::optional<uint16_t> sampleCountField;       // stored instead of samples.size()
 };
 
+// How the parts no player needs are written, as each program writes them; the
+// reference player tells the programs apart by them and plays their songs by
+// different rules. kAsGiven pads texts with NULs, writes 29-byte headers for
+// instruments without samples, and the fields as given (the panel's songs).
+// kFastTracker2 writes as the tracker itself: texts padded with spaces and
+// 33-byte headers for instruments without samples. kModPlug writes as ModPlug
+// Tracker 1.x did: texts padded with NULs, 263-byte headers for instruments
+// without samples (their sample header size 0), and the song's message in a "text" chunk after the
+// instruments. Both of these write the tracker's name, whatever `tracker`
+// says.
+enum class SavedAs : uint8_t { kAsGiven, kFastTracker2, kModPlug };
+
 struct Song {
   std::string name = "untitled";
+  SavedAs savedAs = SavedAs::kAsGiven;
+  std::string message;                // written by kModPlug only
   uint16_t version = xm::kLayout104;  // the header's version field; picks the layout
   std::string tracker = "vz xm writer";
   int channels = 4;

@@ -2,6 +2,9 @@
 # "/a": the About screen animates (a frame that is not black and changes within a
 # second), its song plays (the audio written by SDL's disk driver is not silent), and
 # closing the window ends the program with status 0.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

@@ -3,6 +3,9 @@
 # no display at all the panel names the problem in one line and ends with status 1; an
 # argument it does not know ends it with the usage line and status 2, with or without a
 # display; Qt's own options are accepted as by any Qt program.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

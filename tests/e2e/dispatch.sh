@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Each argument opens its window with its title; closing it ends the program with status 0.
 # Unknown arguments end at once with status 2 and show nothing.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

@@ -3,6 +3,9 @@
 # and then its QR code puts the 95-character address on the clipboard, closing ends with 0,
 # and the address can still be pasted after the program has ended (no clipboard manager
 # runs here) until another program takes the clipboard.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir
@@ -19,7 +22,8 @@ dp() { echo $(($1 * 2 / 3)); }
 # Panel1 lies 4 units inside the window.
 click_at() { xdotool mousemove --window "$id" "$(dp $((4 + $1)))" "$(dp $((4 + $2)))" click 1; }
 
-SDL_AUDIODRIVER=dummy "$PANEL" /d &
+# A descriptor the panel has from its caller (a lock here) is no business of the keeper.
+SDL_AUDIODRIVER=dummy "$PANEL" /d 9>>"$work/held.lock" &
 pid=$!
 id=$(wait_window "Donate :)") || fail "no Donate window"
 sleep 1
@@ -59,6 +63,9 @@ copied=$(xclip -o -selection clipboard)
 [ "$copied" = "$monero" ] || fail "after the end the clipboard holds \"$copied\""
 echo "ok: the address can be pasted after the program has ended"
 keeper >/dev/null || fail "no process keeps the clipboard"
+held=$(for k in $(keeper); do ls -l "/proc/$k/fd"; done | grep -c 'held\.lock')
+[ "$held" = 0 ] || fail "the clipboard keeper holds the panel's caller's lock file"
+echo "ok: the keeper holds none of the panel's inherited files"
 echo "after" | xclip -selection clipboard -loops 1 &
 for _ in $(seq 20); do keeper >/dev/null || break; sleep 0.1; done
 ! keeper >/dev/null || fail "the clipboard keeper still runs after another program took over"

@@ -2,6 +2,9 @@
 # The settings window's help: resting on an option shows its text in blue below, moving
 # away clears it; on the "Help" tab, item 1 deletes settings.ini and says so in a message
 # box, and the panel keeps running until it is closed.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

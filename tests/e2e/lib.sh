@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
+
 # Shared helpers of the end-to-end scripts. Expects VZ_BIN_DIR (the build folder) and a
 # running X display.
 PANEL="$VZ_BIN_DIR/app/vizmora-panel"

@@ -3,6 +3,9 @@
 # complains about on standard error): the song runs on a silent clock, so the show leaves
 # its first scene (red lines) for the second (blue lines) on time; the panel says in one
 # line that the sound is off and why, and nothing of the sound library's own is printed.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

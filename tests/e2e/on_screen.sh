@@ -2,6 +2,9 @@
 # At QT_SCALE_FACTOR=2 on the 1600 x 1200 screen every window lies wholly on the screen
 # (the settings window, designed at 423, 300, no longer fits there and is moved), and
 # Escape closes the About, Donate and tutorials windows as their close button does.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 """Reads the running panel over AT-SPI as a screen reader does, and checks what it hears.
 
 read_tree.py settings|not-found|donate LINK|tutorials LINK

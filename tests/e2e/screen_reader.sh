@@ -4,6 +4,9 @@
 # and QR codes and the tutorial rows are links or buttons whose Press action does what a
 # click does; "Saved!", "not found" and "...was copied" are announced; the windows are
 # windows. The panel runs on a session bus of its own with its accessibility always on.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 if [ -z "${VZ_OWN_BUS:-}" ]; then
   exec env VZ_OWN_BUS=1 dbus-run-session -- bash "$0" "$@"

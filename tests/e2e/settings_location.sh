@@ -2,6 +2,9 @@
 # Started from the desktop's menu (in the home folder): --settings FILE edits that file, a
 # settings.ini chosen before is found through the panel's configuration (XDG rules), and a
 # settings.ini in the current folder still comes first.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

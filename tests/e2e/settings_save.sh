@@ -2,6 +2,9 @@
 # The real program loads a settings.ini full of keys, sections and comments it does not
 # know; pressing "Save" writes the panel's keys and leaves everything else in place, with one
 # replacement of the file (one fsync, one rename) for the whole save.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir
@@ -67,11 +70,19 @@ printf '%s\r\n' \
   'vertical=0' 'horizontal=0' 'linesvertical=0' 'lineshorizontal=0' 'cross=0' 'cross2=0' \
   > expected.ini
 
-# Temporaries of saves: one that a killed save left, one that a save elsewhere is writing
-# (it holds the lock on it).
-printf 'half a save' > .settings-Stale1
-printf 'being written' > .settings-Busy01
-exec 9<.settings-Busy01
+# Temporaries of saves: one that a killed save left (its name holds its content's hash),
+# one that a save elsewhere is writing (it holds the lock on it), and the user's own backup
+# under a name like a temporary's.
+fnv() { python3 -c 'import sys
+h = 14695981039346656037
+for b in sys.stdin.buffer.read(): h = ((h ^ b) * 1099511628211) % 2**64
+print("%016x" % h)'; }
+stale=".vizmora-new-$(printf 'a save' | fnv)-0000000000000000.4242"
+busy=".vizmora-new-$(printf 'being written' | fnv)-0000000000000000.4243"
+printf 'a save' > "$stale"
+printf 'being written' > "$busy"
+printf 'the user kept this' > .settings-backup
+exec 9<"$busy"
 flock 9
 
 strace -f -o trace.log -e trace=rename,renameat,renameat2,fsync,execve "$PANEL" 9<&- &
@@ -79,10 +90,11 @@ pid=$!
 id=$(wait_window "Vizmora 3.26+ Start Settings") || fail "the settings window did not appear"
 sleep 0.5
 cmp -s settings.ini expected.ini && fail "the file changed before Save was pressed"
-[ -e .settings-Stale1 ] && fail "the start left a stale temporary file behind"
-[ -e .settings-Busy01 ] || fail "the start removed a temporary file still being written"
+[ -e "$stale" ] && fail "the start left a stale temporary file behind"
+[ -e "$busy" ] || fail "the start removed a temporary file still being written"
+[ -e .settings-backup ] || fail "the start removed the user's .settings-backup"
 exec 9<&-
-rm .settings-Busy01
+rm "$busy"
 echo "ok: the start removed the stale temporary file only"
 
 # "Save" sits at the bottom left: 10 design units in from the left and bottom edges,
@@ -114,5 +126,5 @@ echo "ok: the panel started no other program (no session bus)"
 "$WM_CLOSE" "$id"
 wait_exit $pid; pid=
 [ "$EXIT_STATUS" = "0" ] || fail "closing the window ended with status $EXIT_STATUS"
-ls -A | grep -q '^\.settings-' && fail "a temporary file was left behind"
+ls -A | grep -q '^\.vizmora-' && fail "a temporary file was left behind"
 echo "ok: closed, nothing left behind"

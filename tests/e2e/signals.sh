@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # SIGTERM, SIGINT (Ctrl-C) and SIGHUP end "/a" and "/d" while their songs play, within a
 # second, with status 128 + the signal; the settings window ends on them too.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

@@ -3,6 +3,9 @@
 # standard output and standard error each must give, then the checks on what xmrender
 # writes (never the song itself, nothing partial, exact lengths) and the song's ending
 # against the reference player.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir
@@ -14,6 +17,7 @@ version=$(sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$VZ_SOURCE_DIR
 export SDL_AUDIODRIVER=dummy
 
 cp "$SONGS/about.xm" song.xm
+cp "$SONGS/donate.xm" donate.xm
 mkdir folder
 printf 'just some text\n' >text.txt
 # with_bytes OUT OFFSET BYTE...: a copy of song.xm with bytes changed at OFFSET.
@@ -40,8 +44,15 @@ cases=(
   "2|-|option --seconds needs a value|xmrender song.xm out.wav --seconds"
   "2|-|--seconds needs a number|xmplay --seconds=-1 song.xm"
   "2|-|--loop and --repeat cannot be used together|xmrender --loop --repeat 1 song.xm out.wav"
+  "2|-|--interpolation needs nearest, linear or cubic, not 'sinc'|xmrender --interpolation sinc song.xm out.wav"
+  "2|-|option --interpolation needs a value|xmplay song.xm --interpolation"
+  "0|-|-|xmplay -q -s 0.3 --interpolation cubic song.xm"
   "2|-|needs IN.xm OUT.wav|xmrender song.xm"
-  "2|-|unexpected argument 'two.xm'|xmplay song.xm two.xm"
+  "2|-|unexpected argument 'two.wav'|xmrender song.xm one.wav two.wav"
+  "2|-|^xmplay: option --quiet takes no value, not '1'\$|xmplay --quiet=1 song.xm"
+  "2|-|^xmrender: option -v takes no value, not '50'\$|xmrender -v50 song.xm out.wav"
+  "2|-|^xmplay: option --s is ambiguous: --seconds, --strict\$|xmplay --s=1 song.xm"
+  "2|-|--quiet and --verbose cannot be used together|xmplay -q -v song.xm"
   "1|-|^xmrender: cannot read missing.xm: No such file or directory\$|xmrender missing.xm out.wav"
   "1|-|^xmplay: folder is a folder, not an XM file\$|xmplay folder"
   "1|-|^xmrender: text.txt is not an XM file|xmrender text.txt out.wav"
@@ -60,10 +71,23 @@ cases=(
   "1|-|^xmrender: song.xm is the song being read|xmrender song.xm song.xm"
   "0|^format: XM 1\.04\$|-|xmrender --info song.xm"
   "0|^duration: 3:27\$|-|xmplay --info song.xm"
+  "1|^file: donate\.xm\$|^xmplay: cannot read missing\.xm: No such file or directory\$|xmplay --info song.xm missing.xm donate.xm"
+  "0|-|^plays: once through, 0\.100 s \(--seconds\)\$|xmrender -v -s 0.1 song.xm out.wav"
+  "0|^0:00 / 3:27  00:00  vizmora about|^sound: SDL's dummy driver, 48000 Hz|xmplay --verbose -s 0.3 song.xm"
+  "0|-|-|xmplay -q --volume 50 -s 0.1 song.xm"
   "0|-|^duration: 3:27\$|xmrender -s 0.1 song.xm out.wav"
   "0|-|-|xmrender --quiet song.xm out.wav"
   "0|-|-|xmplay -q -s 0.3 song.xm"
   "0|^0:00 / 3:27  00:00  vizmora about|^title: vizmora about\$|xmplay -s 0.3 song.xm"
+  "2|-|cannot tell the format from the name out.mp3; known are \.wav, \.flac|xmrender song.xm out.mp3"
+  "2|-|cannot tell the format from the name out; known are|xmrender song.xm out"
+  "2|-|FLAC holds 16 or 24 bits, not 32|xmrender --bits 32 song.xm out.flac"
+  "2|-|--bits needs 16, 24 or 32, not '20'|xmrender --bits 20 song.xm out.wav"
+  "2|-|--samplerate needs a rate from 8000 to 192000, not '7999'|xmrender --samplerate 7999 song.xm out.wav"
+  "2|-|--samplerate needs a rate from 8000 to 192000, not '44.1k'|xmrender --samplerate 44.1k song.xm out.wav"
+  "0|^duration: 3:27\$|-|xmrender --info --samplerate 8000 song.xm"
+  "1|^file: song\.xm\$|^xmrender: cannot read missing\.xm: No such file or directory\$|xmrender --info missing.xm song.xm"
+  "1|^file: song\.xm\$|^xmplay: text\.txt is not an XM file|xmplay --info text.txt song.xm"
 )
 # Reading needs a permission that root always has.
 if [ "$(id -u)" != 0 ]; then
@@ -90,6 +114,38 @@ for row in "${cases[@]}"; do
   fi
   echo "ok: $command -> $status"
 done
+
+# Help, version and information that cannot reach standard output are no success.
+for tool in "$RENDER" "$PLAY"; do
+  for args in --help --version "--info song.xm"; do
+    # shellcheck disable=SC2086
+    "$tool" $args >/dev/full 2>err.txt
+    status=$?
+    [ "$status" = 1 ] && grep -q 'cannot write standard output: No space left on device' err.txt ||
+      fail "$(basename "$tool") $args into a full device: status $status, $(cat err.txt)"
+    # shellcheck disable=SC2086
+    "$tool" $args >&- 2>err.txt
+    status=$?
+    [ "$status" = 1 ] && grep -q 'cannot write standard output' err.txt ||
+      fail "$(basename "$tool") $args with standard output closed: status $status, $(cat err.txt)"
+  done
+done
+echo "ok: --help, --version and --info into a full device or a closed output end with status 1"
+
+# --info: one block for each song, blank lines between, the names of instruments and
+# samples; a title in UTF-8 shown as such under a UTF-8 locale, as '?' under C.
+"$RENDER" --info song.xm song.xm >info.txt || fail "--info of two songs failed"
+[ "$(grep -c '^file: song.xm$' info.txt)" = 2 ] && [ "$(grep -c '^$' info.txt)" = 1 ] ||
+  fail "--info of two songs: $(cat info.txt)"
+grep -q '^instrument 1: kick$' info.txt && grep -q '^  sample 1: kick$' info.txt ||
+  fail "--info lacks the instruments' names: $(cat info.txt)"
+cp song.xm utf8.xm
+printf 'Caf\xc3\xa9 \xe2\x99\xaa' | dd of=utf8.xm bs=1 seek=17 conv=notrunc status=none
+if LC_ALL=C.UTF-8 "$PLAY" --info utf8.xm >info.txt; then
+  grep -q "^title: Café ♪bout\$" info.txt || fail "a UTF-8 title under C.UTF-8: $(grep title info.txt)"
+fi
+LC_ALL=C "$PLAY" --info utf8.xm | grep -q '^title: Caf? ?bout$' || fail "a UTF-8 title under C"
+echo "ok: --info answers for every song, with names, in the locale's encoding"
 
 SDL_AUDIODRIVER=no-such-driver "$PLAY" -q song.xm 2>err.txt
 status=$?
@@ -153,6 +209,43 @@ exec 3>&-
 [ "$(cat out.wav)" = keep ] || fail "Ctrl-C during a read changed the existing output"
 echo "ok: Ctrl-C ends a read that waits for more input (130)"
 
+# What the name and the options ask for: the format, the depth and the rate, each
+# holding the same sound as the default render.
+"$RENDER" -q -s 1.5 song.xm plain.wav || fail "the plain render failed"
+sox -D plain.wav plain.raw
+for row in "x16.flac||FLAC|16|48000" "x24.flac|--bits 24|FLAC|24|48000" \
+  "x24.wav|--bits 24|Signed Integer PCM|24|48000" "x32.wav|--bits 32|Floating Point PCM|32|48000"; do
+  IFS='|' read -r name args encoding bits rate <<<"$row"
+  # shellcheck disable=SC2086
+  "$RENDER" -q -s 1.5 $args song.xm "$name" || fail "rendering $name failed"
+  soxi "$name" | grep -q "Sample Encoding: $bits-bit $encoding" && [ "$(soxi -r "$name")" = "$rate" ] &&
+    [ "$(soxi -s "$name")" = 72000 ] || fail "$name: $(soxi "$name")"
+  sox -D "$name" -b 16 -e signed x.raw && cmp -s x.raw plain.raw || fail "$name holds other sound"
+done
+for rate in 8000 44100 96000 192000; do
+  "$RENDER" -q -s 1.5 --samplerate $rate song.xm r.wav && [ "$(soxi -r r.wav)" = $rate ] &&
+    [ "$(soxi -s r.wav)" = $((rate * 3 / 2)) ] || fail "--samplerate $rate: $(soxi r.wav)"
+done
+"$RENDER" -q song.xm whole.wav && frames=$("$RENDER" -q --samplerate 44100 song.xm - | soxi -s -)
+[ "$frames" = $(($(soxi -s whole.wav) * 44100 / 48000)) ] ||
+  fail "the song lasts $frames frames at 44100, $(soxi -s whole.wav) at 48000"
+echo "ok: FLAC, 24-bit and float WAV hold the render's sound; every rate gives the asked length"
+
+# kill -9 in the middle of a render leaves nothing behind, named or hidden.
+"$RENDER" -q --loop -s 3000 song.xm killed.wav &
+render=$!
+# Killed once it writes: its output is open in this folder.
+for _ in $(seq 200); do
+  ls -l "/proc/$render/fd" 2>/dev/null | grep -q " $PWD/" && break
+  sleep 0.01
+done
+kill -KILL "$render"
+wait "$render" 2>/dev/null
+status=$?
+[ "$status" = 137 ] || fail "the render ended before it was killed (status $status)"
+[ ! -e killed.wav ] && [ "$(ls -A | grep -c '^\.')" = 0 ] || fail "kill -9 left: $(ls -A)"
+echo "ok: a render killed with SIGKILL leaves no file"
+
 frames=$("$RENDER" -q --seconds 1.5 song.xm - | soxi -s -)
 [ "$frames" = 72000 ] || fail "--seconds 1.5 to standard output gave $frames frames"
 frames=$("$RENDER" -q --loop --seconds 1.5 - - <song.xm | soxi -s -)
@@ -177,7 +270,7 @@ echo "ok: renders split at different places, into a file or to standard output, 
 
 # However many engines share the render (their ranges fall elsewhere and finish in
 # any order), the sound and the timeline are those of one engine rendering alone.
-for args in "" "-s 150.3" "--loop -s 95"; do
+for args in "" "-s 150.3" "--loop -s 95" "--interpolation cubic -s 150.3"; do
   VZ_RENDER_THREADS=1 "$RENDER" -q $args -t alone.txt song.xm alone.wav ||
     fail "rendering with one engine ($args) failed"
   for threads in 2 3 4; do
@@ -189,6 +282,15 @@ for args in "" "-s 150.3" "--loop -s 95"; do
   done
 done
 echo "ok: 1 to 4 engines give the same sound and timeline, into a file and to standard output"
+
+for kind in linear nearest cubic; do
+  "$RENDER" -q -s 5 --interpolation $kind song.xm $kind.wav || fail "--interpolation $kind failed"
+done
+"$RENDER" -q -s 5 song.xm default.wav || fail "a five-second render failed"
+cmp -s default.wav linear.wav || fail "linear interpolation is not the default"
+! cmp -s linear.wav nearest.wav && ! cmp -s linear.wav cubic.wav && ! cmp -s nearest.wav cubic.wav ||
+  fail "two interpolations gave the same sound"
+echo "ok: linear interpolation is the default, nearest and cubic sound otherwise"
 
 if command -v strace >/dev/null; then
   strace -f -e trace=write -o trace.txt "$RENDER" -q song.xm out.wav
@@ -217,6 +319,34 @@ skip=$(($(first_sound device.raw) - $(first_sound busy.raw)))
 cmp -s -i "$skip:0" -n "$(stat -c %s busy.raw)" device.raw busy.raw ||
   fail "xmplay under load: the device got something else than the render ($(cmp -i "$skip:0" device.raw busy.raw))"
 echo "ok: under load on $(nproc) cores xmplay fed the device without a gap"
+
+# Several songs in turn, one of them missing: each of the others plays for --seconds, in
+# the order given, its sound as rendered; the missing one is named and makes the status 1.
+"$RENDER" -q -s 0.5 song.xm first.wav && "$RENDER" -q -s 0.5 donate.xm second.wav ||
+  fail "rendering the songs of the list failed"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=list.raw "$PLAY" -s 0.5 song.xm missing.xm donate.xm \
+  >out.txt 2>err.txt
+status=$?
+[ "$status" = 1 ] || fail "a list with a missing song ended with status $status: $(cat err.txt)"
+[ "$(grep -c '^xmplay: cannot read missing.xm' err.txt)" = 1 ] ||
+  fail "the missing song was not named once: $(cat err.txt)"
+[ "$(grep -o '^file: .*' err.txt | tr '\n' ' ')" = "file: song.xm file: donate.xm " ] ||
+  fail "the songs were not played in turn: $(cat err.txt)"
+grep -q '^1/3  0:00 / 3:27  00:00  vizmora about' out.txt &&
+  grep -q '^3/3  0:00 / 2:20  00:00  vizmora donate' out.txt ||
+  fail "the status lines lack the songs' numbers: $(cat out.txt)"
+python3 - list.raw first.wav second.wav <<'PY' || fail "the device did not get both renders in turn"
+import sys
+device = open(sys.argv[1], "rb").read()
+at = 0
+for name in sys.argv[2:]:
+    sound = open(name, "rb").read()[44:]
+    found = device.find(sound, at)
+    if found < 0:
+        sys.exit(f"{name} is not in what the device got after byte {at}")
+    at = found + len(sound)
+PY
+echo "ok: a list plays each song for --seconds in turn, the missing one named (status 1)"
 
 # The reference player's length of a song played once (its --render adds 100 ms of
 # silence after the end, so its own reckoning of the duration is the measure).

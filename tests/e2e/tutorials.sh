@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # "/h": the texts of the row under the pointer turn red, the others stay white; closing
 # ends the program with status 0.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh"
 enter_temp_dir

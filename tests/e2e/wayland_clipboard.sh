@@ -4,6 +4,9 @@
 # wl-copy until another program takes the clipboard. The copy is made with the keyboard
 # (a Space on the QR code), which the compositor requires of a program taking the
 # clipboard; the accessibility bus moves the focus there.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 if [ -z "${VZ_OWN_BUS:-}" ]; then
   exec env VZ_OWN_BUS=1 dbus-run-session -- bash "$0" "$@"

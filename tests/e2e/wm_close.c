@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 /* Asks a window to close the way a window manager's close button does: a WM_PROTOCOLS
    client message carrying WM_DELETE_WINDOW. Usage: wm-close WINDOW_ID */
 #include <X11/Xlib.h>

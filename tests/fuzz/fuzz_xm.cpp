@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Loads any input as an XM song from memory, in the panel's mode and in the
 // tracker-compatible mode (with its older layouts and larger instruments), and
 // renders up to three seconds of it, looping, through the same path as the player.

@@ -3,31 +3,63 @@
 # exactly the programs and their desktop files, programs that run from another folder
 # with nothing of the source or build tree, a window that carries the icon and the desktop
 # entry's class, desktop entries and metainfo that validate, manual pages that render
-# without warnings and name every option of --help, a .deb with computed Depends, and a
+# without warnings and name every option of --help, the split of the install between the
+# packages of debian/, a .deb with computed Depends that lintian accepts, and a
 # configuration without the test frameworks.
 # Needs VZ_BIN_DIR, VZ_SOURCE_DIR and an X display (scripts/test runs it under Xvfb).
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 . "$VZ_SOURCE_DIR/tests/e2e/lib.sh"
 enter_temp_dir
 
 version=$(sed -n 's/^project(.* VERSION \([0-9.]*\).*/\1/p' "$VZ_SOURCE_DIR/CMakeLists.txt")
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
-id=org.vizmora.Panel
+id=org.vizmora.panel
 
 echo "--- cmake --install"
 prefix="$work/prefix"
 cmake --install "$VZ_BIN_DIR" --prefix "$prefix" >/dev/null
+tools_id=org.vizmora.xmplay
 expected="bin/vizmora-panel bin/xmplay bin/xmrender
-share/applications/$id.desktop share/applications/org.vizmora.XmPlay.desktop
-share/icons/hicolor/32x32/apps/$id.png share/icons/hicolor/48x48/apps/$id.png
-share/icons/hicolor/64x64/apps/$id.png share/icons/hicolor/128x128/apps/$id.png
-share/icons/hicolor/256x256/apps/$id.png
+share/applications/$id.desktop share/applications/$tools_id.desktop
 share/man/man1/vizmora-panel.1.gz share/man/man1/xmplay.1.gz share/man/man1/xmrender.1.gz
-share/metainfo/$id.metainfo.xml"
+share/metainfo/$id.metainfo.xml share/metainfo/$tools_id.metainfo.xml"
+# The icon under both entries' names: the song tools are packaged apart from the panel.
+for icon in $id $tools_id; do
+  for size in 16 22 24 32 48 64 128 256; do
+    expected+=" share/icons/hicolor/${size}x$size/apps/$icon.png"
+  done
+  expected+=" share/icons/hicolor/scalable/apps/$icon.svg"
+done
 installed=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
 diff <(tr ' ' '\n' <<<"$expected" | sort) <(echo "$installed") ||
   fail "the installed files differ from the list above (< expected, > installed)"
 echo "$installed"
+
+echo "--- the Debian packages' share of the install"
+# debian/*.install split the install between the panel's package and the song tools':
+# each file goes into exactly one of them, and the song tools load no Qt library.
+shares=""
+for list in "$VZ_SOURCE_DIR"/debian/*.install; do
+  while read -r pattern; do
+    case "$pattern" in "" | "#"*) continue ;; esac
+    matched=0
+    for file in "$prefix"/${pattern#usr/}; do
+      [ -e "$file" ] || continue
+      shares+="${file#"$prefix"/}"$'\n'
+      matched=1
+    done
+    [ "$matched" = 1 ] || fail "$(basename "$list"): $pattern matches no installed file"
+  done <"$list"
+done
+diff <(echo "$installed") <(printf '%s' "$shares" | sort) ||
+  fail "debian/*.install do not take each installed file once (< missing, > twice)"
+for program in xmrender xmplay; do
+  ! readelf -d "$prefix/bin/$program" | grep -q 'NEEDED.*libQt' || fail "$program links Qt"
+done
+echo "each installed file in one package; xmrender and xmplay link no Qt"
 
 echo "--- installed programs, run from another folder"
 mkdir "$work/elsewhere"
@@ -62,14 +94,23 @@ for entry in "$prefix"/share/applications/*.desktop; do
   out=$(desktop-file-validate "$entry" 2>&1) || fail "$out"
   [ -z "$out" ] || fail "desktop-file-validate $(basename "$entry"): $out"
 done
-grep -qx 'MimeType=audio/x-xm;' "$prefix/share/applications/org.vizmora.XmPlay.desktop" ||
+grep -qx 'MimeType=audio/x-xm;' "$prefix/share/applications/org.vizmora.xmplay.desktop" ||
   fail "xmplay's entry does not take XM songs"
-grep -qx 'Terminal=true' "$prefix/share/applications/org.vizmora.XmPlay.desktop" ||
+grep -qx 'Exec=xmplay %F' "$prefix/share/applications/org.vizmora.xmplay.desktop" ||
+  fail "xmplay's entry does not take every chosen song at once"
+grep -qx 'Terminal=true' "$prefix/share/applications/org.vizmora.xmplay.desktop" ||
   fail "xmplay's entry does not ask for a terminal"
+for metainfo in "$prefix"/share/metainfo/*.xml; do
+  out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) ||
+    fail "appstreamcli validate $(basename "$metainfo"): $out"
+  ! grep -Eq '^\s*[EWIP]:' <<<"$out" || fail "appstreamcli validate $(basename "$metainfo"): $out"
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "$(basename "$metainfo")'s release is not $version"
+  grep -qx '  <project_license>MIT</project_license>' "$metainfo" ||
+    fail "$(basename "$metainfo") names no project licence"
+done
+grep -qF '<mediatype>audio/x-xm</mediatype>' "$prefix/share/metainfo/$tools_id.metainfo.xml" ||
+  fail "the song tools' metainfo does not say they take XM songs"
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
-out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
-! grep -q '^[EW]:' <<<"$out" || fail "appstreamcli validate: $out"
-grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
 shots=$(grep -c '<screenshot[ >]' "$metainfo")
 [ "$shots" = "$(find "$VZ_SOURCE_DIR/docs/screenshots" -name '*.png' | wc -l)" ] ||
   fail "$shots screenshot entries for the pictures of docs/screenshots"
@@ -102,11 +143,20 @@ for field in Package Version Maintainer Depends Recommends; do
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 libsdl2-2.0-0 libqrencode4 libpci3 qt6-qpa-plugins; do
+for library in libc6 libqt6widgets6 libsdl2-2.0-0 libqrencode4 libpci3 xdg-utils; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library"
 done
+grep -q '\bqt6-wayland\b' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-wayland"
+# What cmake --install gives, and the copyright file and changelog of a Debian package.
 diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort) \
-  <(echo "$installed") || fail "the package's files differ from those of cmake --install"
+  <(printf '%s\n' "$installed" share/doc/vizmora-panel/changelog.gz \
+    share/doc/vizmora-panel/copyright | sort) ||
+  fail "the package's files differ from those of cmake --install"
+if command -v lintian >/dev/null; then
+  out=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges') || true
+  ! grep -q '^[EW]:' <<<"$out" || fail "lintian: $out"
+  echo "lintian: no error, no warning"
+fi
 
 echo "--- configuring without the test frameworks"
 cmake -S "$VZ_SOURCE_DIR" -B "$work/notest" -G Ninja -DBUILD_TESTING=OFF \

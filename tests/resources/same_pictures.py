@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 """Compares two folders of pictures made by makepictures.
 
 usage: same_pictures.py MADE_DIR COMMITTED_DIR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Counts every allocation through operator new, so a test can show that
 // rendering and playing take no memory.
 

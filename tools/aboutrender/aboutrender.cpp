@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Renders the About screen's show without a window, timed by the About song as the
 // player would report it, and writes either a contact sheet (the first tick and a
 // middle tick of every scene, labelled) or every Nth frame to a folder.
@@ -92,34 +95,10 @@ QImage ContactSheet(const std::map<int, std::pair<Shot, Shot>>& shots) {
   return sheet;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: aboutrender --sheet FILE.png | --frames DIR [--every N]\n"
-                 "                   [--song FILE.xm] [--seed N]\n");
-    return 2;
-  }
-  QFile songFile(options.song);
-  if (!songFile.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "cannot read the song %s\n", qPrintable(options.song));
-    return 1;
-  }
-  std::string reason;
-  const auto timeline = vz::aboutrender::SongTimeline::Render(songFile.readAll(), &reason);
-  if (timeline.empty()) {
-    std::fprintf(stderr, "the song does not play: %s\n", reason.c_str());
-    return 1;
-  }
-  if (!options.framesDir.isEmpty() && !QDir().mkpath(options.framesDir)) {
-    std::fprintf(stderr, "cannot create %s\n", qPrintable(options.framesDir));
-    return 1;
-  }
-
+// Plays the show against the song's timeline as Timer1 would, saving frames and keeping
+// two thumbnails of each scene for the contact sheet.
+std::map<int, std::pair<Shot, Shot>> RunShow(const Options& options,
+                                             const vz::aboutrender::SongTimeline& timeline) {
   // Timer1 fires one interval after the show starts and then every interval; scene 44
   // shortens the interval for the rest of the show.
   double now = 0;
@@ -166,6 +145,38 @@ int main(int argc, char** argv) {
               timeline.lengthMs() / 1000, show.state().SceneIndex, show.state().TickCount,
               now / 1000);
 
+  return shots;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: aboutrender --sheet FILE.png | --frames DIR [--every N]\n"
+                 "                   [--song FILE.xm] [--seed N]\n");
+    return 2;
+  }
+  QFile songFile(options.song);
+  if (!songFile.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read the song %s\n", qPrintable(options.song));
+    return 1;
+  }
+  std::string reason;
+  const auto timeline = vz::aboutrender::SongTimeline::Render(songFile.readAll(), &reason);
+  if (timeline.empty()) {
+    std::fprintf(stderr, "the song does not play: %s\n", reason.c_str());
+    return 1;
+  }
+  if (!options.framesDir.isEmpty() && !QDir().mkpath(options.framesDir)) {
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(options.framesDir));
+    return 1;
+  }
+
+  const std::map<int, std::pair<Shot, Shot>> shots = RunShow(options, timeline);
   if (!options.sheet.isEmpty()) {
     if (!ContactSheet(shots).save(options.sheet)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(options.sheet));

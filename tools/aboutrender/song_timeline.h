@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The song positions the real-time player would report over time, taken from an
 // offline render: the player publishes, for the block being heard, the position at the
 // end of that block.

@@ -1,9 +1,13 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Draws every picture of the program into a folder:
 //   makepictures <output folder>
 // Run it on Qt's offscreen platform (QT_QPA_PLATFORM=offscreen). The output is the
 // same on every run, so the committed files can be checked against a fresh run.
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
@@ -51,7 +55,7 @@ std::vector<Picture> AllPictures() {
     list.push_back({QStringLiteral("coin_%1_framed").arg(coins[i]), PngFormat::kRgb,
                     [i] { return FramedCoin(i); }});
   }
-  for (int size : {32, 48, 64, 128, 256}) {
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     list.push_back(
         {QStringLiteral("icon_%1").arg(size), PngFormat::kRgba, [size] { return AppIcon(size); }});
   }
@@ -84,6 +88,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "makepictures: %s\n", qPrintable(error));
       return 1;
     }
+  }
+  QFile svg(out + "/icon.svg");
+  if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(AppIconSvg()) < 0 ||
+      !svg.flush()) {
+    std::fprintf(stderr, "makepictures: cannot write %s: %s\n", qPrintable(svg.fileName()),
+                 qPrintable(svg.errorString()));
+    return 1;
   }
   return 0;
 }

@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Every picture of the program, drawn from scratch.
 
+#include <QByteArray>
 #include <QImage>
 
 namespace vz::pictures {
@@ -26,7 +30,9 @@ QImage Doge();                    // 149 x 127
 QImage Tutorials();  // 298 x 489
 QImage VideoMark();  // 45 x 32, transparent
 
-// The application's icon, size x size, transparent around a rounded square.
+// The application's icon, size x size, transparent around a rounded square, and the same
+// design as an SVG file.
 QImage AppIcon(int size);
+QByteArray AppIconSvg();
 
 }  // namespace vz::pictures

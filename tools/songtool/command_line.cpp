@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/songtool/command_line.h"
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +18,7 @@ namespace vz::songtool {
 namespace {
 
 // Ids of the shared options that have no short form; extras are numbered after.
-enum : int { kStrict = 256, kInfo, kFirstExtra };
+enum : int { kStrict = 256, kInfo, kInterpolation, kFirstExtra };
 
 constexpr double kMaxSeconds = 24 * 3600;
 constexpr int kMaxRepeat = 1000;
@@ -31,8 +35,11 @@ constexpr SharedOption kShared[] = {
     {"repeat", 'r', "N", "play the song N more times after the first"},
     {"seconds", 's', "N", "stop after N seconds (decimals allowed; exact to the frame)"},
     {"strict", kStrict, nullptr, "play by the panel's own rules instead of the tracker's"},
-    {"info", kInfo, nullptr, "print the song's information on standard output and exit"},
+    {"interpolation", kInterpolation, "KIND",
+     "resample by nearest, linear (the default) or cubic interpolation"},
+    {"info", kInfo, nullptr, "print each song's information and names on standard output, exit"},
     {"quiet", 'q', nullptr, "print nothing but errors"},
+    {"verbose", 'v', nullptr, "also print how the song is played: rules, length, mixing"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
@@ -47,7 +54,11 @@ void PrintOptionHelp(const char* name, int shortName, const char* argument, cons
                          : std::string("    ");
   left += std::string("--") + name;
   if (argument) left += std::string("=") + argument;
-  std::printf("  %-22s %s\n", left.c_str(), help);
+  // A long option gets its help on a line of its own, as GNU tools print it.
+  if (left.size() > 22)
+    std::printf("  %s\n  %-22s %s\n", left.c_str(), "", help);
+  else
+    std::printf("  %-22s %s\n", left.c_str(), help);
 }
 
 void PrintHelp(const ToolText& text) {
@@ -72,14 +83,29 @@ void PrintHelp(const ToolText& text) {
       "2 for a usage error, 130 after Ctrl-C.\n");
 }
 
-bool ParseSeconds(const char* value, int64_t* frames) {
+bool ParseSeconds(const char* value, int64_t* frames, double* given) {
   char* end = nullptr;
   errno = 0;
   const double seconds = std::strtod(value, &end);
   if (end == value || *end != '\0' || errno != 0 || !std::isfinite(seconds)) return false;
   if (!(seconds > 0) || seconds > kMaxSeconds) return false;
   *frames = std::llround(seconds * vz::player::Engine::kFrameRate);
+  *given = seconds;
   return *frames > 0;
+}
+
+bool ParseInterpolation(const char* value, vz::player::Interpolation* interpolation) {
+  using vz::player::Interpolation;
+  const std::string name = value;
+  if (name == "nearest")
+    *interpolation = Interpolation::kNearest;
+  else if (name == "linear")
+    *interpolation = Interpolation::kLinear;
+  else if (name == "cubic")
+    *interpolation = Interpolation::kCubic;
+  else
+    return false;
+  return true;
 }
 
 bool ParseCount(const char* value, int* count) {
@@ -101,7 +127,72 @@ std::string OptionAsTyped(char** argv, bool missingValue) {
   return std::string("-") + static_cast<char>(optopt);
 }
 
+// The long option a word --name[=value] names, as getopt_long matches it (exactly,
+// or by an abbreviation of one name alone); nullptr, with the candidates, if not one.
+const option* Named(const std::string& name, const std::vector<option>& options,
+                    std::vector<const option*>* candidates) {
+  for (const option& o : options) {
+    if (!o.name) continue;
+    if (name == o.name) return &o;
+    if (!name.empty() && std::string(o.name).rfind(name, 0) == 0) candidates->push_back(&o);
+  }
+  return candidates->size() == 1 ? candidates->front() : nullptr;
+}
+
+// Why getopt_long refused an option: one it does not know, an abbreviation of
+// several, or a value given to an option that takes none. For the last, getopt_long
+// sets optopt to the option's id as it does for an unknown short option, which the
+// word itself tells apart.
+std::string Refusal(int argc, char** argv, const std::vector<option>& options,
+                    const std::string& shortOptions) {
+  const std::string word = argv[optind - 1];
+  if (word.rfind("--", 0) == 0) {
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
+    std::vector<const option*> candidates;
+    const option* o = Named(name, options, &candidates);
+    if (o && o->val == optopt && o->has_arg == no_argument && equals != std::string::npos)
+      return std::string("option --") + o->name + " takes no value, not '" +
+             word.substr(equals + 1) + "'";
+    if (optopt == 0 && candidates.size() > 1) {
+      std::string which;
+      for (const option* c : candidates)
+        which += std::string(which.empty() ? "" : ", ") + "--" + c->name;
+      return "option --" + name + " is ambiguous: " + which;
+    }
+    if (optopt == 0) return "unknown option --" + name;
+  }
+  // A number or '=' straight after a flag in the same word (-v50, -q=1) is a value
+  // given to the flag, which says more than that the digit is no option. getopt_long
+  // keeps optind at a word while its letters go on and moves past it after the last
+  // one, so the word is one of those two.
+  const char unknown = static_cast<char>(optopt);
+  const bool valueLike = (unknown >= '0' && unknown <= '9') || unknown == '=';
+  auto isFlag = [&](char letter) {
+    const size_t at = shortOptions.find(letter, 1);
+    return letter != ':' && at != std::string::npos &&
+           (at + 1 == shortOptions.size() || shortOptions[at + 1] != ':');
+  };
+  for (int i : {optind, optind - 1}) {
+    if (!valueLike || i < 1 || i >= argc) continue;
+    const std::string cluster = argv[i];
+    if (cluster.size() < 3 || cluster[0] != '-' || cluster[1] == '-') continue;
+    size_t at = 1;
+    while (at < cluster.size() && isFlag(cluster[at])) ++at;
+    if (at > 1 && at < cluster.size() && cluster[at] == unknown)
+      return std::string("option -") + cluster[at - 1] + " takes no value, not '" +
+             cluster.substr(unknown == '=' ? at + 1 : at) + "'";
+  }
+  return std::string("unknown option -") + unknown;
+}
+
 }  // namespace
+
+int64_t RequestedFrames(const PlayRequest& request) {
+  if (request.frames < 0) return -1;
+  if (request.frameRate == vz::player::Engine::kFrameRate) return request.frames;
+  return std::max<int64_t>(std::llround(request.seconds * request.frameRate), 1);
+}
 
 int UsageError(const ToolText& text, const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", text.program, reason.c_str());
@@ -138,7 +229,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
   };
   PlayRequest& r = parsed.request;
   opterr = 0;
-  optind = 1;
+  optind = 0;  // 0, not 1: getopt_long forgets where it was in an earlier command line
   int id;
   while ((id = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
     // An extra's short form arrives as its letter: map it to the extra's id.
@@ -155,7 +246,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
                       std::to_string(kMaxRepeat) + ", not '" + optarg + "'");
         break;
       case 's':
-        if (!ParseSeconds(optarg, &r.frames))
+        if (!ParseSeconds(optarg, &r.frames, &r.seconds))
           return fail(
               std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
               optarg + "'");
@@ -166,8 +257,16 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
       case kInfo:
         r.info = true;
         break;
+      case kInterpolation:
+        if (!ParseInterpolation(optarg, &r.interpolation))
+          return fail(std::string("--interpolation needs nearest, linear or cubic, not '") +
+                      optarg + "'");
+        break;
       case 'q':
         r.quiet = true;
+        break;
+      case 'v':
+        r.verbose = true;
         break;
       case 'h':
         PrintHelp(text);
@@ -178,7 +277,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
       case ':':
         return fail("option " + OptionAsTyped(argv, true) + " needs a value");
       case '?':
-        return fail("unknown option " + OptionAsTyped(argv, false));
+        return fail(Refusal(argc, argv, longOptions, shortOptions));
       default: {
         const size_t index = static_cast<size_t>(id - kFirstExtra);
         const std::string why = extra(index, optarg);
@@ -187,6 +286,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
     }
   }
   if (r.loop && r.repeat > 0) return fail("--loop and --repeat cannot be used together");
+  if (r.quiet && r.verbose) return fail("--quiet and --verbose cannot be used together");
   for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[i]);
   if (parsed.operands.size() < minOperands) return fail(std::string("needs ") + text.operands);
   if (parsed.operands.size() > maxOperands)

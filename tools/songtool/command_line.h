@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The command line shared by the song tools: the options both take, parsed with
@@ -8,17 +11,26 @@
 #include <string>
 #include <vector>
 
+#include "player/engine.h"
+
 namespace vz::songtool {
 
 // What the options shared by the tools ask for.
 struct PlayRequest {
-  bool loop = false;    // play on at the restart position instead of ending
-  int repeat = 0;       // times the song is played again after the first
-  int64_t frames = -1;  // --seconds as frames; -1 when not given
-  bool strict = false;  // the engine's own rules instead of the tracker's
-  bool info = false;    // print the song's information and exit
-  bool quiet = false;   // nothing but errors on standard error
+  bool loop = false;           // play on at the restart position instead of ending
+  int repeat = 0;              // times the song is played again after the first
+  int64_t frames = -1;         // --seconds as frames at 48000 a second; -1 when not given
+  double seconds = 0;          // --seconds as given
+  bool strict = false;         // the engine's own rules instead of the tracker's
+  bool info = false;           // print the song's information and exit
+  bool quiet = false;          // nothing but errors on standard error
+  bool verbose = false;        // also how the song is played, on standard error
+  uint32_t frameRate = 48000;  // the rate the song is played at (a tool's own option)
+  vz::player::Interpolation interpolation = vz::player::Interpolation::kLinear;
 };
+
+// --seconds as frames at the request's rate; -1 when not given.
+int64_t RequestedFrames(const PlayRequest& request);
 
 // An option one tool adds to the shared ones.
 struct ExtraOption {

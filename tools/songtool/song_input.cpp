@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/songtool/song_input.h"
 
 #include <fcntl.h>
@@ -8,6 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "player/mix_path.h"
+#include "tools/songtool/song_texts.h"
+#include "tools/songtool/standard_streams.h"
 #include "tools/songtool/stop_signals.h"
 
 namespace vz::songtool {
@@ -139,19 +145,17 @@ bool CheckLayout(const char* program, const Song& song, bool strict) {
 }  // namespace
 
 std::string PrintableTitle(const std::string& title) {
-  std::string shown = title;
-  // Bytes of a title go to a terminal: no control codes, no guessing at code pages.
-  for (char& ch : shown)
-    if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) ch = '?';
-  return shown;
+  return ShownText(title);
 }
 
 bool ReadSong(const char* program, const std::string& path, const PlayRequest& request,
               Song* song) {
   if (!ReadBytes(program, path, song) || !CheckLayout(program, *song, request.strict)) return false;
   song->options.trackerCompatible = !request.strict;
+  song->options.interpolation = request.interpolation;
   song->options.playOnce = !request.loop && request.repeat == 0;
   song->options.fullEnding = song->options.playOnce;
+  song->options.frameRate = request.frameRate;
   if (song->bytes.size() > 0xFFFFFFFFu) return Fail(program, song->name + " is too large");
   vz::player::MemorySongSource source(song->bytes.data(),
                                       static_cast<uint32_t>(song->bytes.size()));
@@ -167,7 +171,7 @@ bool MeasureSong(const char* program, Song* song) {
   vz::player::MemorySongSource source(song->bytes.data(),
                                       static_cast<uint32_t>(song->bytes.size()));
   std::string reason;
-  if (!Engine::Measure(source, song->options, kLongestSong, &song->timing, &reason))
+  if (!Engine::Measure(source, song->options, song->LongestSong(), &song->timing, &reason))
     return Fail(program, song->name + " rejected: " + reason);
   return true;
 }
@@ -185,24 +189,25 @@ int ReadSongOrInfo(const char* program, const std::string& path, const PlayReque
   if (!ReadSong(program, path, request, song) || !MeasureSong(program, song)) return 1;
   if (request.info) {
     PrintSongInfo(stdout, *song);
-    return 0;
+    return EndStandardOutput(program, 0);
   }
   return HasSound(program, *song) ? kPlaySong : 1;
 }
 
 int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loopFrames) {
-  if (request.loop) return request.frames >= 0 ? request.frames : loopFrames;
+  if (request.loop) return request.frames >= 0 ? RequestedFrames(request) : loopFrames;
   const vz::player::SongTiming& t = song.timing;
   const uint64_t again = t.frames - std::min(t.loopStart, t.frames);
   const uint64_t whole =
       std::min<uint64_t>(t.frames + static_cast<uint64_t>(request.repeat) * again,
-                         static_cast<uint64_t>(request.repeat + 1) * kLongestSong);
+                         static_cast<uint64_t>(request.repeat + 1) * song.LongestSong());
   const int64_t frames = static_cast<int64_t>(whole);
-  return request.frames >= 0 ? std::min(frames, request.frames) : frames;
+  const int64_t asked = RequestedFrames(request);
+  return asked >= 0 ? std::min(frames, asked) : frames;
 }
 
-std::string FormatTime(uint64_t frames) {
-  const uint64_t seconds = frames / Engine::kFrameRate;
+std::string FormatTime(uint64_t frames, uint32_t frameRate) {
+  const uint64_t seconds = frames / frameRate;
   char text[32];
   std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
                 static_cast<unsigned long long>(seconds % 60));
@@ -214,10 +219,74 @@ void PrintSongInfo(std::FILE* to, const Song& song) {
   std::fprintf(to, "file: %s\ntitle: %s\nformat: %s%s\n", song.name.c_str(),
                PrintableTitle(i.title).c_str(), LayoutName(i.formatVersion).c_str(),
                song.options.trackerCompatible ? "" : " (strict)");
+  std::fprintf(to, "tracker: %s\n", PrintableTitle(i.tracker).c_str());
   std::fprintf(to, "channels: %d\norders: %d\npatterns: %d\ninstruments: %d\n", i.channels,
                i.orders, i.patterns, i.instruments);
-  std::fprintf(to, "duration: %s%s\n", FormatTime(song.timing.frames).c_str(),
+  std::fprintf(to, "duration: %s%s\n", FormatTime(song.timing.frames, song.frameRate()).c_str(),
                song.timing.ends ? "" : " or more (the song does not end)");
+}
+
+namespace {
+
+void PrintSongTexts(std::FILE* to, const Song& song) {
+  const SongTexts texts = ReadSongTexts(song.bytes);
+  for (const SongTexts::Instrument& ins : texts.instruments) {
+    bool named = !ins.name.empty();
+    for (const std::string& sample : ins.samples) named = named || !sample.empty();
+    if (!named) continue;
+    std::fprintf(to, "instrument %d: %s\n", ins.number, ins.name.c_str());
+    for (size_t i = 0; i < ins.samples.size(); ++i)
+      if (!ins.samples[i].empty())
+        std::fprintf(to, "  sample %zu: %s\n", i + 1, ins.samples[i].c_str());
+  }
+  if (texts.message.empty()) return;
+  std::fprintf(to, "message:\n");
+  for (size_t start = 0; start < texts.message.size();) {
+    size_t end = texts.message.find('\n', start);
+    if (end == std::string::npos) end = texts.message.size();
+    std::fprintf(to, "  %s\n", ShownText(texts.message.substr(start, end - start)).c_str());
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+int PrintInfoOfEach(const char* program, const std::vector<std::string>& paths,
+                    const PlayRequest& request) {
+  int status = 0;
+  bool first = true;
+  for (const std::string& path : paths) {
+    Song song;
+    if (!ReadSong(program, path, request, &song) || !MeasureSong(program, &song)) {
+      status = 1;
+      continue;
+    }
+    if (!first) std::fputc('\n', stdout);
+    first = false;
+    PrintSongInfo(stdout, song);
+    PrintSongTexts(stdout, song);
+    FlushStandardOutput();
+  }
+  return status;
+}
+
+void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& request,
+                      int64_t loopFrames) {
+  const int64_t frames = PlannedFrames(song, request, loopFrames);
+  std::string plays = request.loop         ? "in a loop"
+                      : request.repeat > 0 ? std::to_string(request.repeat + 1) + " times"
+                                           : "once through";
+  char length[64];
+  if (frames < 0) {
+    std::snprintf(length, sizeof length, " until stopped");
+  } else {
+    std::snprintf(length, sizeof length, ", %.3f s%s",
+                  static_cast<double>(frames) / song.frameRate(),
+                  request.frames >= 0 && frames == RequestedFrames(request) ? " (--seconds)" : "");
+  }
+  std::fprintf(to, "rules: %s\nplays: %s%s\nmixing: %s\n",
+               song.options.trackerCompatible ? "the tracker's" : "the panel's own (--strict)",
+               plays.c_str(), length, vz::player::MixPathName(vz::player::ActiveMixPath()));
   std::fflush(to);
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Reading a song for the tools: the whole file (or standard input) in memory,
@@ -16,7 +19,7 @@
 namespace vz::songtool {
 
 // A song runs for at most this long when it never ends.
-inline constexpr uint64_t kLongestSong = 3600ull * vz::player::Engine::kFrameRate;
+inline constexpr uint64_t kLongestSongSeconds = 3600;
 
 struct Song {
   std::string name;  // the path, or "standard input" for "-"
@@ -24,7 +27,11 @@ struct Song {
   vz::player::PlayOptions options;  // how the tool plays it
   vz::player::SongInfo info;
   std::unique_ptr<vz::player::Engine> engine;  // loaded with the options, ready to play
-  vz::player::SongTiming timing;  // once through, up to kLongestSong (after MeasureSong)
+  vz::player::SongTiming timing;  // once through, up to LongestSong (after MeasureSong)
+
+  uint32_t frameRate() const { return options.frameRate; }
+  // kLongestSongSeconds in frames.
+  uint64_t LongestSong() const { return kLongestSongSeconds * frameRate(); }
 };
 
 // Reads the song at path ("-": standard input) for the request and loads it. Prints
@@ -51,12 +58,24 @@ int ReadSongOrInfo(const char* program, const std::string& path, const PlayReque
 int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loopFrames);
 
 // "m:ss" of a number of frames, rounded down to the second.
-std::string FormatTime(uint64_t frames);
+std::string FormatTime(uint64_t frames, uint32_t frameRate = vz::player::Engine::kFrameRate);
 
-// The title with every byte that is not printable ASCII shown as '?'.
+// The title as the terminal shows it (ShownText).
 std::string PrintableTitle(const std::string& title);
 
 // The song's title, layout, channels, orders, patterns, instruments and duration.
 void PrintSongInfo(std::FILE* to, const Song& song);
+
+// --info: for each path, the song's information, its instruments' and samples'
+// names and its message, one block each, blank lines between. A file that cannot be
+// read is named on standard error and the others still answered. Returns the exit
+// status: 1 when any could not be read.
+int PrintInfoOfEach(const char* program, const std::vector<std::string>& paths,
+                    const PlayRequest& request);
+
+// What --verbose adds: the rules the song is played by, how much of it is played
+// (loopFrames as for PlannedFrames) and the mixer's path.
+void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& request,
+                      int64_t loopFrames);
 
 }  // namespace vz::songtool

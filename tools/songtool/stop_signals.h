@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Ctrl-C, SIGTERM and SIGHUP end the song tools cleanly: the handler only notes

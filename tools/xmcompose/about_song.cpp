@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The About screen's song, in A minor. It plays once, about three and a half
 // minutes: intro, two themes, a breakdown, a bridge and a build, a climax from order
 // 18 on (where the show speeds up), and a finale that rings out to silence before

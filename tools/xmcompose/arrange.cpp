@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/xmcompose/arrange.h"
 
 #include <algorithm>
@@ -94,79 +97,90 @@ void PatternWriter::Volume(int row, int channel, int volume) {
 }
 
 void PatternWriter::AddDrums(Drums style, Fill fill, bool crash) {
-  const int drum = NoteNumber("C5");
   for (int bar = 0; bar < kBars; ++bar) {
-    const bool last = bar == kBars - 1;
     const int b = bar * kRowsPerBar;
-    const bool filled = last && fill != Fill::kNone;
-    switch (style) {
-      case Drums::kNone:
-        break;
-      case Drums::kHatsOnly:
-        for (int r = 0; r < 16; r += 4) Put(b + r, kHatCh, drum, kClosedHat, r % 8 ? 20 : 28);
-        break;
-      case Drums::kKickOnly:
-        for (int r = 0; r < 16; r += 4) Put(b + r, kKickCh, drum, kKick, 56);
-        break;
-      case Drums::kHalf:
-        Put(b, kKickCh, drum, kKick, 60);
-        Put(b + 10, kKickCh, drum, kKick, 50);
-        if (!filled) Put(b + 8, kSnareCh, drum, kSnare, 50);
-        for (int r = 0; r < 16; r += 2) Put(b + r, kHatCh, drum, kClosedHat, r % 4 ? 18 : 28);
-        break;
-      case Drums::kGroove:
-        Put(b, kKickCh, drum, kKick, 62);
-        Put(b + 8, kKickCh, drum, kKick, 58);
-        Put(b + 10, kKickCh, drum, kKick, 44);
-        if (!filled) {
-          Put(b + 4, kSnareCh, drum, kSnare, 52);
-          Put(b + 12, kSnareCh, drum, kSnare, 52);
-        }
-        for (int r = 0; r < 16; r += 2)
-          Put(b + r, kHatCh, drum, r == 14 ? kOpenHat : kClosedHat, r % 4 ? 18 : 30);
-        break;
-      case Drums::kDrive:
-      case Drums::kClimax:
-        for (int r = 0; r < 16; r += 4) Put(b + r, kKickCh, drum, kKick, 62);
-        if (!filled) {
-          Put(b + 4, kSnareCh, drum, kSnare, 54);
-          Put(b + 12, kSnareCh, drum, kSnare, 54);
-          if (style == Drums::kClimax) Put(b + 15, kSnareCh, drum, kSnare, 22);
-        }
-        if (style == Drums::kDrive) {
-          for (int r = 0; r < 16; r += 2)
-            Put(b + r, kHatCh, drum, r % 4 == 2 ? kOpenHat : kClosedHat, r % 4 ? 24 : 16);
-        } else {
-          for (int r = 0; r < 16; ++r)
-            Put(b + r, kHatCh, drum, r % 4 == 2 ? kOpenHat : kClosedHat,
-                r % 4 == 2 ? 26 : (r % 2 ? 14 : 22));
-        }
-        break;
-    }
-    if (!filled) continue;
-    switch (fill) {
-      case Fill::kSnare:
-        for (int r : {8, 10, 12, 13, 14, 15}) Put(b + r, kSnareCh, drum, kSnare, 30 + r * 2);
-        break;
-      case Fill::kRoll:
-        // The last bar's snare doubles its pace twice and grows louder.
-        for (int r = 0; r < 16; r += (r < 8 ? 2 : 1))
-          Put(b + r, kSnareCh, drum, kSnare, 20 + r * 2);
-        break;
-      case Fill::kBreak:
-        // Everything stops for the last beat but one hit.
-        for (int ch : {kKickCh, kSnareCh, kHatCh}) {
-          for (int r = 12; r < 16; ++r) {
-            At(b + r, ch) = xmw::Cell{};
-          }
-        }
-        Put(b + 12, kSnareCh, drum, kSnare, 58);
-        break;
-      case Fill::kNone:
-        break;
-    }
+    const bool filled = bar == kBars - 1 && fill != Fill::kNone;
+    AddDrumBar(style, b, filled);
+    if (filled) AddFill(fill, b);
   }
-  if (crash) Put(0, kSnareCh, drum, kCrash, 44);
+  if (crash) Put(0, kSnareCh, NoteNumber("C5"), kCrash, 44);
+}
+
+void PatternWriter::AddDrumBar(Drums style, int b, bool filled) {
+  const int drum = NoteNumber("C5");
+  switch (style) {
+    case Drums::kNone:
+      break;
+    case Drums::kHatsOnly:
+      for (int r = 0; r < 16; r += 4) Put(b + r, kHatCh, drum, kClosedHat, r % 8 ? 20 : 28);
+      break;
+    case Drums::kKickOnly:
+      for (int r = 0; r < 16; r += 4) Put(b + r, kKickCh, drum, kKick, 56);
+      break;
+    case Drums::kHalf:
+      Put(b, kKickCh, drum, kKick, 60);
+      Put(b + 10, kKickCh, drum, kKick, 50);
+      if (!filled) Put(b + 8, kSnareCh, drum, kSnare, 50);
+      for (int r = 0; r < 16; r += 2) Put(b + r, kHatCh, drum, kClosedHat, r % 4 ? 18 : 28);
+      break;
+    case Drums::kGroove:
+      Put(b, kKickCh, drum, kKick, 62);
+      Put(b + 8, kKickCh, drum, kKick, 58);
+      Put(b + 10, kKickCh, drum, kKick, 44);
+      if (!filled) {
+        Put(b + 4, kSnareCh, drum, kSnare, 52);
+        Put(b + 12, kSnareCh, drum, kSnare, 52);
+      }
+      for (int r = 0; r < 16; r += 2)
+        Put(b + r, kHatCh, drum, r == 14 ? kOpenHat : kClosedHat, r % 4 ? 18 : 30);
+      break;
+    case Drums::kDrive:
+    case Drums::kClimax:
+      AddDrivingBar(style == Drums::kClimax, b, filled);
+      break;
+  }
+}
+
+void PatternWriter::AddDrivingBar(bool climax, int b, bool filled) {
+  const int drum = NoteNumber("C5");
+  for (int r = 0; r < 16; r += 4) Put(b + r, kKickCh, drum, kKick, 62);
+  if (!filled) {
+    Put(b + 4, kSnareCh, drum, kSnare, 54);
+    Put(b + 12, kSnareCh, drum, kSnare, 54);
+    if (climax) Put(b + 15, kSnareCh, drum, kSnare, 22);
+  }
+  if (!climax) {
+    for (int r = 0; r < 16; r += 2)
+      Put(b + r, kHatCh, drum, r % 4 == 2 ? kOpenHat : kClosedHat, r % 4 ? 24 : 16);
+  } else {
+    for (int r = 0; r < 16; ++r)
+      Put(b + r, kHatCh, drum, r % 4 == 2 ? kOpenHat : kClosedHat,
+          r % 4 == 2 ? 26 : (r % 2 ? 14 : 22));
+  }
+}
+
+void PatternWriter::AddFill(Fill fill, int b) {
+  const int drum = NoteNumber("C5");
+  switch (fill) {
+    case Fill::kSnare:
+      for (int r : {8, 10, 12, 13, 14, 15}) Put(b + r, kSnareCh, drum, kSnare, 30 + r * 2);
+      break;
+    case Fill::kRoll:
+      // The last bar's snare doubles its pace twice and grows louder.
+      for (int r = 0; r < 16; r += (r < 8 ? 2 : 1)) Put(b + r, kSnareCh, drum, kSnare, 20 + r * 2);
+      break;
+    case Fill::kBreak:
+      // Everything stops for the last beat but one hit.
+      for (int ch : {kKickCh, kSnareCh, kHatCh}) {
+        for (int r = 12; r < 16; ++r) {
+          At(b + r, ch) = xmw::Cell{};
+        }
+      }
+      Put(b + 12, kSnareCh, drum, kSnare, 58);
+      break;
+    case Fill::kNone:
+      break;
+  }
 }
 
 void PatternWriter::AddBass(const std::vector<Chord>& chords, BassStyle style, int volume) {

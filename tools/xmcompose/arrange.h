@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The building blocks the two songs are arranged from: one channel layout, chord
@@ -77,6 +80,11 @@ class PatternWriter {
 
  private:
   xmw::Cell& At(int row, int channel) { return pattern_.At(row, channel); }
+  // One bar of a drum style from row b; a bar that ends in a fill leaves out its snare.
+  void AddDrumBar(Drums style, int b, bool filled);
+  // The drive and climax styles: a kick on every beat, hats on every step or half step.
+  void AddDrivingBar(bool climax, int b, bool filled);
+  void AddFill(Fill fill, int b);
   xmw::Pattern& pattern_;
 };
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The Donate screen's song, in F major, bright and bouncy. Orders 0 to 2 are an
 // intro heard once; orders 3 to 18 loop. Order 18 ends on C major with a fill and
 // leads straight back into the F major groove of order 3, so the loop has no seam.

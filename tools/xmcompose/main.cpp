@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Writes the program's two songs into a folder:
 //   xmcompose <output folder>     -> about.xm, donate.xm
 // The songs are computed, not recorded: the same bytes come out on every run.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/xmplay/playback.h"
 
 #include <algorithm>
@@ -7,20 +10,12 @@
 namespace st = vz::songtool;
 using vz::player::Engine;
 
-Playback::Playback(st::Song& song, int64_t frames, int volume)
-    : song_(song), volume_(volume), engine_(*song.engine), planned_(frames) {}
-
-Playback::~Playback() {
-  // The device first: once closed, its callback no longer touches the ring.
+SoundDevice::~SoundDevice() {
   if (device_) SDL_CloseAudioDevice(device_);
-  if (renderer_.joinable()) {
-    ring_.Stop();
-    renderer_.join();
-  }
   if (sdl_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool Playback::Open(const char* program) {
+bool SoundDevice::Open(const char* program) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours end the program cleanly
   sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (sdl_) {
@@ -29,26 +24,68 @@ bool Playback::Open(const char* program) {
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = Engine::kBlockFrames;
-    want.callback = &Playback::Callback;
+    want.callback = &SoundDevice::Callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);  // opened paused
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);  // opened paused
   }
   if (device_ == 0) {
     std::fprintf(stderr, "%s: cannot open the sound device: %s\n", program, SDL_GetError());
     return false;
   }
-  // The whole ring before the first sound, so the device never starts on an empty queue.
-  while (RenderOne()) {
-  }
-  renderer_ = std::thread(&Playback::RenderLoop, this);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
-void SDLCALL Playback::Callback(void* self, Uint8* stream, int length) {
-  Playback* p = static_cast<Playback*>(self);
-  p->ring_.Take(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length) / 4,
-                p->volume_.load(std::memory_order_relaxed));
+void SoundDevice::Attach(Playback* playback) {
+  SDL_LockAudioDevice(device_);
+  playback_ = playback;
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SoundDevice::Pause(bool paused) {
+  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+std::string SoundDevice::Details() const {
+  char text[160];
+  std::snprintf(text, sizeof text, "sound: SDL's %s driver, %d Hz, %u frames a block",
+                SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unknown", spec_.freq,
+                static_cast<unsigned>(spec_.samples));
+  return text;
+}
+
+void SDLCALL SoundDevice::Callback(void* self, Uint8* stream, int length) {
+  SoundDevice* d = static_cast<SoundDevice*>(self);
+  const uint32_t frames = static_cast<uint32_t>(length) / 4;
+  if (d->playback_)
+    d->playback_->Fill(reinterpret_cast<int16_t*>(stream), frames);
+  else
+    std::memset(stream, 0, static_cast<size_t>(length));
+}
+
+Playback::Playback(SoundDevice& device, st::Song& song, int64_t frames, int volume)
+    : device_(device), song_(song), volume_(volume), engine_(*song.engine), planned_(frames) {}
+
+Playback::~Playback() {
+  // Off the device first: once detached, its callback no longer touches the ring.
+  device_.Attach(nullptr);
+  if (paused_) device_.Pause(false);  // the silence between songs goes on
+  if (renderer_.joinable()) {
+    ring_.Stop();
+    renderer_.join();
+  }
+}
+
+void Playback::Start() {
+  // The whole ring before the first sound, so the device never starts on an empty queue.
+  while (RenderOne()) {
+  }
+  renderer_ = std::thread(&Playback::RenderLoop, this);
+  device_.Attach(this);
+}
+
+void Playback::Fill(int16_t* out, uint32_t frames) {
+  ring_.Take(out, frames, volume_.load(std::memory_order_relaxed));
 }
 
 bool Playback::RenderInto(vz::xmplay::SoundBlock& block) {
@@ -94,7 +131,7 @@ bool Playback::Finished() {
 
 void Playback::TogglePause() {
   paused_ = !paused_;
-  SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
+  device_.Pause(paused_);
 }
 
 void Playback::Jump(int step) {
@@ -124,10 +161,17 @@ std::string Playback::Status() {
   char text[320];
   std::snprintf(text, sizeof text, "%s / %s  %02u:%02u  %s  vol %d%%%s%s",
                 st::FormatTime(heard.songTime).c_str(), st::FormatTime(song_.timing.frames).c_str(),
-                heard.position >> 16, heard.position & 0xFFFF,
-                st::PrintableTitle(song_.info.title).c_str(), volume_.load(),
+                heard.position >> 16, heard.position & 0xFFFF, Name().c_str(), volume_.load(),
                 paused_ ? "  [paused]" : "", gaps);
   return text;
+}
+
+// A list of songs without titles would otherwise show none of them by name.
+std::string Playback::Name() const {
+  const std::string title = st::PrintableTitle(song_.info.title);
+  if (title.find_first_not_of(' ') != std::string::npos) return title;
+  const size_t slash = song_.name.find_last_of('/');
+  return st::PrintableTitle(slash == std::string::npos ? song_.name : song_.name.substr(slash + 1));
 }
 
 uint32_t Playback::HeardOrder() {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/xmplay/terminal.h"
 
 #include <poll.h>
@@ -5,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "tools/songtool/song_texts.h"
 
 KeyboardTerminal::KeyboardTerminal() {
   // A job in the background would be stopped for touching the terminal: it reads no keys.
@@ -34,43 +39,19 @@ Key KeyboardTerminal::Next(int timeoutMs) {
   }
   pollfd in{STDIN_FILENO, POLLIN, 0};
   if (poll(&in, 1, timeoutMs) <= 0) return Key::kNone;
-  unsigned char byte;
-  while (read(STDIN_FILENO, &byte, 1) == 1) {
-    const Key key = Decode(byte);
-    if (key != Key::kNone) return key;
-  }
-  return Key::kNone;
-}
-
-Key KeyboardTerminal::Decode(unsigned char byte) {
-  // Arrows come as ESC [ C / ESC [ D (or ESC O C / D in application mode).
-  if (escape_ == 1) {
-    escape_ = (byte == '[' || byte == 'O') ? 2 : 0;
-    return Key::kNone;
-  }
-  if (escape_ == 2) {
-    escape_ = 0;
-    if (byte == 'C') return Key::kNext;
-    if (byte == 'D') return Key::kPrevious;
-    return Key::kNone;
-  }
-  switch (byte) {
-    case 0x1B:
-      escape_ = 1;
-      return Key::kNone;
-    case ' ':
-      return Key::kPause;
-    case 'q':
-    case 'Q':
-      return Key::kQuit;
-    case '+':
-    case '=':
-      return Key::kLouder;
-    case '-':
-    case '_':
-      return Key::kSofter;
-    default:
-      return Key::kNone;
+  for (bool waited = false;; waited = true) {
+    unsigned char byte;
+    bool got = false;
+    while (read(STDIN_FILENO, &byte, 1) == 1) {
+      got = true;
+      const Key key = decoder_.Feed(byte);
+      if (key != Key::kNone) return key;
+    }
+    if (!decoder_.pending()) return Key::kNone;
+    // An Escape so far: the rest of its sequence, if it is one, is on its way. A
+    // terminal gone away is ready with nothing to read, which ends the wait too.
+    if ((waited && !got) || poll(&in, 1, KeyDecoder::kSequenceWaitMs) <= 0)
+      return decoder_.Timeout();
   }
 }
 
@@ -86,7 +67,7 @@ void StatusLine::Show(const std::string& text) {
   size_t width = 80;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) width = size.ws_col;
   // Carriage return, the text, then erase what an earlier, longer line left.
-  std::printf("\r%s\033[K", text.substr(0, width - 1).c_str());
+  std::printf("\r%s\033[K", vz::songtool::FitColumns(text, width - 1).c_str());
   std::fflush(stdout);
   shown_ = true;
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // xmplay's terminal: keys read one by one without echo while the song plays,
@@ -8,7 +11,7 @@
 
 #include <string>
 
-enum class Key { kNone, kPause, kQuit, kPrevious, kNext, kLouder, kSofter };
+#include "tools/xmplay/keys.h"
 
 class KeyboardTerminal {
  public:
@@ -24,11 +27,9 @@ class KeyboardTerminal {
   Key Next(int timeoutMs);
 
  private:
-  Key Decode(unsigned char byte);
-
   bool active_ = false;
   termios saved_{};
-  int escape_ = 0;  // bytes of an arrow key's escape sequence seen so far
+  KeyDecoder decoder_;
 };
 
 // The status line on standard output: rewritten in place on a terminal (cut to its

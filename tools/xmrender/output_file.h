@@ -1,9 +1,18 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Where xmrender writes: standard output for "-", straight into an existing
 // device or pipe, and otherwise a temporary file beside the target that is
-// renamed over it only once everything is written. A failed or interrupted
+// put in its place only once everything is written. A failed or interrupted
 // render so leaves no partial file and an existing one as it was.
+//
+// The temporary file has no name (O_TMPFILE) where the file system allows it, so
+// even kill -9 leaves nothing behind; it gets one just before it takes the
+// target's place. Elsewhere it is named ".NAME.xmrender-XXXXXX" and marked with
+// an extended attribute, and such a file that no running xmrender holds locked is
+// a leftover of one that was killed: the next render into that folder removes it.
 
 #include <sys/stat.h>
 
@@ -47,16 +56,35 @@ class OutputFile {
 
   // Whether WriteAt can be used: the output is a file of its own (the
   // temporary one), not standard output or a device.
-  bool Positional() const { return !temporary_.empty(); }
+  bool Positional() const { return positional_; }
   // Writes everything at the offset, leaving where Write goes on; from
   // another thread too, beside Write. False (printed) on failure.
   bool WriteAt(const void* data, size_t size, off_t offset);
 
-  // Puts the file in place; false (printed) when that fails.
+  // The descriptor written to, for a library that writes by itself.
+  int fd() const { return fd_; }
+
+  // Puts the file in place; false (printed) when that fails. Commit is Finish and
+  // Place; where several outputs must all change or none, each is finished first,
+  // then placed, then Settled (or, where one fails, the placed ones Restored).
   bool Commit();
+  // Everything but the name: the data on the disk, the mode, a name of its own
+  // beside the target. False (printed) on failure.
+  bool Finish();
+  // Takes the target's place (the old file kept until Settle). False (printed).
+  bool Place();
+  // Drops the old file that Place kept.
+  void Settle();
+  // Puts the old file back after Place, where the file system allows it.
+  void Restore();
 
   // Drops the temporary file, if any.
   void Abandon();
+
+  // A named temporary file's mark, for tests.
+  static const char kMarkName[];
+  // Takes the way of a file system without unnamed files (for tests).
+  static void UseNamedTemporaries(bool named);
 
   const std::string& name() const { return shown_; }
 
@@ -65,11 +93,22 @@ class OutputFile {
   bool Fail(const std::string& what);
   // Write (offset -1) or WriteAt.
   bool WriteAll(const void* data, size_t size, off_t offset);
+  // A named temporary file beside the target, marked and locked.
+  bool OpenNamed(const std::string& path);
+  // Locks the temporary file and marks it as a render's.
+  void Mark();
+  // Links the unnamed file under a fresh temporary name.
+  bool NameUnnamed();
 
   const char* program_ = "";
-  std::string shown_;   // the name in messages
-  std::string target_;  // the file renamed into place
-  std::string temporary_;
+  std::string shown_;      // the name in messages
+  std::string target_;     // the file renamed into place
+  std::string temporary_;  // its name; empty while it has none
+  bool positional_ = false;
+  bool unnamed_ = false;  // an O_TMPFILE file that has no name yet
+  bool finished_ = false;
+  bool exchanged_ = false;  // Place swapped the old file under temporary_
+  bool placed_ = false;
   int fd_ = -1;
   bool owns_fd_ = false;
   mode_t mode_ = 0;

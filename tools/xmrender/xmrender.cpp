@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmrender: renders an XM song through the player's engine into a WAV file,
 // exactly the blocks the sound device would get.
 
@@ -6,9 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -21,9 +27,11 @@
 #include "tools/songtool/song_input.h"
 #include "tools/songtool/standard_streams.h"
 #include "tools/songtool/stop_signals.h"
+#include "tools/xmrender/flac_writer.h"
 #include "tools/xmrender/output_file.h"
 #include "tools/xmrender/piece_writer.h"
 #include "tools/xmrender/shared_render.h"
+#include "tools/xmrender/sound_format.h"
 
 namespace {
 
@@ -31,50 +39,25 @@ using vz::player::Engine;
 namespace st = vz::songtool;
 
 constexpr char kProgram[] = "xmrender";
-constexpr int64_t kLoopFrames = 60ll * Engine::kFrameRate;
-constexpr size_t kWavHeaderBytes = 44;
-constexpr uint64_t kLargestWavData = 0xFFFFFFFFull - (kWavHeaderBytes - 8);
+constexpr int64_t kLoopSeconds = 60;
 // Output leaves in pieces at least this large: the kernel's cost per write would
 // otherwise outweigh the rendering.
 constexpr size_t kPieceBytes = 1 << 20;
 
 const st::ToolText kText = {
     kProgram,
-    "IN.xm OUT.wav",
-    "Render an XM song to a 48 kHz 16-bit stereo WAV file. IN.xm '-' reads standard\n"
-    "input; OUT.wav '-' writes standard output.",
+    "IN.xm OUT.wav|OUT.flac",
+    "Render an XM song to a stereo WAV or FLAC file, as OUT's extension says (16-bit\n"
+    "48 kHz unless --bits or --samplerate say otherwise). IN.xm '-' reads standard\n"
+    "input; OUT '-' writes a WAV file to standard output.",
     "play the song in a loop (60 seconds unless --seconds says)",
-    "The output is written to a temporary file beside OUT.wav and put in place only\n"
-    "when the render has succeeded; the song file itself is never written over.",
-    {{"timeline", 't', "FILE", "write 'block order row' for every block to FILE"}},
+    "The output is written to a temporary file beside OUT and put in place only when\n"
+    "the render, and the timeline with it, has succeeded; the song file itself is\n"
+    "never written over. A WAV file past 4 GiB is written as RF64.",
+    {{"timeline", 't', "FILE", "write 'block order row' for every block to FILE"},
+     {"bits", 0, "N", "16 (default) or 24-bit samples, or 32 for floating point (WAV)"},
+     {"samplerate", 0, "N", "frames a second, 8000 to 192000 (default 48000)"}},
 };
-
-void Put16(uint8_t*& p, uint32_t v) {
-  *p++ = static_cast<uint8_t>(v);
-  *p++ = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t*& p, uint32_t v) {
-  Put16(p, v & 0xFFFF);
-  Put16(p, v >> 16);
-}
-void PutText(uint8_t*& p, const char* text) {
-  while (*text) *p++ = static_cast<uint8_t>(*text++);
-}
-
-void WavHeader(uint8_t* h, uint32_t dataBytes) {
-  PutText(h, "RIFF");
-  Put32(h, static_cast<uint32_t>(kWavHeaderBytes - 8) + dataBytes);
-  PutText(h, "WAVEfmt ");
-  Put32(h, 16);
-  Put16(h, 1);  // PCM
-  Put16(h, 2);
-  Put32(h, Engine::kFrameRate);
-  Put32(h, Engine::kFrameRate * 4);
-  Put16(h, 4);
-  Put16(h, 16);
-  PutText(h, "data");
-  Put32(h, dataBytes);
-}
 
 struct Outputs {
   OutputFile wav;
@@ -90,8 +73,9 @@ class RenderLength {
  public:
   RenderLength(st::Song& song, const st::PlayRequest& request) : song_(song), request_(request) {
     if (song.options.playOnce) {
-      frames_ = std::min<int64_t>(request.frames >= 0 ? request.frames : INT64_MAX,
-                                  static_cast<int64_t>(st::kLongestSong));
+      const int64_t asked = st::RequestedFrames(request);
+      frames_ = std::min<int64_t>(asked >= 0 ? asked : INT64_MAX,
+                                  static_cast<int64_t>(song.LongestSong()));
       thread_ = std::jthread([this] {
         measured_ = st::MeasureSong(kProgram, &song_);
         ready_ = true;
@@ -105,8 +89,7 @@ class RenderLength {
   // Whether Known would not wait.
   bool Ready() const { return !thread_.joinable() || ready_; }
 
-  // Waits for the length; false (printed) when it cannot be found or the WAV would be
-  // too large.
+  // Waits for the length; false (printed) when it cannot be found.
   bool Known() {
     if (asked_) return known_;
     asked_ = true;
@@ -115,13 +98,7 @@ class RenderLength {
     else
       measured_ = st::MeasureSong(kProgram, &song_);
     if (!measured_) return false;
-    const int64_t frames = st::PlannedFrames(song_, request_, kLoopFrames);
-    if (static_cast<uint64_t>(frames) * 4 > kLargestWavData) {
-      std::fprintf(stderr, "%s: %s of sound would make a WAV file over 4 GiB, the format's limit\n",
-                   kProgram, st::FormatTime(static_cast<uint64_t>(frames)).c_str());
-      return false;
-    }
-    frames_ = frames;
+    frames_ = st::PlannedFrames(song_, request_, kLoopSeconds * song_.frameRate());
     known_ = true;
     return true;
   }
@@ -138,27 +115,48 @@ class RenderLength {
 };
 
 // Renders the song; false when its length, writing or a signal stopped it.
-bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint64_t* rendered) {
+bool Render(st::Song& song, RenderLength& length, const SoundFormat& format, bool quiet,
+            Outputs& out, uint64_t* rendered) {
   Engine& engine = *song.engine;
+  const bool flac = format.container == Container::kFlac;
+  const bool direct = format.EngineSamples();
+  const uint32_t frameBytes = format.FrameBytes();
   PieceWriter wav(out.wav, kPieceBytes);
+  FlacWriter flacWriter;
+  if (flac && !flacWriter.Open(kProgram, out.wav, format)) return false;
   std::optional<PieceWriter> timeline;
   if (out.withTimeline) timeline.emplace(out.timeline, kPieceBytes);
-  uint8_t header[kWavHeaderBytes];
-  WavHeader(header, 0);  // its length is set once known
-  if (!wav.Add(header, sizeof header)) return false;
+  // Where the output's size could pass the plain header's limit the length is
+  // awaited, so that only a render that does pass it is written as RF64.
+  const bool mayPassLimit =
+      !flac && NeedsRf64(format, static_cast<uint64_t>(std::max<int64_t>(length.frames(), 0)));
+  if (mayPassLimit && !length.Known()) return false;
+  const bool rf64 = mayPassLimit && NeedsRf64(format, static_cast<uint64_t>(length.frames()));
+  const size_t headerBytes = flac ? 0 : WavHeaderBytes(format, rf64);
+  uint8_t header[kLargestWavHeader];
+  WavHeader(format, rf64, 0, header);  // its length is set once known
+  if (!flac && !wav.Add(header, headerBytes)) return false;
 
   int64_t frames = length.frames();
   uint64_t done = 0;
-  // Every block, in order: into the WAV unless it is there already, and the timeline.
+  std::unique_ptr<int16_t[]> scratch;
+  if (!direct) scratch = std::make_unique<int16_t[]>(Engine::kBlockValues);
+  // Every block, in order: into the output unless it is there already, and the timeline.
   auto emit = [&](uint64_t index, int16_t* values, uint32_t n, uint32_t position) {
     n = static_cast<uint32_t>(std::min<uint64_t>(n, static_cast<uint64_t>(frames) - done));
-    if (values) {
+    if (values && flac) {
+      if (!flacWriter.Write(values, n)) return false;
+    } else if (values) {
       // The engine's blocks are the WAV's bytes where the processor is little-endian.
       uint8_t* space = wav.Reserve();
       if (!space) return false;
-      if (space != reinterpret_cast<uint8_t*>(values)) std::memcpy(space, values, 4 * n);
-      ToLittleEndian(reinterpret_cast<int16_t*>(space), 2 * n);
-      wav.Commit(4 * n);
+      if (!direct) {
+        ConvertSamples(format, values, n, space);
+      } else {
+        if (space != reinterpret_cast<uint8_t*>(values)) std::memcpy(space, values, 4 * n);
+        ToLittleEndian(reinterpret_cast<int16_t*>(space), 2 * n);
+      }
+      wav.Commit(static_cast<size_t>(frameBytes) * n);
     }
     if (out.withTimeline) {
       char line[64];
@@ -170,14 +168,15 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
     done += n;
     return true;
   };
-  auto room = [&] { return reinterpret_cast<int16_t*>(wav.Reserve()); };
+  // Blocks the engine makes are the output's bytes only in its own format.
+  auto room = [&] { return direct ? reinterpret_cast<int16_t*>(wav.Reserve()) : scratch.get(); };
 
   // The other engines load the song while this one starts.
-  const bool positional = out.wav.Positional();
+  const bool positional = out.wav.Positional() && direct;
   std::optional<SharedRender> shared;
   if (const unsigned workers = SharedRender::Workers();
       workers > 1 && SharedRender::Worth(0, static_cast<uint64_t>(frames) / Engine::kBlockFrames))
-    shared.emplace(song, workers, positional ? &out.wav : nullptr, kWavHeaderBytes);
+    shared.emplace(song, workers, positional ? &out.wav : nullptr, headerBytes);
   bool settled = false;
   bool headerLeft = false;  // with no length in it
   auto settle = [&] {
@@ -185,16 +184,17 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
     if (!length.Known()) return false;
     frames = std::max<int64_t>(length.frames(), static_cast<int64_t>(done));
     if (!quiet) st::PrintSongInfo(stderr, song);
-    WavHeader(header, static_cast<uint32_t>(frames * 4));
-    headerLeft = !wav.PatchStart(header, sizeof header);
+    if (flac) return true;
+    WavHeader(format, rf64, static_cast<uint64_t>(frames), header);
+    headerLeft = !wav.PatchStart(header, headerBytes);
     // Into a file the header is written last; elsewhere it must not leave before.
-    return positional || !headerLeft;
+    return out.wav.Positional() || !headerLeft;
   };
   bool ended = false;
   for (uint64_t index = 0; !ended && done < static_cast<uint64_t>(frames); ++index) {
     if (st::StopSignal()) return false;
     // Standard output cannot take the header back: it waits for the length.
-    if (!settled && (length.Ready() || (!positional && wav.PieceFull()))) {
+    if (!settled && (length.Ready() || (!out.wav.Positional() && wav.PieceFull()))) {
       if (!settle()) return false;
       const uint64_t blocks =
           (static_cast<uint64_t>(frames) + Engine::kBlockFrames - 1) / Engine::kBlockFrames;
@@ -215,16 +215,17 @@ bool Render(st::Song& song, RenderLength& length, bool quiet, Outputs& out, uint
   shared.reset();
   if (!settled && !settle()) return false;
   *rendered = done;
+  if (flac) return flacWriter.Close() && (!timeline || timeline->Flush());
   if (done < static_cast<uint64_t>(frames) || headerLeft) {
     // The song ended before its measured length (the two runs disagree), or the
     // header left before the length was known: it is mended where the output can
     // be sought, else the promised length is kept.
-    WavHeader(header, static_cast<uint32_t>(done * 4));
-    if (!wav.PatchStart(header, sizeof header)) {
+    WavHeader(format, rf64, done, header);
+    if (!wav.PatchStart(header, headerBytes)) {
       if (!wav.Flush()) return false;
-      if (!out.wav.Rewrite(header, sizeof header)) {
+      if (!out.wav.Rewrite(header, headerBytes)) {
         const uint8_t silence[Engine::kBlockBytes] = {};
-        for (uint64_t left = (static_cast<uint64_t>(frames) - done) * 4; left > 0;) {
+        for (uint64_t left = (static_cast<uint64_t>(frames) - done) * frameBytes; left > 0;) {
           const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof silence));
           if (!wav.Add(silence, piece)) return false;
           left -= piece;
@@ -239,41 +240,88 @@ bool InputIdentity(const std::string& path, struct stat* st) {
   return path == "-" ? fstat(STDIN_FILENO, st) == 0 : stat(path.c_str(), st) == 0;
 }
 
+// The format OUT asks for, or the reason it cannot be written (a usage error). A
+// device, a pipe or a folder takes a WAV stream or gives its own message; the song's
+// own file is refused by name as it is for any other output.
+std::string ChooseFormat(const std::string& path, const struct stat* input, SoundFormat* format) {
+  struct stat st {};
+  if (path == "-" || (stat(path.c_str(), &st) == 0 &&
+                      (!S_ISREG(st.st_mode) ||
+                       (input && st.st_dev == input->st_dev && st.st_ino == input->st_ino)))) {
+    format->container = Container::kWav;
+    return {};
+  }
+  return ChooseContainer(path, format);
+}
+
+std::string ParseNumber(const char* option, const char* value, long lowest, long highest,
+                        const char* what, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || errno != 0 || n < lowest || n > highest)
+    return std::string(option) + " needs " + what + ", not '" + value + "'";
+  *out = n;
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!st::FillClosedStandardStreams()) return 1;
+  std::setlocale(LC_CTYPE, "");
   std::string timelinePath;
+  SoundFormat format;
   st::Parsed parsed = st::ParseCommandLine(
       argc, argv, kText,
-      [&](size_t, const char* value) {
-        timelinePath = value;
-        return std::string();
+      [&](size_t index, const char* value) {
+        long n = 0;
+        switch (index) {
+          case 0:
+            timelinePath = value;
+            return std::string();
+          case 1: {
+            std::string why = ParseNumber("--bits", value, 16, 32, "16, 24 or 32", &n);
+            if (why.empty() && n != 16 && n != 24 && n != 32)
+              why = "--bits needs 16, 24 or 32, not '" + std::string(value) + "'";
+            format.bits = static_cast<int>(n);
+            return why;
+          }
+          default: {
+            const std::string why =
+                ParseNumber("--samplerate", value, Engine::kLowestFrameRate,
+                            Engine::kHighestFrameRate, "a rate from 8000 to 192000", &n);
+            format.frameRate = static_cast<uint32_t>(n);
+            return why;
+          }
+        }
       },
-      1, 2);
-  if (!parsed.proceed) return parsed.status;
+      1, SIZE_MAX);
+  if (!parsed.proceed) return st::EndStandardOutput(kProgram, parsed.status);
+  parsed.request.frameRate = format.frameRate;
   const st::PlayRequest& request = parsed.request;
-  if (!request.info && parsed.operands.size() != 2)
-    return st::UsageError(kText, "needs IN.xm OUT.wav");
-  if (!timelinePath.empty() && !request.info &&
-      SamePlace(PlaceOf(timelinePath), PlaceOf(parsed.operands[1])))
-    return st::UsageError(kText, "the timeline and the WAV cannot be the same file");
+  if (request.info)
+    return st::EndStandardOutput(kProgram, st::PrintInfoOfEach(kProgram, parsed.operands, request));
+  if (parsed.operands.size() < 2) return st::UsageError(kText, "needs IN.xm OUT.wav|OUT.flac");
+  if (parsed.operands.size() > 2)
+    return st::UsageError(kText, "unexpected argument '" + parsed.operands[2] + "'");
+  struct stat input {};
+  const bool known = InputIdentity(parsed.operands[0], &input);
+  if (const std::string why = ChooseFormat(parsed.operands[1], known ? &input : nullptr, &format);
+      !why.empty())
+    return st::UsageError(kText, why);
+  if (!timelinePath.empty() && SamePlace(PlaceOf(timelinePath), PlaceOf(parsed.operands[1])))
+    return st::UsageError(kText, std::string("the timeline and the ") +
+                                     (format.container == Container::kFlac ? "FLAC" : "WAV") +
+                                     " cannot be the same file");
   st::CatchStopSignals();
 
   st::Song song;
   if (!st::ReadSong(kProgram, parsed.operands[0], request, &song)) return 1;
-  if (request.info) {
-    if (!st::MeasureSong(kProgram, &song)) return 1;
-    st::PrintSongInfo(stdout, song);
-    return 0;
-  }
   if (!st::HasSound(kProgram, song)) return 1;
   RenderLength length(song, request);
-  // Where the length decides the end, a render past the format's limit is refused first.
   if (!song.options.playOnce && !length.Known()) return 1;
 
-  struct stat input {};
-  const bool known = InputIdentity(parsed.operands[0], &input);
   Outputs out;
   if (!out.wav.Open(kProgram, parsed.operands[1], known ? &input : nullptr)) return 1;
   out.withTimeline = !timelinePath.empty();
@@ -282,8 +330,14 @@ int main(int argc, char** argv) {
 
   uint64_t rendered = 0;
   const auto start = std::chrono::steady_clock::now();
-  bool ok = Render(song, length, request.quiet, out, &rendered) && out.wav.Commit() &&
-            (!out.withTimeline || out.timeline.Commit());
+  // Every output is complete before any takes its place, and one that cannot take
+  // it puts back the others' old files.
+  bool ok = Render(song, length, format, request.quiet, out, &rendered) && out.wav.Finish() &&
+            (!out.withTimeline || out.timeline.Finish()) && out.wav.Place();
+  if (ok && out.withTimeline && !out.timeline.Place()) {
+    out.wav.Restore();
+    ok = false;
+  }
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!ok) {
@@ -292,8 +346,11 @@ int main(int argc, char** argv) {
     if (st::StopSignal()) st::EndBySignal(st::StopSignal());
     return 1;
   }
+  out.wav.Settle();
+  out.timeline.Settle();
+  if (request.verbose) st::PrintPlayDetails(stderr, song, request, kLoopSeconds * song.frameRate());
   if (!request.quiet) {
-    const double seconds = static_cast<double>(rendered) / Engine::kFrameRate;
+    const double seconds = static_cast<double>(rendered) / song.frameRate();
     std::fprintf(stderr, "%s: wrote %s: %.3f s (%llu frames), %.0fx real time\n", kProgram,
                  out.wav.name().c_str(), seconds, static_cast<unsigned long long>(rendered),
                  elapsed > 0 ? seconds / elapsed : 0.0);

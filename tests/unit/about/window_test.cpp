@@ -1,9 +1,13 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "about/Unit2.h"
 #include "platform/design_units.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The panel's own command line is what is left once Qt's standard options are taken out,
 // and it is judged before a display is needed.
 #include "app/command_line.h"
@@ -64,6 +67,7 @@ TEST(CommandLine, QtLeavesWhatThePanelKeeps) {
         std::vector<std::string> storage = {"app_tests"};
         storage.insert(storage.end(), given.begin(), given.end());
         std::vector<char*> argv;
+        argv.reserve(storage.size() + 1);
         for (std::string& s : storage) argv.push_back(s.data());
         argv.push_back(nullptr);
         int argc = int(storage.size());

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Which window the first argument makes visible, and whether settings.ini is looked at.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What every window does alike: no timer runs while it is hidden, and it opens wholly on
 // its screen.
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include "screens/Unit3.h"
 #include "screens/Unit4.h"
 #include "settings/Unit1.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // A settings window with the help attached, on Qt's offscreen platform.
 #pragma once
 
@@ -11,6 +14,7 @@
 
 #include "help/help.h"
 #include "settings/Unit1.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace vz::help::testing {
 

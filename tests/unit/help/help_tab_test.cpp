@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -26,8 +29,10 @@ class HelpTabTest : public HelpFixture {
  protected:
   void SetUp() override {
     HelpFixture::SetUp();
-    previous_shell_ = platform::SetShellOpenSink(
-        [this](const std::string& target) { opened_.push_back(target); });
+    previous_shell_ = platform::SetShellOpenSink([this](const std::string& target) {
+      opened_.push_back(target);
+      return opens_;
+    });
     previous_message_ =
         platform::SetMessageSink([this](const std::string& text) { messages_.push_back(text); });
   }
@@ -51,6 +56,7 @@ class HelpTabTest : public HelpFixture {
   void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
   std::vector<std::string> opened_;
+  bool opens_ = true;  // whether the shell finds something to open the target
   std::vector<std::string> messages_;
   platform::ShellOpenSink previous_shell_;
   platform::MessageSink previous_message_;
@@ -145,6 +151,20 @@ TEST_F(HelpTabTest, LinksTwoToTenOpenTheirTargets) {
   QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-5, link->height() + 5));
   QTest::mouseClick(link, Qt::RightButton);
   EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(HelpTabTest, ALinkNothingOpensSaysSo) {
+  opens_ = false;
+  Click(Link("LabelH2"));
+  Click(Link("LabelH3"));
+  EXPECT_EQ(messages_, (std::vector<std::string>{
+                           platform::MessageBoxLineBreaks(kNoSoundSettingsMessage),
+                           platform::MessageBoxLineBreaks(kNothingOpensMessage +
+                                                          std::string(links::kExclusiveMode))}));
+  opens_ = true;
+  messages_.clear();
+  Click(Link("LabelH2"));
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(HelpTabTest, TabReachesEveryLinkInOrderAndEnterOrSpaceOpensIt) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings window on the desktop's font: at every common size every control gets the
 // room its text needs, nothing overlaps, and the window still fits its screen.
 #include <QAbstractButton>
@@ -7,6 +10,9 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
+#include <map>
+#include <string>
 
 #include "help/hover_texts.h"
 #include "help/troubleshooting.h"
@@ -92,8 +98,8 @@ class LayoutTest : public HelpFixture {
       EXPECT_TRUE(parent->rect().contains(controls[i]->geometry()))
           << name << " leaves " << parent->objectName().toStdString();
       for (size_t j = i + 1; j < controls.size(); ++j) {
-        const QStringList notices = {"LabelNotFound", "LabelSaved", "LabelNotRead",
-                                     "LabelLookedIn"};
+        const QStringList notices = {"LabelNotFound", "LabelSaved", "LabelNotRead", "LabelLookedIn",
+                                     "LabelEditing"};
         if (notices.contains(controls[i]->objectName()) &&
             notices.contains(controls[j]->objectName()))
           continue;
@@ -106,6 +112,48 @@ class LayoutTest : public HelpFixture {
 
   QFont design_font_;
 };
+
+TEST_F(LayoutTest, TheHoverTextsOfATabShareTheLargestSizeAtWhichEveryOneFits) {
+  bool shrunk = false;
+  for (const int points : {8, 12, 16}) {
+    SCOPED_TRACE(std::to_string(points) + " pt");
+    std::unique_ptr<TForm1> form = MakeWindow(DesktopFont(points));
+    std::map<QLabel*, std::vector<std::pair<QString, qreal>>> shown;
+    const auto show = [&](QWidget* control, QLabel* help_label) {
+      form->PageControl1->setCurrentWidget(help_label->parentWidget());
+      Enter(control);
+      shown[help_label].emplace_back(help_label->text(), help_label->font().pointSizeF());
+      Leave(control);
+    };
+    for (const HoverText& text : HoverTexts(*form, settings::Options())) {
+      if (text.text != nullptr) show(text.controls.front(), text.help_label);
+    }
+    for (const TroubleshootingLink& link : TroubleshootingLinks())
+      show((*form).*link.link, form->LabelHHHHH);
+    for (const auto& entry : shown) {
+      // Named apart rather than bound: clang's lambdas do not capture structured bindings.
+      QLabel* help_label = entry.first;
+      const auto& texts = entry.second;
+      SCOPED_TRACE(help_label->objectName().toStdString());
+      const qreal size = texts.front().second;
+      for (const auto& [text, points_shown] : texts)
+        EXPECT_EQ(points_shown, size) << text.toStdString();
+      // Half a point larger, one of them would no longer be read whole.
+      const QWidget* tab = help_label->parentWidget();
+      if (size >= tab->font().pointSizeF()) continue;
+      shrunk = true;
+      QFont larger = help_label->font();
+      larger.setPointSizeF(size + 0.5);
+      help_label->setFont(larger);
+      const bool one_overflows = std::any_of(texts.begin(), texts.end(), [&](const auto& text) {
+        help_label->setText(text.first);
+        return help_label->heightForWidth(help_label->width()) > help_label->height();
+      });
+      EXPECT_TRUE(one_overflows);
+    }
+  }
+  EXPECT_TRUE(shrunk) << "no tab's texts needed a smaller font: the check above saw nothing";
+}
 
 TEST_F(LayoutTest, EveryControlHasTheRoomItsTextNeedsAtEveryFontSize) {
   QSize previous;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // What assistive technology is told of the program's own widgets: the roles, the Press action
 // of clickable labels, which acts as a click does, and names taken from the text.
 #include "platform/accessibility.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Where the message box and the file dialog appear: the box over the window it belongs
 // to, the dialog in the folder of the path the user already has.
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/application.h"
 #include "platform/busy_cursor.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
@@ -28,6 +32,18 @@ void EnsureApplication() {
   static char name[] = "platform_tests";
   static char* argv[] = {name, nullptr};
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+TEST(ToolkitTranslations, QtsOwnTextsFollowTheUsersLanguage) {
+  EnsureApplication();
+  QTranslator* german = vz::platform::LoadToolkitTranslations(QLocale("de_DE"));
+  ASSERT_NE(german, nullptr) << "Qt's translations (qt6-translations-l10n) are not installed";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "Datei&name:");
+  QCoreApplication::removeTranslator(german);
+  delete german;
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  EXPECT_EQ(vz::platform::LoadToolkitTranslations(QLocale(QLocale::Swahili)), nullptr);
 }
 
 TEST(DialogStartPath, OpensInTheFolderOfThePathOrTheNearestOneThatExists) {

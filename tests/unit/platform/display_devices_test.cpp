@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The Linux display-device service over a DRM class folder built by the test.
 #include "platform/display_devices.h"
 

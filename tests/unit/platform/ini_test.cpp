@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The settings file as the panel reads and rewrites it: the visualizer's own lines must
 // survive every write byte for byte.
 #include <gtest/gtest.h>
@@ -247,11 +250,11 @@ TEST_F(SettingsFileTest, FailedWritesReportAndLeaveTheOldFile) {
   EXPECT_THROW(file.WriteText("settings", "LaunchFileParam", "a\nb"), FileError);
   EXPECT_EQ(ReadWholeFile(path_), stored);
 
-  // A folder in the file's place cannot be replaced: the error names the file.
+  // A folder in the file's place is neither read nor replaced: the error names the file.
   const std::string folder = (dir_ / "folder.ini").string();
   fs::create_directories(fs::path(folder) / "inside");
-  SettingsFile blocked(folder);
   try {
+    SettingsFile blocked(folder);
     blocked.WriteInt("settings", "x", 1);
     blocked.Commit();
     FAIL() << "write into a folder succeeded";

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Text from the settings file goes into a field and comes back with the same bytes, valid
 // UTF-8 or not.
 #include "platform/raw_text.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Small modules that each show one rule where the engine's own playing and the
 // tracker-compatible mode are compared: the mended faults, which both modes
 // share, and the differences the compatible mode makes.
@@ -46,6 +49,9 @@ int64_t GlobalVolume(Engine::State& s) {
 // 0 while the channel is on its first voice, 1 once a note moved it on.
 int64_t VoiceIndex(Engine::State& s) {
   return s.channels[0].voice - s.voices;
+}
+int64_t Sounding(Engine::State& s) {
+  return s.channels[0].voice->sample != nullptr;
 }
 int64_t KeyOff(Engine::State& s) {
   return s.channels[0].keyOff;
@@ -282,16 +288,16 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0xB8, 0, 0});
      },
      4 + 1, PeriodOffset, 0, -(8 * 90) / 16},
-    {"the volume column's vibrato speed also vibrates in a song the tracker saved",
+    {"the volume column's vibrato speed also vibrates in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0x4, 0x88});
        Put(s, 1, {0, 0, 0xA8, 0, 0});
      },
      4 + 4, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoPosition; }, 32, 48},
     {"... where a vibrato in both columns steps once a tick",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0xB8, 0x4, 0x80});
      },
      3, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoPosition; }, 40, 16},
@@ -364,16 +370,35 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 2, 0, 0xE, 0xD2});
      },
      4 + 3, Period, kPeriodC4, kPeriodC4 - 12 * 64},
-    {"... but starts nothing in a song the tracker saved",
+    {"... but starts nothing in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 1, 0x10 + 20, 0xE, 0xD2});
      },
      4 + 3, VoiceIndex, 1, 0},
+    {"a note delay starts its note again in each repeat of EEx",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xE, 0xD2});
+       Put(s, 0, {0, 0, 0, 0xE, 0xE1}, 1);
+     },
+     4 + 3, VoiceIndex, 0, 1},
+    {"... and never when it is as long as the speed",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0xE, 0xD4});
+       Put(s, 0, {0, 0, 0, 0xE, 0xE1}, 1);
+     },
+     4 + 5, Sounding, 1, 0},
+    {"... but counts through the repeats in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.savedAs = xmw::SavedAs::kModPlug;
+       Put(s, 0, {C4, 1, 0, 0xE, 0xD4});
+       Put(s, 0, {0, 0, 0, 0xE, 0xE1}, 1);
+     },
+     4 + 5, Sounding, 1, 1},
     {"... though its volume column acts at its tick",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 1, 0x10 + 20, 0xE, 0xD2});
      },
@@ -419,6 +444,57 @@ const ModeCase kCases[] = {
        Put(s, 1, {xm::kKeyOffNote, 0, 0x10 + 32, 0, 0});
      },
      4 + 1, TotalVolume, 0, 16320 / 2},
+    {"... but fades from the key-off at the instrument's fadeout",
+     [](xmw::Song& s) {
+       s.instruments[0].fadeout = 1024;  // 1/32 a tick
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
+       Put(s, 2, {0, 0, 0x10 + 32, 0, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 / 2 * 27 / 32},
+    {"... as does the volume an instrument number beside it brings back",
+     [](xmw::Song& s) {
+       s.instruments[0].fadeout = 1024;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0, 0, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 * 27 / 32},
+    {"... as does Kxx's in ModPlug's songs, keeping the volume",
+     [](xmw::Song& s) {
+       s.savedAs = xmw::SavedAs::kModPlug;
+       s.instruments[0].fadeout = 1024;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, 0x14, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 * 27 / 32},
+    {"... but not in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.savedAs = xmw::SavedAs::kModPlug;
+       s.instruments[0].fadeout = 1024;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
+       Put(s, 2, {0, 0, 0x10 + 32, 0, 0});
+     },
+     4 + 4 + 1, TotalVolume, 0, 16320 / 2},
+    {"a key-off delayed by EDx beside an instrument number takes the sample's volume back",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0, 0xE, 0xD2});
+     },
+     4 + 3, TotalVolume, 0, 16320},
+    {"... and not the panning the volume column names",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2});
+     },
+     4 + 3, Panning, 0x80, 0x80},
+    {"... but goes silent and takes it in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.savedAs = xmw::SavedAs::kModPlug;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2});
+     },
+     4 + 3, [](Engine::State& s) { return TotalVolume(s) << 8 | Panning(s); }, 0x80, 0x00},
     {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
      [](xmw::Song& s) {
        xmw::Envelope& e = s.instruments[0].volumeEnvelope;
@@ -566,9 +642,9 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0, 0x2, 0x00});
      },
      4 + 2, Period, kPeriodC4 - 2 * 4 * 8, kPeriodC4 - 3 * 4 * 8},
-    {"... but share one in a song the tracker saved",
+    {"... but share one in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0x1, 0x08});
        Put(s, 1, {0, 0, 0, 0x2, 0x00});
      },
@@ -578,17 +654,17 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, 0, 0x3C});
      },
      2, PeriodOffset, 3 * 64, 0},
-    {"... but its row's start in a song the tracker saved",
+    {"... but its row's start in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0x3C});
      },
      2, PeriodOffset, 3 * 64, 3 * 64},
 
-    // Songs the tracker itself saved (its name, space-padded, in the header).
-    {"Kxx releases on the row's first tick whatever tick it names, in a song the tracker saved",
+    // ModPlug's songs, saved under the tracker's name.
+    {"Kxx releases on the row's first tick whatever tick it names, in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0x14, 3});
      },
      1, KeyOff, 1, 1},
@@ -599,73 +675,73 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0, 0x14, 0});
      },
      4 + 1, TotalVolume, 0, 16320},
-    {"a tremor's silence ends with the effect in a song the tracker saved",
+    {"a tremor's silence ends with the effect in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
      },
      4 + 1, VolumeOffset, 0, 0},
-    {"a pattern loop's row is not carried in a song the tracker saved",
+    {"a pattern loop's row is not carried in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, 0xE, 0x60});
        Put(s, 2, {0, 0, 0, 0xE, 0x61});
      },
      6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 0},
-    {"an instrument number beside a key-off changes nothing in a song the tracker saved",
+    {"an instrument number beside a key-off changes nothing in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0x10 + 32, 0, 0});
        Put(s, 1, {xm::kKeyOffNote, 1, 0, 0, 0});
      },
      4 + 1, Volume, 64, 0},
-    {"an instrument number without a note keeps the panning in a song the tracker saved",
+    {"an instrument number without a note keeps the panning in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0x10 + 32, 0x8, 0x20});
        Put(s, 1, {0, 1, 0, 0, 0});
      },
      4 + 1, Panning, 0x80, 0x20},
     {"... and resets the volume",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0x10 + 32, 0x8, 0x20});
        Put(s, 1, {0, 1, 0, 0, 0});
      },
      4 + 1, Volume, 64, 64},
-    {"E90 starts the note again on the row's later ticks in a song the tracker saved",
+    {"E90 starts the note again on the row's later ticks in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 0, 0, 0xE, 0x90});
      },
      4 + 2, VoiceIndex, 0, 1},
     {"... but not on its first",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 0, 0, 0xE, 0x90});
      },
      4 + 1, VoiceIndex, 0, 0},
-    {"a volume-column panning slide moves four times as far in a song the tracker saved",
+    {"a volume-column panning slide moves four times as far in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0x8, 0x80});
        Put(s, 1, {0, 0, 0xD4, 0, 0});
      },
      4 + 4, Panning, 0x80 - 4 * 4, 0x80 - 3 * 16},
     // (A sample that has ended: the likeness point, which renders.)
     {"a tone portamento's note starts the sample on a channel that played nothing yet in a song "
-     "the tracker saved",
+     "ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0x3, 0x10});
      },
      1, Period, 0, kPeriodC4},
     {"a tone portamento beside another instrument's number goes on with its sample in a song "
-     "the tracker saved",
+     "ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        AddQuietInstrument(s);
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {D4, 2, 0, 0x3, 0x10});
@@ -677,15 +753,15 @@ const ModeCase kCases[] = {
      0, 1},
     {"... at its volume",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        AddQuietInstrument(s);
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {D4, 2, 0, 0x3, 0x10});
      },
      4 + 1, Volume, 64, 16},
-    {"a pattern loop beside a pattern break stays in its pattern in a song the tracker saved",
+    {"a pattern loop beside a pattern break stays in its pattern in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, 0xE, 0x60});
        Put(s, 2, {0, 0, 0, 0xE, 0x61});
        Put(s, 2, {0, 0, 0, 0xD, 0x00}, 1);
@@ -693,7 +769,7 @@ const ModeCase kCases[] = {
      4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
     {"... or a position jump",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, 0xE, 0x60});
        Put(s, 2, {0, 0, 0, 0xE, 0x61});
        Put(s, 2, {0, 0, 0, 0xB, 0x01}, 1);
@@ -701,7 +777,7 @@ const ModeCase kCases[] = {
      4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
     {"... whichever channel holds it",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, 0xE, 0x60}, 1);
        Put(s, 2, {0, 0, 0, 0xE, 0x61}, 1);
        Put(s, 2, {0, 0, 0, 0xD, 0x00});
@@ -709,22 +785,22 @@ const ModeCase kCases[] = {
      4 * 3 + 1, OrderAndRow, 1 << 8 | 1, 0 << 8 | 1},
     {"... and the break acts when the loop ends",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, 0xE, 0x60});
        Put(s, 2, {0, 0, 0, 0xE, 0x61});
        Put(s, 2, {0, 0, 0, 0xD, 0x03}, 1);
      },
      4 * 5 + 1, OrderAndRow, 0 << 8 | 1, 1 << 8 | 3},
-    {"a pattern loop that has run its course stays so in a song the tracker saved",
+    {"a pattern loop that has run its course stays so in ModPlug's songs",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, 0xE, 0x61});
        Put(s, 3, {0, 0, 0, 0xE, 0x61}, 1);  // brings row 1 round again
      },
      8 * 4 + 1, OrderAndRow, 0 << 8 | 0, 0 << 8 | 2},
     {"... as does Pxy",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0x8, 0x80});
        Put(s, 1, {0, 0, 0, 0x19, 0x04});
      },

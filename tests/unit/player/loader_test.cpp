@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,16 +143,22 @@ TEST(LoaderTest, NormalisesLoopsAndWritesTheValueAfterTheLoop) {
     uint32_t wantStart, wantLength;
     uint8_t wantType;
     int16_t wantAfterLoop;  // data[start + length]
+    // data[start + length + 1], which the cubic spline reads: the loop's
+    // second value (or its mirror) in the room after the data, the data's own
+    // value within them
+    int16_t wantNext;
   };
   // Data: 8 values 100, 200, ..., 800.
   const Case cases[] = {
-      {"forward", xmw::LoopType::kForward, true, 4, 8, 2, 4, 1, 300},
-      {"ping-pong", xmw::LoopType::kPingPong, true, 4, 8, 2, 4, 2, 600},
-      {"past the end is shortened", xmw::LoopType::kForward, true, 8, 100, 4, 4, 1, 500},
-      {"start past the end", xmw::LoopType::kForward, true, 100, 100, 0, 8, 0, 0},
-      {"length 0 is unlooped", xmw::LoopType::kForward, true, 4, 0, 0, 8, 0, 0},
-      {"odd 16-bit byte counts are halved", xmw::LoopType::kForward, true, 5, 9, 2, 4, 1, 300},
-      {"8-bit", xmw::LoopType::kPingPong, false, 1, 3, 1, 3, 2, 256 * 4},
+      {"forward", xmw::LoopType::kForward, true, 4, 8, 2, 4, 1, 300, 800},
+      {"ping-pong", xmw::LoopType::kPingPong, true, 4, 8, 2, 4, 2, 600, 800},
+      {"past the end is shortened", xmw::LoopType::kForward, true, 8, 100, 4, 4, 1, 500, 600},
+      {"ping-pong to the end", xmw::LoopType::kPingPong, true, 8, 8, 4, 4, 2, 800, 700},
+      {"start past the end", xmw::LoopType::kForward, true, 100, 100, 0, 8, 0, 0, 0},
+      {"length 0 is unlooped", xmw::LoopType::kForward, true, 4, 0, 0, 8, 0, 0, 0},
+      {"odd 16-bit byte counts are halved", xmw::LoopType::kForward, true, 5, 9, 2, 4, 1, 300, 800},
+      {"8-bit", xmw::LoopType::kPingPong, false, 1, 3, 1, 3, 2, 256 * 4, 256 * 6},
+      {"one-value loop at the end", xmw::LoopType::kForward, true, 14, 2, 7, 1, 1, 800, 800},
   };
   for (const auto& c : cases) {
     xmw::Song song = BasicSong();
@@ -168,6 +177,8 @@ TEST(LoaderTest, NormalisesLoopsAndWritesTheValueAfterTheLoop) {
     EXPECT_EQ(s.loopLength, c.wantLength) << c.name;
     EXPECT_EQ(s.loopType, c.wantType) << c.name;
     EXPECT_EQ(s.data[s.loopStart + s.loopLength], c.wantAfterLoop) << c.name;
+    EXPECT_EQ(s.data[s.loopStart + s.loopLength + 1], c.wantNext) << c.name;
+    EXPECT_EQ(s.data[-1], 0) << c.name;  // before the first value
   }
 }
 
@@ -413,27 +424,127 @@ TEST(LoaderTest, EachModeRefusesWhatItCannotRead) {
 namespace vz::player {
 namespace {
 
-// The tracker writes its name padded with spaces, in one of two spellings;
-// other programs pad it with zeros or write names of their own.
-TEST(LoaderTest, KnowsTheSongsTheTrackerItselfSaved) {
+// Who saved a song, as the reference player names it (its --info "Tracker"
+// line) for each of these files, with the rules following the class.
+TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
+  const auto ft2 = [](xmw::Song& s) { s.savedAs = xmw::SavedAs::kFastTracker2; };
+  const auto modPlug = [](xmw::Song& s) { s.savedAs = xmw::SavedAs::kModPlug; };
+  const auto named = [](const char* name) { return [name](xmw::Song& s) { s.tracker = name; }; };
   const struct {
     const char* name;
-    bool saved;
+    std::function<void(xmw::Song&)> edit;
+    const char* tracker;
+    Maker kind;
   } cases[] = {
-      {"FastTracker v2.00   ", true},  {"FastTracker v 2.00  ", true},
-      {"FastTracker v2.00", false},    {"FastTracker v2.00  x", false},
-      {"FastTracker v2.01   ", false}, {"MilkyTracker        ", false},
+      {"the tracker's own", ft2, "FastTracker 2 or compatible", kFastTracker2},
+      {"a title that fills its field has no NUL to tell",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kModPlug;
+         s.name = "twenty characters!!!";
+       },
+       "FastTracker 2 or compatible", kFastTracker2},
+      {"an empty instrument of the tracker's 33 bytes",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kFastTracker2;
+         s.AddInstrument("empty");
+       },
+       "FastTracker 2 or compatible", kFastTracker2},
+      {"a title padded with NULs", modPlug, "ModPlug Tracker 1.10 - 1.16", kModPlug},
+      {"... unless a sample's reserved byte is set",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kModPlug;
+         s.instruments[0].samples[0].reserved = 1;
+       },
+       "Unknown", kOtherMaker},
+      {"ModPlug's empty instrument outweighs the reserved byte",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kModPlug;
+         s.instruments[0].samples[0].reserved = 1;
+         s.AddInstrument("empty");
+       },
+       "ModPlug Tracker 1.10 - 1.16", kModPlug},
+      {"ModPlug's text chunk, whatever the title",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kModPlug;
+         s.name = "twenty characters!!!";
+         s.message = "hello";
+       },
+       "ModPlug Tracker 1.10 - 1.16", kModPlug},
+      {"263 bytes with the tracker's sample header size are neither's",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kFastTracker2;
+         s.AddInstrument("empty").headerSizeField = 263;
+       },
+       "Unknown", kOtherMaker},
+      {"an empty instrument of neither's size",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kFastTracker2;
+         s.AddInstrument("empty").headerSizeField = 29;
+       },
+       "Unknown", kOtherMaker},
+      {"the tracker's own in an older layout",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kFastTracker2;
+         s.version = xm::kLayout103;
+       },
+       "FastTracker 2 or compatible", kFastTracker2},
+      {"the tracker's name over a longer header",
+       [](xmw::Song& s) {
+         s.savedAs = xmw::SavedAs::kFastTracker2;
+         s.headerSizeField = 280;
+       },
+       "FastTracker v2.00", kOtherMaker},
+      {"the older spelling", named("FastTracker v 2.00  "), "ModPlug Tracker 1.0 beta", kModPlug},
+      {"the name padded with NULs", named("FastTracker v2.00"), "FastTracker v2.00", kOtherMaker},
+      {"OpenMPT", named("OpenMPT 1.28.00.12"), "OpenMPT 1.28.00.12", kOpenMpt},
+      {"OpenMPT, a short version", named("OpenMPT 1.22.7.19"), "OpenMPT 1.22.07.19", kOpenMpt},
+      {"OpenMPT, a release candidate", named("OpenMPT 1.17RC2"), "OpenMPT 1.17", kOpenMpt},
+      {"OpenMPT before 1.17", named("OpenMPT 1.16"), "OpenMPT 1.16", kOtherMaker},
+      {"a clone of the tracker", named("MilkyTracker 1.03.00"), "MilkyTracker 1.03.00",
+       kTrackerClone},
+      {"... named without its version", named("MilkyTracker"), "MilkyTracker", kOtherMaker},
+      {"another program", named("MadTracker 2.0"), "MadTracker 2.0", kOtherMaker},
+      {"no name", named(""), "Unknown", kOtherMaker},
   };
   for (const auto& c : cases) {
     xmw::Song song = BasicSong();
-    song.tracker = c.name;
+    c.edit(song);
     for (const bool compatible : {false, true}) {
       const auto loaded = Load(song, false, compatible);
-      ASSERT_TRUE(loaded.ok) << c.name;
-      EXPECT_EQ(loaded.state->savedByTheTracker, c.saved) << c.name;
-      // Its rules hold in the tracker-compatible mode, for its songs only.
-      EXPECT_EQ(loaded.state->rules.tremorSilenceEndsWhenSaved, c.saved && compatible) << c.name;
+      // The engine's own rules read every song as 1.04.
+      if (!compatible && song.version != xm::kLayout104) continue;
+      ASSERT_TRUE(loaded.ok) << c.name << ": " << loaded.reason;
+      EXPECT_EQ(loaded.state->maker.name, c.tracker) << c.name;
+      EXPECT_EQ(loaded.state->maker.kind, c.kind) << c.name;
+      // ModPlug's rules hold in the tracker-compatible mode, for its songs only.
+      EXPECT_EQ(loaded.state->rules.tremorSilenceEnds, c.kind == kModPlug && compatible) << c.name;
+      EXPECT_EQ(loaded.state->rules.rampsOf5ms, c.kind == kFastTracker2 && compatible) << c.name;
     }
+  }
+}
+
+// A rule that came with an OpenMPT version holds for songs saved from that
+// version on, and for the tracker's and other programs' songs, not ModPlug's.
+TEST(LoaderTest, RulesFollowTheVersionThatBroughtThem) {
+  const struct {
+    const char* tracker;
+    xmw::SavedAs savedAs;
+    bool steps;
+  } cases[] = {
+      {"OpenMPT 1.22.07.18", xmw::SavedAs::kAsGiven, false},
+      {"OpenMPT 1.22.07.19", xmw::SavedAs::kAsGiven, true},
+      {"OpenMPT 1.28", xmw::SavedAs::kAsGiven, true},
+      {"", xmw::SavedAs::kFastTracker2, true},
+      {"", xmw::SavedAs::kModPlug, false},
+      {"MilkyTracker", xmw::SavedAs::kAsGiven, true},
+  };
+  for (const auto& c : cases) {
+    xmw::Song song = BasicSong();
+    song.tracker = c.tracker;
+    song.savedAs = c.savedAs;
+    const auto loaded = Load(song, false, true);
+    ASSERT_TRUE(loaded.ok) << c.tracker;
+    EXPECT_EQ(loaded.state->rules.finetuneInSteps, c.steps) << c.tracker;
   }
 }
 

@@ -1,5 +1,9 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -13,22 +17,24 @@
 namespace vz::player {
 namespace {
 
-// A state with one channel (two voices) and a sample of the given values.
+// A state with one channel (two voices) and a sample of the given values,
+// laid out as the loader lays them out (a 0 before them, the values after).
 struct MixRig {
   Engine::State s{Engine::kArenaBudget};
   Sample sample;
-  std::vector<int16_t> data;
+  std::vector<int16_t> block;
 
   MixRig(std::vector<int16_t> values, uint32_t loopStart, uint32_t loopLength, uint8_t loopType) {
-    data = values;
-    data.resize(values.size() + 3, 0);
+    block.assign(values.size() + 4, 0);
+    std::copy(values.begin(), values.end(), block.begin() + 1);
+    int16_t* data = block.data() + 1;
     if (loopType == kLoopForward) data[loopStart + loopLength] = data[loopStart];
     if (loopType == kLoopPingPong) data[loopStart + loopLength] = data[loopStart + loopLength - 1];
     sample.length = static_cast<uint32_t>(values.size());
     sample.loopStart = loopStart;
     sample.loopLength = loopLength;
     sample.loopType = loopType;
-    sample.data = data.data();
+    sample.data = data;
     s.channelCount = 1;
     s.voices = s.arena.AllocateArray<Voice>(2);
   }
@@ -290,27 +296,32 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
     std::vector<int32_t> initial(2 * frames);
     for (int32_t& v : initial) v = static_cast<int32_t>(uniform(INT32_MIN, INT32_MAX));
 
-    std::vector<int32_t> scalarMix;
-    Voice scalarVoice;
-    for (MixPath path : kMixPaths) {
-      if (!SetMixPath(path)) continue;
-      rig.v() = start;
-      std::vector<int32_t> mix = initial;
-      MixFrames(rig.s, mix.data(), frames);
-      const Voice& v = rig.v();
-      if (path == MixPath::kScalar) {
-        scalarMix = mix;
-        scalarVoice = v;
-        continue;
+    for (const Interpolation interpolation :
+         {Interpolation::kLinear, Interpolation::kNearest, Interpolation::kCubic}) {
+      rig.s.interpolation = interpolation;
+      std::vector<int32_t> scalarMix;
+      Voice scalarVoice;
+      for (MixPath path : kMixPaths) {
+        if (!SetMixPath(path)) continue;
+        rig.v() = start;
+        std::vector<int32_t> mix = initial;
+        MixFrames(rig.s, mix.data(), frames);
+        const Voice& v = rig.v();
+        if (path == MixPath::kScalar) {
+          scalarMix = mix;
+          scalarVoice = v;
+          continue;
+        }
+        SCOPED_TRACE(testing::Message() << MixPathName(path) << " trial " << trial
+                                        << " interpolation " << static_cast<int>(interpolation));
+        ASSERT_TRUE(mix == scalarMix);
+        EXPECT_EQ(v.sample, scalarVoice.sample);
+        EXPECT_EQ(v.position, scalarVoice.position);
+        EXPECT_EQ(v.direction, scalarVoice.direction);
+        EXPECT_EQ(v.leftCurrent, scalarVoice.leftCurrent);
+        EXPECT_EQ(v.rightCurrent, scalarVoice.rightCurrent);
+        EXPECT_EQ(v.rampCounter, scalarVoice.rampCounter);
       }
-      SCOPED_TRACE(testing::Message() << MixPathName(path) << " trial " << trial);
-      ASSERT_TRUE(mix == scalarMix);
-      EXPECT_EQ(v.sample, scalarVoice.sample);
-      EXPECT_EQ(v.position, scalarVoice.position);
-      EXPECT_EQ(v.direction, scalarVoice.direction);
-      EXPECT_EQ(v.leftCurrent, scalarVoice.leftCurrent);
-      EXPECT_EQ(v.rightCurrent, scalarVoice.rightCurrent);
-      EXPECT_EQ(v.rampCounter, scalarVoice.rampCounter);
     }
   }
   SetMixPath(before);
@@ -349,7 +360,7 @@ TEST(MixerTest, FineLevelsMixAsLevelOf) {
         MixFrames(rig.s, mix.data(), 128);
         uint64_t pos = 0;
         for (int f = 0; f < 128; ++f, pos += (3ull << 32) / 7) {
-          const int64_t i = Interpolate(rig.data.data(), pos);
+          const int64_t i = Interpolate(rig.sample.data, pos);
           SCOPED_TRACE(testing::Message() << MixPathName(path) << " level " << level << " frame "
                                           << f << " increment " << increment);
           ASSERT_EQ(mix[2 * f], LevelOf(level - increment * f, i));
@@ -359,6 +370,48 @@ TEST(MixerTest, FineLevelsMixAsLevelOf) {
     }
   }
   SetMixPath(before);
+}
+
+// The cubic spline against the Catmull-Rom formula at the table's fraction, and
+// the nearest value: a steady sample and whole positions give the values
+// themselves, a straight line stays straight, and an overshoot past full scale
+// is held to the range the level products are made for.
+TEST(MixerTest, CubicFollowsTheSplineAndNearestTakesTheValueBefore) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> values;  // the four around the position
+    uint32_t fraction;
+    int64_t expected;  // scaled by 64; INT64_MIN: the formula's, within its rounding
+  };
+  const Case cases[] = {
+      {"steady", {-7000, -7000, -7000, -7000}, 0x9E3779B9u, -7000 * 64},
+      {"whole position", {32767, -32768, 1234, 32767}, 0, -32768 * 64},
+      {"straight line", {-3000, -1000, 1000, 3000}, 0x40000000u, -500 * 64},
+      {"overshoot up", {-32768, 32767, 32767, -32768}, 0x80000000u, kCubicHighest},
+      {"overshoot down", {32767, -32768, -32768, 32767}, 0x80000000u, kCubicLowest},
+      {"curve", {12000, -9000, 20000, -3000}, 0x2A000000u, INT64_MIN},
+      {"curve near 1", {-500, 8000, 31000, 5000}, 0xFFFFFFFFu, INT64_MIN},
+  };
+  for (const Case& c : cases) {
+    const int16_t padded[6] = {0, c.values[0], c.values[1], c.values[2], c.values[3], 0};
+    const uint64_t position = (2ull << 32) | c.fraction;  // between values[1] and values[2]
+    const int64_t cubic = InterpolateCubic(padded, position);
+    if (c.expected != INT64_MIN) {
+      EXPECT_EQ(cubic, c.expected) << c.what;
+    } else {
+      const double x = static_cast<double>(c.fraction >> 22) / 1024, x2 = x * x, x3 = x2 * x;
+      const double w[4] = {-0.5 * x3 + x2 - 0.5 * x, 1.5 * x3 - 2.5 * x2 + 1,
+                           -1.5 * x3 + 2 * x2 + 0.5 * x, 0.5 * x3 - 0.5 * x2};
+      double exact = 0, magnitude = 0;
+      for (int k = 0; k < 4; ++k) {
+        exact += 64 * w[k] * c.values[k];
+        magnitude += std::abs(c.values[k]);
+      }
+      // Each weight is within 2 / 16384 of the formula's.
+      EXPECT_NEAR(static_cast<double>(cubic), exact, 64 * magnitude * 2 / 16384 + 1) << c.what;
+    }
+    EXPECT_EQ(InterpolateNearest(padded, position), 64 * c.values[1]) << c.what;
+  }
 }
 
 TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
@@ -376,7 +429,7 @@ TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
       std::vector<int32_t> expected(2 * frames);
       uint64_t pos = 3ull << 32;
       for (uint32_t f = 0; f < frames; ++f) {
-        const int32_t i = static_cast<int32_t>(Interpolate(rig.data.data(), pos));
+        const int32_t i = static_cast<int32_t>(Interpolate(rig.sample.data, pos));
         expected[2 * f] = i * left;
         expected[2 * f + 1] = i * right;
         pos += step;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Song lengths of fixtures with breaks, delays and tempo changes, compared
 // with a reference player (openmpt123) when one is installed. Jumps that leave
 // orders unplayed are not compared: the reference then splits the song into

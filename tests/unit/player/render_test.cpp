@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,27 +71,45 @@ TEST(RenderTest, RenderingTakesNoMemory) {
   ::operator delete(probe);
 }
 
+// With each interpolation; they differ from one another, and linear is the
+// default.
 TEST(RenderTest, EveryMixPathGivesTheSameBlocks) {
   const std::vector<uint8_t> bytes = xmw::WriteXm(BusySong());
   const MixPath before = ActiveMixPath();
-  std::vector<int16_t> scalar;
-  for (MixPath path : kMixPaths) {
-    if (!SetMixPath(path)) continue;
-    Engine engine;
-    MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(engine.LoadFrom(src, false));
-    std::vector<int16_t> rendered;
-    int16_t block[Engine::kBlockValues];
-    for (int i = 0; i < 200; ++i) {
-      ASSERT_TRUE(engine.RenderBlock(block));
-      rendered.insert(rendered.end(), block, block + Engine::kBlockValues);
+  std::vector<std::vector<int16_t>> scalars;
+  for (const Interpolation interpolation :
+       {Interpolation::kLinear, Interpolation::kNearest, Interpolation::kCubic}) {
+    PlayOptions options;
+    options.interpolation = interpolation;
+    std::vector<int16_t> scalar;
+    for (MixPath path : kMixPaths) {
+      if (!SetMixPath(path)) continue;
+      Engine engine;
+      MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+      ASSERT_TRUE(engine.LoadFrom(src, options));
+      std::vector<int16_t> rendered;
+      int16_t block[Engine::kBlockValues];
+      for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(engine.RenderBlock(block));
+        rendered.insert(rendered.end(), block, block + Engine::kBlockValues);
+      }
+      if (path == MixPath::kScalar)
+        scalar = rendered;
+      else
+        EXPECT_TRUE(rendered == scalar)
+            << MixPathName(path) << " interpolation " << static_cast<int>(interpolation);
     }
-    if (path == MixPath::kScalar)
-      scalar = rendered;
-    else
-      EXPECT_TRUE(rendered == scalar) << MixPathName(path);
+    for (const std::vector<int16_t>& other : scalars) EXPECT_FALSE(other == scalar);
+    scalars.push_back(scalar);
   }
   SetMixPath(before);
+  Engine byDefault;
+  MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_TRUE(byDefault.LoadFrom(src, false));
+  std::vector<int16_t> rendered(200 * Engine::kBlockValues);
+  for (int i = 0; i < 200; ++i)
+    ASSERT_TRUE(byDefault.RenderBlock(rendered.data() + i * Engine::kBlockValues));
+  EXPECT_TRUE(rendered == scalars[0]);
 }
 
 // A second engine that skips ahead renders what the first renders there (the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Small modules that each show one rule of the tracker the songs were written
 // in, rendered by the engine in the tracker-compatible mode and by a reference
 // player (openmpt123), and compared by level and pitch window by window.
@@ -363,6 +366,20 @@ const Point kPoints[] = {
          Put(s, p, 10, 0, {0, 1, 0x30, 0xE, 0xD3});
        }
      }},
+    {"note-delay-in-pattern-delay",
+     [](xmw::Song& s) {
+       // A short hit, so that each start is heard apart, ending at 0: the
+       // reference lets a sample's last value die away.
+       std::vector<int16_t> hit(640);
+       for (size_t i = 0; i < 600; ++i) hit[i] = static_cast<int16_t>(i % 32 < 16 ? 9000 : -9000);
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(hit);
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0xE, 0xD2});
+         Put(s, p, 0, 1, {0, 0, 0, 0xE, 0xE2});
+         Put(s, p, 8, 0, {E5, 1, 0, 0xE, 0xD7});  // never: as long as the speed and more
+         Put(s, p, 8, 1, {0, 0, 0, 0xE, 0xE1});
+       }
+     }},
     {"note-delay-without-note-saved-by-the-tracker",
      [](xmw::Song& s) {
        s.tracker = "FastTracker v2.00   ";
@@ -395,6 +412,22 @@ const Point kPoints[] = {
            Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0xE, 0xE1});
            Put(s, p, r, 1, {0, 0, 0, 0xF, uint8_t(r % 8 ? 6 : 3)});
            Put(s, p, r + 2, 0, {G5, 1, 0, 0xE, 0xE2});
+         }
+     }},
+    {"key-off-without-envelope-fading",
+     [](xmw::Song& s) {
+       // The fadeout runs from each key-off, under the volume brought back
+       // beside it, later or by a delayed key-off's instrument number.
+       s.instruments[0].fadeout = 2048;
+       const Cell keyOffs[4] = {{xm::kKeyOffNote, 1, 0, 0, 0},
+                                {xm::kKeyOffNote, 0, 0, 0, 0},
+                                {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2},
+                                {0, 0, 0, 0x14, 0}};
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 4) {
+           Put(s, p, r, 0, {C5, 1, 0, 0, 0});
+           Put(s, p, r + 1, 0, keyOffs[r / 4]);
+           if (r == 4) Put(s, p, r + 2, 0, {0, 0, 0x50, 0, 0});
          }
      }},
     {"key-off-without-envelope",
@@ -639,13 +672,15 @@ const Point kPoints[] = {
      0.98},
 };
 
-// Points played again as a song the tracker itself saved: the reference
-// plays those by rules of their own.
-const char* const kAlsoSavedByTheTracker[] = {
+// Points played again as ModPlug saved them, under the tracker's name: the
+// reference plays those by rules of their own.
+const char* const kAlsoAsModPlug[] = {
+    "note-delay-in-pattern-delay",
     "key-off-at-its-tick",
     "tremor",
     "pattern-loop-row-carried",
     "key-off-without-envelope",
+    "key-off-without-envelope-fading",
     "instrument-without-note",
     "retrigger-0",
     "panning-slides",
@@ -663,6 +698,31 @@ bool HaveOpenmpt() {
   return std::system("command -v openmpt123 >/dev/null 2>&1") == 0;
 }
 
+// The reference's "Tracker" line for the file: who it takes to have saved it.
+std::string ReferenceTracker(const fs::path& xm) {
+  const std::string command = "openmpt123 --info '" + xm.string() + "' 2>/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string tracker;
+  char line[512];
+  const std::string key = "Tracker....: ";
+  while (std::fgets(line, sizeof line, pipe)) {
+    const std::string text = line;
+    if (text.compare(0, key.size(), key) == 0)
+      tracker = text.substr(key.size(), text.find_last_not_of("\r\n") + 1 - key.size());
+  }
+  ::pclose(pipe);
+  return tracker;
+}
+
+std::string OurTracker(const std::vector<uint8_t>& bytes) {
+  Engine engine;
+  MemorySongSource source(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  PlayOptions options;
+  options.trackerCompatible = true;
+  return engine.LoadFrom(source, options) ? engine.Info().tracker : "";
+}
+
 TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
   if (!HaveOpenmpt()) GTEST_SKIP() << "openmpt123 is not installed";
   const char* keep = std::getenv("VZ_LIKENESS_DIR");
@@ -671,19 +731,29 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
       keep ? fs::path(keep)
            : fs::temp_directory_path() / ("vz_likeness_test." + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::vector<std::pair<const Point*, bool>> runs;  // each point, and whether saved by the tracker
+  // Each point as the module writes it (another program's song), as the
+  // tracker itself saves it, and some as ModPlug did.
+  std::vector<std::pair<const Point*, xmw::SavedAs>> runs;
   for (const Point& point : kPoints) {
-    runs.emplace_back(&point, false);
-    for (const char* name : kAlsoSavedByTheTracker)
-      if (std::string(name) == point.name) runs.emplace_back(&point, true);
+    runs.emplace_back(&point, xmw::SavedAs::kAsGiven);
+    runs.emplace_back(&point, xmw::SavedAs::kFastTracker2);
+    for (const char* name : kAlsoAsModPlug)
+      if (std::string(name) == point.name) runs.emplace_back(&point, xmw::SavedAs::kModPlug);
   }
-  for (const auto& [point, saved] : runs) {
+  for (const auto& [point, savedAs] : runs) {
     xmw::Song song = Module();
     point->build(song);
-    if (saved) song.tracker = "FastTracker v2.00   ";
-    const std::string name = (saved ? "saved-" : "") + std::string(point->name);
+    // A point that names its maker is played as that one only.
+    if (savedAs != xmw::SavedAs::kAsGiven && song.tracker != Module().tracker) continue;
+    song.savedAs = savedAs;
+    const char* prefix = savedAs == xmw::SavedAs::kFastTracker2 ? "ft2-"
+                         : savedAs == xmw::SavedAs::kModPlug    ? "modplug-"
+                                                                : "";
+    const std::string name = prefix + std::string(point->name);
     const fs::path xm = dir / (name + ".xm");
     ASSERT_TRUE(xmw::SaveXm(song, xm.string()));
+    const std::vector<uint8_t> bytes = xmw::WriteXm(song);
+    EXPECT_EQ(OurTracker(bytes), ReferenceTracker(xm)) << name;
     const std::string command =
         "openmpt123 --quiet --force --render --no-float --filter 2 --dither 0 --samplerate 48000 "
         "'" +
@@ -691,7 +761,6 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
     ASSERT_EQ(std::system(command.c_str()), 0) << name;
     const Frames reference = ReadWav(xm.string() + ".wav");
     ASSERT_FALSE(reference.empty()) << name;
-    const std::vector<uint8_t> bytes = xmw::WriteXm(song);
     const Frames compatible = RenderOurs(bytes, true);
     const Likeness l = Compare(compatible, reference);
     std::printf("%-30s compatible: level %.3f pitch %.3f\n", name.c_str(), l.level, l.pitch);

@@ -1,9 +1,13 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The real SDL device with SDL's disk driver, which writes what would be
 // heard to a file at real-time pace: the file must hold exactly the blocks
 // the engine renders offline, so the real-time path is the engine's path.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,7 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(DiskDriverTest, DeviceReceivesExactlyTheOfflineRender) {
-  const std::string path = ::testing::TempDir() + "realtime_disk_audio.raw";
+  const std::string path =
+      ::testing::TempDir() + "realtime_disk_audio-" + std::to_string(getpid()) + ".raw";
   std::filesystem::remove(path);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);

@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "player/player.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -233,7 +237,8 @@ TEST_F(PlayerTest, EverySourceFeedsTheDeviceTheSameBlocks) {
   const std::vector<uint8_t> song = testing::MusicSong();
   const std::vector<uint8_t> expected =
       AsBytes(RenderOffline(song, false, kRingBlocks).samples, kRingBlocks * 2048);
-  const std::string path = ::testing::TempDir() + "realtime_source_song.xm";
+  const std::string path =
+      ::testing::TempDir() + "realtime_source_song-" + std::to_string(getpid()) + ".xm";
   {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

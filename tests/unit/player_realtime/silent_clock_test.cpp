@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Without a sound device the song runs on a silent clock: the position the About show
 // follows advances at the song's real pace and a play-once song ends when it would with
 // sound; the user is told once, in one line, and the sound libraries say nothing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "tests/unit/player_realtime/test_songs.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Every embedded picture: present, of its size and PNG format, and drawn (not blank),
 // with the colour key or alpha the screens rely on.
 
@@ -33,9 +36,11 @@ constexpr Expected kPictures[] = {
     {"coin_btc_framed", 77, 77, Kind::kRgb}, {"coin_eth_framed", 77, 77, Kind::kRgb},
     {"coin_ltc_framed", 77, 77, Kind::kRgb}, {"coin_doge_framed", 77, 77, Kind::kRgb},
     {"coin_xmr_framed", 77, 77, Kind::kRgb}, {"tutorials", 298, 489, Kind::kRgb},
-    {"videomark", 45, 32, Kind::kRgba},      {"icon_32", 32, 32, Kind::kRgba},
-    {"icon_48", 48, 48, Kind::kRgba},        {"icon_64", 64, 64, Kind::kRgba},
-    {"icon_128", 128, 128, Kind::kRgba},     {"icon_256", 256, 256, Kind::kRgba},
+    {"videomark", 45, 32, Kind::kRgba},      {"icon_16", 16, 16, Kind::kRgba},
+    {"icon_22", 22, 22, Kind::kRgba},        {"icon_24", 24, 24, Kind::kRgba},
+    {"icon_32", 32, 32, Kind::kRgba},        {"icon_48", 48, 48, Kind::kRgba},
+    {"icon_64", 64, 64, Kind::kRgba},        {"icon_128", 128, 128, Kind::kRgba},
+    {"icon_256", 256, 256, Kind::kRgba},
 };
 
 uint32_t Be32(const QByteArray& b, int at) {

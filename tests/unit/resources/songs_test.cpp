@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The embedded songs: the shapes the screens rely on, read straight from the file
 // headers, and what our own engine makes of them (length, level, no clipping).
 

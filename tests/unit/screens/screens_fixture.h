@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Qt's offscreen application for the window tests, and the shell-open and message seams.
 #pragma once
 
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "platform/shell_open.h"
+#include "tests/unit/common/qt_printers.h"
 
 namespace vz::screens::testing {
 
@@ -21,8 +25,10 @@ inline void EnsureApplication() {
 class OpenedTargets {
  public:
   OpenedTargets() {
-    previous_ = platform::SetShellOpenSink(
-        [this](const std::string& target) { targets.push_back(target); });
+    previous_ = platform::SetShellOpenSink([this](const std::string& target) {
+      targets.push_back(target);
+      return true;
+    });
   }
   ~OpenedTargets() { platform::SetShellOpenSink(std::move(previous_)); }
   OpenedTargets(const OpenedTargets&) = delete;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The adapter list from the display devices, and what load and save make of it.
 #include "settings/list_text.h"
 #include "settings_fixture.h"
@@ -11,6 +14,7 @@ using vz::settings::ListText;
 
 std::vector<std::string> Entries(const QComboBox* list) {
   std::vector<std::string> texts;
+  texts.reserve(size_t(list->count()));
   for (int i = 0; i < list->count(); ++i) texts.push_back(list->itemText(i).toStdString());
   return texts;
 }

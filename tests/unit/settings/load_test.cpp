@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Loading: fixture files and the control states they give.
 #include <QTest>
 #include <functional>

@@ -1,10 +1,18 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Finding the visualizer's settings.ini when the panel is started from the menu: the
 // --settings option, the file chosen in the window and remembered by the XDG rules, and
 // settings.ini in the current folder first.
+#include <QApplication>
 #include <QLabel>
+#include <QTabBar>
+#include <QTest>
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/file_system.h"
+#include "platform/ini_document.h"
 #include "settings/list_text.h"
 #include "settings/settings_location.h"
 #include "settings_fixture.h"
@@ -69,6 +77,31 @@ TEST_F(LocationTest, NamedFileThenTheCurrentFolderThenTheRememberedOne) {
   EXPECT_EQ(FindSettingsFile(std::string("other.ini")), "other.ini");
 }
 
+// Any path a folder can have is remembered exactly, and cannot add lines of its own to the
+// note; an ordinary one is stored as it is.
+TEST_F(LocationTest, RememberedPathsKeepEveryByteAndTheNoteItsLines) {
+  const std::string base = (folder / "viz").string();
+  const std::string config = (folder / "home/.config/vizmora-panel/vizmora-panel.conf").string();
+  for (const std::string& name :
+       {std::string("settings.ini"), std::string("a\n[panel]\nSettingsFile=/etc/x/settings.ini"),
+        std::string("cr\rlf\r\n.ini"), std::string(" blanks at both ends "),
+        std::string("100%25 sure.ini")}) {
+    const std::string path = base + "/" + name;
+    vz::settings::RememberSettingsFile(path);
+    EXPECT_EQ(RememberedSettingsFile(), path) << name;
+    const auto doc =
+        vz::platform::IniDocument::Parse(vz::platform::ReadWholeFile(config)).ListEntries();
+    ASSERT_EQ(doc.size(), 1u) << name;
+    EXPECT_EQ(doc[0].second.size(), 1u) << name;
+  }
+  vz::settings::RememberSettingsFile(base + "/100%\n ");
+  EXPECT_EQ(vz::platform::ReadWholeFile(config),
+            "[panel]\r\nSettingsFileEncoded=" + base + "/100%25%0A%20\r\n");
+  vz::settings::RememberSettingsFile(base + "/settings.ini");
+  EXPECT_EQ(vz::platform::ReadWholeFile(config),
+            "[panel]\r\nSettingsFile=" + base + "/settings.ini\r\n");
+}
+
 TEST_F(LocationTest, NotFoundNamesTheFolderAndAChoiceLoadsAndIsRemembered) {
   std::filesystem::create_directories(folder / "viz");
   const std::string chosen = (folder / "viz" / "settings.ini").string();
@@ -102,6 +135,51 @@ TEST_F(LocationTest, NotFoundNamesTheFolderAndAChoiceLoadsAndIsRemembered) {
   next.FormShow();
   EXPECT_TRUE(next.Button1->isEnabled());
   EXPECT_EQ(vz::settings::ListText(next.ComboBoxFPS), "144");
+}
+
+TEST_F(LocationTest, AFileOtherThanTheCurrentFoldersIsNamedWhereTheNoticesStand) {
+  WriteSettings("[settings]\r\n");
+  TForm1& here = MakeWindow();
+  here.FormShow();
+  EXPECT_FALSE(here.LabelEditing->isVisibleTo(&here));
+
+  std::filesystem::create_directories(folder / "viz");
+  const std::string named = (folder / "viz" / "settings.ini").string();
+  std::ofstream(named) << "[settings]\r\n";
+  TForm1& w = MakeWindow();
+  w.SettingsPath = named;
+  w.FormShow();
+  EXPECT_TRUE(w.LabelEditing->isVisibleTo(&w));
+  EXPECT_EQ(w.LabelEditing->toolTip().toStdString(), named);
+  EXPECT_TRUE(w.LabelEditing->text().startsWith("Editing "));
+  // "Saved!" takes the place, and gives it back at the next change.
+  w.Button1Click();
+  EXPECT_TRUE(w.LabelSaved->isVisibleTo(&w));
+  EXPECT_FALSE(w.LabelEditing->isVisibleTo(&w));
+  w.CheckBoxShowFPS->toggle();
+  EXPECT_FALSE(w.LabelSaved->isVisibleTo(&w));
+  EXPECT_TRUE(w.LabelEditing->isVisibleTo(&w));
+}
+
+TEST_F(LocationTest, TheChoiceInTheNotFoundStateIsOneTabStop) {
+  TForm1& w = MakeWindow();
+  w.FormShow();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.PageControl1->tabBar()->setFocus();
+  // Backwards from the tab bar, Save being off, the link is the first stop.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), w.LabelLookedIn);
+  EXPECT_EQ(w.LabelLookedIn->selectedText(), "Choose the visualizer's settings.ini…");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_NE(QApplication::focusWidget(), w.LabelLookedIn);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.LabelLookedIn);
+  EXPECT_EQ(w.LabelLookedIn->selectedText(), "Choose the visualizer's settings.ini…");
+  dialog_answers = {std::nullopt};
+  QTest::keyClick(w.LabelLookedIn, Qt::Key_Return);
+  EXPECT_EQ(dialogs_shown.size(), 1u);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Saving while others write settings.ini too: what they changed since the load survives,
 // and where they and the user changed the same option, the user chooses.
 #include "settings/merge.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Values the panel reads from settings.ini are written back with the bytes they had, even
 // when those are not UTF-8, and paths are checked with those bytes.
 #include "settings_fixture.h"

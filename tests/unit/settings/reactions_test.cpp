@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The field reactions, the file pickers and the list text rules they rest on.
 #include <QApplication>
 #include <QTest>

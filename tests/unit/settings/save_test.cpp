@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Saving: control states to the bytes of settings.ini, and every check that stops a save.
 #include <functional>
 

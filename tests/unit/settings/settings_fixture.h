@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // A settings window in a folder of its own, with message boxes, file dialogs and display
 // devices answered by the test.
 #pragma once
@@ -13,6 +16,7 @@
 #include "platform/display_devices.h"
 #include "platform/file_dialog.h"
 #include "settings/Unit1.h"
+#include "tests/unit/common/qt_printers.h"
 
 class SettingsWindowTest : public ::testing::Test {
  public:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // Unsaved changes: "Saved!" lasts only while the window shows what was saved, and closing
 // the window with changes asks first, unless the program is being ended from outside.
 #include <QCheckBox>

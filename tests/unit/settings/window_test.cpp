@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // The window as designed: every control findable by its name, with its caption, kind and
 // initial state.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 // xmplay's ring between the renderer and the device: sound comes out in order at
 // the chosen volume, and a gap before the song's end is an under-run, counted once,
 // while the silence after a jump or after the end is not.

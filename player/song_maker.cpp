@@ -1,0 +1,89 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
+#include "player/song_maker.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace vz::player {
+namespace {
+
+// The name up to its first NUL, without the spaces that pad it.
+std::string Trimmed(const char (&field)[20]) {
+  std::string s(field, strnlen(field, sizeof(field)));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+uint32_t HexValue(char c) {
+  return std::isdigit(static_cast<unsigned char>(c))
+             ? static_cast<uint32_t>(c - '0')
+             : static_cast<uint32_t>(std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// "OpenMPT 1.22.07.19": up to four fields of hex digits, each a byte of the
+// version; the name keeps the fields given, the first as is, the others two
+// digits wide, and drops whatever follows them ("1.17RC2" is 1.17).
+SongMaker OpenMptMaker(const std::string& name) {
+  uint32_t version = 0;
+  std::string shown = "OpenMPT";
+  size_t i = std::strlen("OpenMPT ");
+  int fields = 0;
+  while (fields < 4 && i < name.size() && std::isxdigit(static_cast<unsigned char>(name[i]))) {
+    uint32_t field = 0;
+    for (int digits = 0;
+         digits < 2 && i < name.size() && std::isxdigit(static_cast<unsigned char>(name[i]));
+         ++digits, ++i)
+      field = field * 16 + HexValue(name[i]);
+    char text[8];
+    if (fields == 0)
+      std::snprintf(text, sizeof text, " %X", field);
+    else
+      std::snprintf(text, sizeof text, ".%02X", field);
+    shown += text;
+    version |= field << (24 - 8 * fields);
+    ++fields;
+    if (i >= name.size() || name[i] != '.') break;
+    ++i;
+  }
+  // Versions before 1.17 come from names alone and carry no rules of their own.
+  if (version < 0x01170000) return {kOtherMaker, 0, shown};
+  return {kOpenMpt, version, shown};
+}
+
+}  // namespace
+
+SongMaker ClassifyMaker(const MakerEvidence& e) {
+  const bool ft2Name = std::memcmp(e.trackerName, "FastTracker v2.00   ", 20) == 0;
+  const bool oldModPlugName = std::memcmp(e.trackerName, "FastTracker v 2.00  ", 20) == 0;
+  const std::string name = Trimmed(e.trackerName);
+  if (ft2Name || oldModPlugName) {
+    if (oldModPlugName) return {kModPlug, 0, "ModPlug Tracker 1.0 beta"};
+    if (e.headerSize != 276) return {kOtherMaker, 0, name};
+    // The tracker writes 33 bytes for an instrument without samples; a
+    // header of any other size is not its own, and ModPlug's are 263.
+    if (e.strangeEmptyInstrument) return {kOtherMaker, 0, "Unknown"};
+    const SongMaker modPlug{kModPlug, 0, "ModPlug Tracker 1.10 - 1.16"};
+    if (e.modPlugEmptyInstrument || e.modPlugChunk) return modPlug;
+    // The tracker pads the title with spaces, ModPlug with NULs; ModPlug
+    // leaves the samples' reserved byte 0.
+    if (std::memchr(e.title, 0, sizeof(e.title))) {
+      if (e.sampleReservedSet) return {kOtherMaker, 0, "Unknown"};
+      return modPlug;
+    }
+    return {kFastTracker2, 0, "FastTracker 2 or compatible"};
+  }
+  if (StartsWith(name, "OpenMPT ") || name == "OpenMPT") return OpenMptMaker(name);
+  // Only with something after the program's name, as the reference reads it.
+  if (StartsWith(name, "MilkyTracker ") || StartsWith(name, "Fasttracker II clone"))
+    return {kTrackerClone, 0, name};
+  return {kOtherMaker, 0, name.empty() ? "Unknown" : name};
+}
+
+}  // namespace vz::player
