@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Vizmora panel developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/window_frame.h"
 
 #include <QGuiApplication>
@@ -32,7 +35,8 @@ std::optional<QMargins> StatedFrame(const QWindow* window) {
     const auto* values = reinterpret_cast<const long*>(data);  // NOLINT(*-reinterpret-cast)
     const qreal ratio = window->devicePixelRatio();
     const auto logical = [ratio](long v) { return static_cast<int>(std::lround(v / ratio)); };
-    frame = QMargins(logical(values[0]), logical(values[2]), logical(values[1]), logical(values[3]));
+    frame =
+        QMargins(logical(values[0]), logical(values[2]), logical(values[1]), logical(values[3]));
   }
   if (data != nullptr) XFree(data);
   return frame;

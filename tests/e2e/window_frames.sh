@@ -3,6 +3,9 @@
 # each window is placed by the frame the window manager draws: at a 16 pt desktop font and
 # at scale 1.5 the frame lies within the free area, or, where the window is too large for
 # it, its title bar and close button stay on the screen.
+#
+# SPDX-FileCopyrightText: The Vizmora panel developers
+# SPDX-License-Identifier: MIT
 set -u
 if [ -z "${VZ_SMALL_SCREEN:-}" ]; then
   exec env VZ_SMALL_SCREEN=1 xvfb-run -a -s "-screen 0 1366x768x24 -noreset" bash "$0" "$@"
