@@ -237,6 +237,48 @@ TEST(MixerTest, ConvertBlockAgreesWithTheScalarAtEveryStep) {
   SetMixPath(before);
 }
 
+// The voice of one trial of the comparison below, drawn by `uniform` on rig's
+// sample; the tracker mode's trials set rig's rules too.
+template <typename Uniform>
+Voice RandomVoice(Uniform& uniform, MixRig& rig, uint32_t loopStart, uint8_t loopType, int trial) {
+  Voice start;
+  start.sample = &rig.sample;
+  start.step = static_cast<uint64_t>(uniform(1, 6ll << 32));
+  start.position = (static_cast<uint64_t>(uniform(loopStart, loopStart + 900)) << 32) |
+                   static_cast<uint64_t>(uniform(0, UINT32_MAX));
+  start.direction = loopType == kLoopPingPong && trial % 2 ? 1 : 0;
+  const bool whole = trial % 4 > 1, fine = trial % 4 == 1;
+  start.leftCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
+                                           : fine ? uniform(0, 16383)
+                                                  : uniform(-1 << 24, 1 << 24));
+  start.rightCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
+                                            : fine ? uniform(0, 16383)
+                                                   : uniform(INT32_MIN, INT32_MAX));
+  start.leftTarget = static_cast<int32_t>(uniform(0, 255));
+  start.rightTarget = static_cast<int32_t>(uniform(0, 255));
+  // Half of the voices steady at their current levels, half ramping.
+  if (trial % 2)
+    start.targetKey =
+        (static_cast<uint32_t>(start.leftTarget) << 16) | static_cast<uint32_t>(start.rightTarget);
+  start.rampCounter = static_cast<uint16_t>(trial % 2 ? 0 : uniform(1, 128));
+  // Fine levels ramp by little, within their range on most runs.
+  start.leftIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
+  start.rightIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
+  if (trial >= 300) {
+    // The tracker mode's fine levels gliding to new targets, by the short
+    // ramp or a long one in pieces.
+    rig.s.rules = TrackerRules(true);
+    start.leftCurrent = static_cast<int32_t>(uniform(1, 16383));
+    start.rightCurrent = static_cast<int32_t>(uniform(1, 16383));
+    start.leftTarget = static_cast<int32_t>(uniform(1, 16320));
+    start.rightTarget = static_cast<int32_t>(uniform(0, 16320));
+    start.targetKey = 0;
+    start.rampCounter = 0;
+    start.longRamp = static_cast<uint16_t>(trial % 2 ? uniform(64, 2048) : 0);
+  }
+  return start;
+}
+
 // Each path's loops against the scalar ones, on voices drawn at random: the
 // widest neighbour differences, fractions near 1, backward play, ramps up and
 // down, levels that are not multiples of 128 or are beyond the whole-level
@@ -257,41 +299,7 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
     const uint8_t loopType = loops[trial % 3];
     const uint32_t loopStart = static_cast<uint32_t>(uniform(0, 1000));
     MixRig rig(values, loopStart, static_cast<uint32_t>(uniform(1, 1999)), loopType);
-    Voice start;
-    start.sample = &rig.sample;
-    start.step = static_cast<uint64_t>(uniform(1, 6ll << 32));
-    start.position = (static_cast<uint64_t>(uniform(loopStart, loopStart + 900)) << 32) |
-                     static_cast<uint64_t>(uniform(0, UINT32_MAX));
-    start.direction = loopType == kLoopPingPong && trial % 2 ? 1 : 0;
-    const bool whole = trial % 4 > 1, fine = trial % 4 == 1;
-    start.leftCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
-                                             : fine ? uniform(0, 16383)
-                                                    : uniform(-1 << 24, 1 << 24));
-    start.rightCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
-                                              : fine ? uniform(0, 16383)
-                                                     : uniform(INT32_MIN, INT32_MAX));
-    start.leftTarget = static_cast<int32_t>(uniform(0, 255));
-    start.rightTarget = static_cast<int32_t>(uniform(0, 255));
-    // Half of the voices steady at their current levels, half ramping.
-    if (trial % 2)
-      start.targetKey = (static_cast<uint32_t>(start.leftTarget) << 16) |
-                        static_cast<uint32_t>(start.rightTarget);
-    start.rampCounter = static_cast<uint16_t>(trial % 2 ? 0 : uniform(1, 128));
-    // Fine levels ramp by little, within their range on most runs.
-    start.leftIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
-    start.rightIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
-    if (trial >= 300) {
-      // The tracker mode's fine levels gliding to new targets, by the short
-      // ramp or a long one in pieces.
-      rig.s.rules = TrackerRules(true);
-      start.leftCurrent = static_cast<int32_t>(uniform(1, 16383));
-      start.rightCurrent = static_cast<int32_t>(uniform(1, 16383));
-      start.leftTarget = static_cast<int32_t>(uniform(1, 16320));
-      start.rightTarget = static_cast<int32_t>(uniform(0, 16320));
-      start.targetKey = 0;
-      start.rampCounter = 0;
-      start.longRamp = static_cast<uint16_t>(trial % 2 ? uniform(64, 2048) : 0);
-    }
+    const Voice start = RandomVoice(uniform, rig, loopStart, loopType, trial);
     const uint32_t frames = static_cast<uint32_t>(uniform(1, 1024));
     std::vector<int32_t> initial(2 * frames);
     for (int32_t& v : initial) v = static_cast<int32_t>(uniform(INT32_MIN, INT32_MAX));
