@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace vz::platform {
@@ -34,9 +37,12 @@ constexpr std::string_view kNewPrefix = ".vizmora-new-";
 constexpr std::string_view kOldPrefix = ".vizmora-old-";
 
 // A file that changes at every read is given up on after this many.
-constexpr int kReadRounds = 50;
+constexpr int kReadRounds = 100;
 // Saves that keep meeting another program's new content give up after this many rounds.
 constexpr int kMergeRounds = 50;
+// An in-place write ends within this many seconds of its copy; a file changed later than
+// that was changed by someone else, after the write was cut off.
+constexpr time_t kWriteSeconds = 60;
 
 [[noreturn]] void Fail(const std::string& action, const std::string& path, int error) {
   throw FileError("Cannot " + action + " file \"" + path + "\": " + std::strerror(error));
@@ -267,6 +273,11 @@ bool CopyAttributes(int from, int to) {
 // An unnamed file in `folder` where the file system has them (a kill leaves nothing
 // behind); otherwise nothing, and the caller writes a named one.
 int OpenUnnamed(const std::string& folder, int* error) {
+  // Such a file gets its name through /proc; without it only privileged processes can.
+  if (::access("/proc/self/fd", X_OK) != 0 && ::geteuid() != 0) {
+    *error = EOPNOTSUPP;
+    return -1;
+  }
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   *error = fd < 0 ? errno : 0;
   return fd;
@@ -349,8 +360,9 @@ void WriteInPlace(const std::string& path, const std::string& target, const std:
     const int beside = errno;
     folder = StateFolder();
     if (!folder.empty()) {
-      ::mkdir(FolderOf(folder).c_str(), 0700);
-      ::mkdir(folder.c_str(), 0700);
+      std::error_code ignored;
+      std::filesystem::create_directories(folder, ignored);
+      ::chmod(folder.c_str(), 0700);  // the old content is no business of other users
       copy.Reset(WriteNamedCopy(folder, name, old));
     }
     if (copy.get() < 0) Fail("write", path, beside);
@@ -484,7 +496,12 @@ Attempt ReplaceOnce(const std::string& path, const std::string& target, const Fi
       try {
         replaced = ReadSettledFile(temp);
       } catch (const FileError&) {
-        replaced.reset();
+        // Another program is still writing into the old file: it goes back in place, so
+        // that what it writes is not lost, and this save fails.
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+          ::unlink(temp.c_str());
+        throw FileError("Cannot write file \"" + path +
+                        "\": another program is writing it; try again");
       }
       ::unlink(temp.c_str());
       if (based_on != nullptr && FileVersion::Of(replaced) != FileVersion::Of(current))
@@ -613,6 +630,11 @@ bool HandleOld(int folder, const char* name, const std::vector<uint64_t>& marks,
   }
   if (FileVersion::Of(old).hash != marks[2]) return false;  // not the copy its name promises
   const uint64_t hash = FileVersion::Of(now).hash;
+  struct stat copy {};
+  struct stat file {};
+  if (hash != marks[2] && hash != marks[3] && ::fstat(fd.get(), &copy) == 0 &&
+      ::stat(target.c_str(), &file) == 0 && file.st_mtime > copy.st_ctime + kWriteSeconds)
+    return false;  // changed long after the write began: the user's, and both are kept
   if (hash != marks[2] && hash != marks[3]) {
     Fd out(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
     const Producer put_back = [&old](const ByteSink& sink) { sink(old); };
@@ -666,6 +688,11 @@ std::string ReadWholeFile(const std::string& path, size_t max_size) {
 std::string ReadSettledFile(const std::string& path, size_t max_size) {
   std::string last = ReadWholeFile(path, max_size);
   for (int round = 0; round < kReadRounds; ++round) {
+    if (round > 0) {
+      // A writer in the middle of the file gets a moment to finish, longer each time.
+      const timespec pause{0, std::min(round, 20) * 1000000L};
+      ::nanosleep(&pause, nullptr);
+    }
     std::string again = ReadWholeFile(path, max_size);
     if (again == last) return again;
     last = std::move(again);

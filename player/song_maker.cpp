@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "xm/format.h"
+
 namespace vz::player {
 namespace {
 
@@ -60,8 +62,8 @@ SongMaker OpenMptMaker(const std::string& name) {
 }  // namespace
 
 SongMaker ClassifyMaker(const MakerEvidence& e) {
-  const bool ft2Name = std::memcmp(e.trackerName, "FastTracker v2.00   ", 20) == 0;
-  const bool oldModPlugName = std::memcmp(e.trackerName, "FastTracker v 2.00  ", 20) == 0;
+  const bool ft2Name = std::memcmp(e.trackerName, xm::kTrackerName, 20) == 0;
+  const bool oldModPlugName = std::memcmp(e.trackerName, xm::kOldModPlugTrackerName, 20) == 0;
   const std::string name = Trimmed(e.trackerName);
   if (ft2Name || oldModPlugName) {
     if (oldModPlugName) return {kModPlug, 0, "ModPlug Tracker 1.0 beta"};

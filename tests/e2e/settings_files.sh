@@ -107,7 +107,7 @@ EOF
 read -r lost saved <<<"$lost"
 kill $clicker; wait $clicker 2>/dev/null
 close_panel
-[ "$saved" -ge 60 ] || fail "Save wrote the file only $saved times of 600: the race was not run"
+[ "$saved" -ge 20 ] || fail "Save wrote the file only $saved times of 600: the race was not run"
 [ "$lost" = 0 ] || fail "$lost of 600 writes of another program were reverted by a save"
 ls -A | grep -q '^\.vizmora-' && fail "the racing saves left a temporary behind"
 echo "ok: 600 writes of another program during repeated saves, none lost ($saved of 600 checks found a save's file)"

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -108,6 +110,40 @@ TEST(MessageBox, MessagesAndQuestionsAreCentredOnTheWindowEvenWhenNoWindowIsActi
         << kind << " box centre " << box.center().x() << "," << box.center().y()
         << ", window centre " << window.geometry().center().x() << ","
         << window.geometry().center().y();
+  }
+}
+
+// A message naming a very long path (or holding a very long text) fits the screen, and its
+// button stays on it, where a click or Enter reaches it.
+TEST(MessageBox, AMessageLargerThanTheScreenKeepsItsButtonOnIt) {
+  EnsureApplication();
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  std::string path;
+  while (path.size() < 20000) path += "/a-folder-of-the-user";
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += "line " + std::to_string(i) + "\n";
+  for (const std::string& text : {"Cannot read file \"" + path + "\": File name too long", lines}) {
+    QRect box;
+    QRect button;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
+          box = dialog->frameGeometry();
+          for (const QAbstractButton* ok : dialog->findChildren<QAbstractButton*>()) {
+            if (ok->text().remove('&') == "OK" && ok->isVisible())
+              button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+          }
+          dialog->reject();
+        }
+      }
+    });
+    vz::platform::ShowMessage(text);
+    ASSERT_TRUE(box.isValid()) << "no message box was shown";
+    EXPECT_TRUE(screen.contains(box))
+        << box.width() << "x" << box.height() << " on " << screen.width() << "x" << screen.height();
+    EXPECT_TRUE(!button.isEmpty() && screen.contains(button))
+        << "button at " << button.x() << "," << button.y();
+    EXPECT_GT(box.height(), screen.height() / 2) << "the text has no room to be read";
   }
 }
 

@@ -6,6 +6,7 @@
 // meet another program's write; and cleaning up after a save that was killed.
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -279,7 +281,8 @@ void KillDuring(const std::string& path, const std::string& bytes, size_t kill_a
 
 // A file written in place (hard-linked here) keeps a synced copy of its old content beside
 // it while it is written. Killed in the middle, the next start puts the old content back;
-// where the write had finished, the new content stays.
+// where the write had finished, the new content stays; where someone changed the file
+// long after, both are left for the user.
 TEST_F(FileSystemTest, AnInPlaceWriteKilledMidwayIsPutBackAtTheNextStart) {
   std::string before = "[settings]\r\n";
   std::string after = "[settings]\r\n";
@@ -287,7 +290,14 @@ TEST_F(FileSystemTest, AnInPlaceWriteKilledMidwayIsPutBackAtTheNextStart) {
     before += "Key" + std::to_string(i) + "=old\r\n";
     after += "Key" + std::to_string(i) + "=new value\r\n";
   }
-  for (const bool finished : {false, true}) {
+  const std::string edited = "[settings]\r\nEditedByTheUser=1\r\n";
+  enum Then { kNothing, kWriteFinished, kUserEditedLater };
+  const struct {
+    Then then;
+    int handled;
+    const std::string& result;
+  } cases[] = {{kNothing, 1, before}, {kWriteFinished, 1, after}, {kUserEditedLater, 0, edited}};
+  for (const auto& c : cases) {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "conf");
     Store("settings.ini", before);
@@ -298,12 +308,17 @@ TEST_F(FileSystemTest, AnInPlaceWriteKilledMidwayIsPutBackAtTheNextStart) {
     ASSERT_NE(torn, before);
     ASSERT_NE(torn, after);
     EXPECT_EQ(HiddenFiles(), 1);
-    if (finished) std::ofstream(At("settings.ini"), std::ios::binary) << after;
+    if (c.then == kWriteFinished) std::ofstream(At("settings.ini"), std::ios::binary) << after;
+    if (c.then == kUserEditedLater) {
+      std::ofstream(At("settings.ini"), std::ios::binary) << edited;
+      const timespec later[2] = {{::time(nullptr) + 600, 0}, {::time(nullptr) + 600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, At("settings.ini").c_str(), later, 0), 0);
+    }
 
-    EXPECT_EQ(RemoveStaleTemporaries(At("settings.ini")), 1);
-    EXPECT_EQ(ReadWholeFile(At("conf/backup.ini")), finished ? after : before) << finished;
+    EXPECT_EQ(RemoveStaleTemporaries(At("settings.ini")), c.handled) << c.then;
+    EXPECT_EQ(ReadWholeFile(At("conf/backup.ini")), c.result) << c.then;
     EXPECT_EQ(fs::hard_link_count(dir_ / "settings.ini"), 2u);
-    EXPECT_EQ(HiddenFiles(), 0);
+    EXPECT_EQ(HiddenFiles(), 1 - c.handled) << c.then;
   }
 }
 

@@ -146,8 +146,10 @@ TEST(MixerTest, SlidesGlideOverTheTickInTheTrackerMode) {
     song.bpm = 250;  // 480 frames a tick
     song.instruments[0].samples[0] = xmw::Sample::Looped(std::vector<int16_t>(64, 16000), 0, 64);
     song.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
-    song.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xA, 0x0F};  // 64 -> 49 on the second tick
-    song.patterns[0].At(2, 0) = xmw::Cell{0, 0, 0, 0xE, 0xC1};  // cut on the second tick
+    song.patterns[0].At(1, 0) =
+        xmw::Cell{0, 0, 0, xm::kVolumeSlide, 0x0F};  // 64 -> 49 on the second tick
+    song.patterns[0].At(2, 0) = xmw::Cell{
+        0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteCut, 1)};  // cut on the second tick
     auto loaded = test::Load(song, true, compatible);
     auto& s = *loaded.state;
     std::vector<int32_t> left;

@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // Loading: fixture files and the control states they give.
+#include <sys/stat.h>
+
 #include <QTest>
+#include <filesystem>
 #include <functional>
 
 #include "settings/list_text.h"
@@ -10,6 +13,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using LoadTest = SettingsWindowTest;
 using vz::settings::ListText;
 
@@ -214,6 +218,39 @@ TEST_F(LoadTest, AfterAFailedLoadSaveIsOffAndTheWindowSaysWhy) {
   w.Button1->click();
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(w.LabelSaved->isVisibleTo(&w));
+}
+
+// A folder, a pipe or a link loop named settings.ini is something, not a missing file: the
+// window says what it is, and Save stays off so that nothing replaces it.
+TEST_F(LoadTest, WhatIsNoFileIsReportedAsWhatItIsNotAsNotFound) {
+  const fs::path settings = folder / "settings.ini";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"folder", [&] { fs::create_directory(settings); }, "Is a directory"},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0); }, "named pipe"},
+      {"link loop",
+       [&] {
+         fs::create_symlink("loop.ini", settings);
+         fs::create_symlink("settings.ini", folder / "loop.ini");
+       },
+       "Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder / "loop.ini");
+    fs::remove_all(settings);
+    c.make();
+    TForm1& w = MakeWindow();
+    w.FormShow();
+    EXPECT_FALSE(w.LabelNotFound->isVisibleTo(&w)) << c.name;
+    EXPECT_TRUE(w.LabelNotRead->isVisibleTo(&w)) << c.name;
+    EXPECT_NE(w.LabelNotRead->text().toStdString().find(c.reason), std::string::npos)
+        << w.LabelNotRead->text().toStdString();
+    EXPECT_FALSE(w.Button1->isEnabled()) << c.name;
+  }
+  EXPECT_TRUE(fs::is_symlink(settings));
 }
 
 }  // namespace
