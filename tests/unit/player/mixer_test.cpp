@@ -472,6 +472,54 @@ TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
   SetMixPath(before);
 }
 
+// A voice at level 0 moves on exactly as a sounding one: through loops,
+// ping-pong turns and to its sample's end, whether a call ends before an
+// event or at it, so that it comes back in at the right place.
+TEST(MixerTest, SilentVoiceMovesAsASoundingOne) {
+  std::vector<int16_t> values(64);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>(i * 300 - 9000);
+  struct Case {
+    uint8_t loopType;
+    uint32_t loopStart, loopLength;
+    uint64_t step, start;
+  };
+  const Case cases[] = {
+      {kLoopNone, 0, 0, 0x9E3779B9ull, 0},                    // ends within the calls
+      {kLoopNone, 0, 0, 1ull << 32, 60ull << 32},             // ends exactly at a call's end
+      {kLoopForward, 20, 40, 0x9E3779B9ull, 0},               // crossed within a run
+      {kLoopForward, 20, 3, 0x9E3779B9ull, 5ull << 32},       // too short to cross within
+      {kLoopForward, 20, 8, 2ull << 32, 30ull << 32},         // started past the loop's end
+      {kLoopPingPong, 10, 30, 0x9E3779B9ull, 0},              // turns at both ends
+      {kLoopPingPong, 10, 3, (7ull << 32) + 1, 11ull << 32},  // more than the loop a frame
+  };
+  for (const Case& c : cases)
+    for (uint32_t call : {64u, 7u, 1u}) {
+      MixRig silent(values, c.loopStart, c.loopLength, c.loopType);
+      MixRig sounding(values, c.loopStart, c.loopLength, c.loopType);
+      for (auto [rig, level] : {std::pair{&silent, 0}, std::pair{&sounding, 1}}) {
+        Voice& v = rig->v();
+        v.sample = &rig->sample;
+        v.step = c.step;
+        v.position = c.start;
+        v.leftCurrent = v.rightCurrent = level * 128;
+        v.leftTarget = v.rightTarget = level;
+        v.targetKey = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(level);
+      }
+      std::vector<int32_t> mix(2 * call);
+      for (int done = 0; done < 40; ++done) {
+        MixFrames(silent.s, mix.data(), call);
+        MixFrames(sounding.s, mix.data(), call);
+        const Voice &a = silent.v(), &b = sounding.v();
+        ASSERT_EQ(a.sample == nullptr, b.sample == nullptr)
+            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+        ASSERT_EQ(a.position, b.position)
+            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+        ASSERT_EQ(a.direction, b.direction)
+            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+      }
+    }
+}
+
 // A long ramp of fine levels is mixed through several of its pieces in one
 // call; a frame at a time, each call is within one piece. Both give the same
 // frames and leave the voice in the same place, on every path: ramps up and
