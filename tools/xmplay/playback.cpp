@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace vz::xmplay {
+
 namespace st = vz::songtool;
 using vz::player::Engine;
 
@@ -188,3 +190,5 @@ uint64_t Playback::OrderTime(int order) const {
   const uint64_t start = song_.timing.orderStart[order & 0xFF];
   return start == vz::player::SongTiming::kNever ? song_time_ : start;
 }
+
+}  // namespace vz::xmplay

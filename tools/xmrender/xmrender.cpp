@@ -33,6 +33,7 @@
 #include "tools/xmrender/shared_render.h"
 #include "tools/xmrender/sound_format.h"
 
+namespace vz::xmrender {
 namespace {
 
 using vz::player::Engine;
@@ -362,7 +363,7 @@ std::string ParseOwnOption(size_t index, const char* value, std::string* timelin
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (!st::FillClosedStandardStreams()) return 1;
   std::setlocale(LC_CTYPE, "");
   std::string timelinePath;
@@ -432,4 +433,10 @@ int main(int argc, char** argv) {
                  elapsed > 0 ? seconds / elapsed : 0.0);
   }
   return 0;
+}
+
+}  // namespace vz::xmrender
+
+int main(int argc, char** argv) {
+  return vz::xmrender::Main(argc, argv);
 }
