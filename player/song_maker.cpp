@@ -71,7 +71,7 @@ SongMaker ClassifyMaker(const MakerEvidence& e) {
     // The tracker writes 33 bytes for an instrument without samples; a
     // header of any other size is not its own, and ModPlug's are 263.
     if (e.strangeEmptyInstrument) return {kOtherMaker, 0, "Unknown"};
-    const SongMaker modPlug{kModPlug, 0, "ModPlug Tracker 1.10 - 1.16"};
+    SongMaker modPlug{kModPlug, 0, "ModPlug Tracker 1.10 - 1.16"};
     if (e.modPlugEmptyInstrument || e.modPlugChunk) return modPlug;
     // The tracker pads the title with spaces, ModPlug with NULs; ModPlug
     // leaves the samples' reserved byte 0.

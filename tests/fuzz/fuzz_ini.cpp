@@ -7,7 +7,11 @@
 // An input opening with "\0\0R" is a large file described briefly, so that shapes only a
 // big file shows (a key a million times, a million sections) are within the fuzzer's
 // reach: three bytes of repeat count (big-endian), then a head, a zero byte, and a body;
-// the file is the head and then the body that many times, up to 16 MB.
+// the file is the head and then the body that many times, up to 2 MB. That is large
+// enough for work that grows with the square of the file to show (300,000 copies of a
+// key took half a minute while it did) and small enough that linear work stays well
+// within the fuzzer's 5 s per input under AddressSanitizer on a busy machine (16 MB
+// took 12 to 16 s).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,7 +22,7 @@
 namespace {
 
 constexpr std::string_view kLargeMark("\0\0R", 3);
-constexpr size_t kLargeLimit = 16u << 20;
+constexpr size_t kLargeLimit = 2u << 20;
 
 std::string Expand(std::string_view input) {
   if (!input.starts_with(kLargeMark) || input.size() < kLargeMark.size() + 3)

@@ -3,6 +3,8 @@
 
 #include "tools/xmplay/keys.h"
 
+namespace vz::xmplay {
+
 namespace {
 
 constexpr unsigned char kEscapeByte = 0x1B;
@@ -93,3 +95,5 @@ Key KeyDecoder::Arrow(unsigned char final) {
   if (final == 'D') return Key::kPreviousEntry;
   return Key::kNone;
 }
+
+}  // namespace vz::xmplay

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace vz::xmplay {
+
 enum class Key {
   kNone,
   kPause,
@@ -45,3 +47,5 @@ class KeyDecoder {
 
 // The key list the help key shows.
 extern const char kKeyHelp[];
+
+}  // namespace vz::xmplay

@@ -19,6 +19,7 @@
 #include "tools/xmplay/playback.h"
 #include "tools/xmplay/terminal.h"
 
+namespace vz::xmplay {
 namespace {
 
 namespace st = vz::songtool;
@@ -148,7 +149,7 @@ Outcome PlaySong(st::Song& song, const st::PlayRequest& request, const std::stri
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (!st::FillClosedStandardStreams()) return 1;
   std::setlocale(LC_CTYPE, "");
   const st::Parsed parsed = st::ParseCommandLine(
@@ -210,4 +211,10 @@ int main(int argc, char** argv) {
   }
   if (st::StopSignal()) st::EndBySignal(st::StopSignal());
   return noDevice || list.anyUnplayable() ? 1 : 0;
+}
+
+}  // namespace vz::xmplay
+
+int main(int argc, char** argv) {
+  return vz::xmplay::Main(argc, argv);
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace vz::xmplay {
+
 namespace st = vz::songtool;
 using vz::player::Engine;
 
@@ -168,7 +170,7 @@ std::string Playback::Status() {
 
 // A list of songs without titles would otherwise show none of them by name.
 std::string Playback::Name() const {
-  const std::string title = st::PrintableTitle(song_.info.title);
+  std::string title = st::PrintableTitle(song_.info.title);
   if (title.find_first_not_of(' ') != std::string::npos) return title;
   const size_t slash = song_.name.find_last_of('/');
   return st::PrintableTitle(slash == std::string::npos ? song_.name : song_.name.substr(slash + 1));
@@ -188,3 +190,5 @@ uint64_t Playback::OrderTime(int order) const {
   const uint64_t start = song_.timing.orderStart[order & 0xFF];
   return start == vz::player::SongTiming::kNever ? song_time_ : start;
 }
+
+}  // namespace vz::xmplay

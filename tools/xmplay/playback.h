@@ -22,6 +22,8 @@
 #include "tools/songtool/song_input.h"
 #include "tools/xmplay/sound_ring.h"
 
+namespace vz::xmplay {
+
 class Playback;
 
 // The sound device, open for the whole program. Between songs it plays silence.
@@ -109,3 +111,5 @@ class Playback {
 
   std::thread renderer_;
 };
+
+}  // namespace vz::xmplay

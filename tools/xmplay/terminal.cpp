@@ -11,6 +11,8 @@
 
 #include "tools/songtool/song_texts.h"
 
+namespace vz::xmplay {
+
 KeyboardTerminal::KeyboardTerminal() {
   // A job in the background would be stopped for touching the terminal: it reads no keys.
   if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
@@ -77,3 +79,5 @@ void StatusLine::Finish() {
   std::fflush(stdout);
   shown_ = false;
 }
+
+}  // namespace vz::xmplay

@@ -13,6 +13,8 @@
 
 #include "tools/xmplay/keys.h"
 
+namespace vz::xmplay {
+
 class KeyboardTerminal {
  public:
   // Takes the keys of standard input when it is a terminal; otherwise reads none.
@@ -46,3 +48,5 @@ class StatusLine {
   bool terminal_ = false;
   bool shown_ = false;
 };
+
+}  // namespace vz::xmplay

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace vz::xmrender {
+
 namespace {
 
 // The library and the many it needs are loaded only for a FLAC output: linked,
@@ -105,3 +107,5 @@ bool FlacWriter::Close() {
   if (code != 0) return Fail(error != 0 ? std::strerror(error) : sf.describeNumber(code));
   return true;
 }
+
+}  // namespace vz::xmrender

@@ -14,6 +14,8 @@
 
 struct sf_private_tag;
 
+namespace vz::xmrender {
+
 class FlacWriter {
  public:
   FlacWriter() = default;
@@ -37,3 +39,5 @@ class FlacWriter {
   sf_private_tag* file_ = nullptr;
   bool failed_ = false;
 };
+
+}  // namespace vz::xmrender

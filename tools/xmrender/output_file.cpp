@@ -18,6 +18,8 @@
 #include <cstring>
 #include <random>
 
+namespace vz::xmrender {
+
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -347,3 +349,5 @@ void OutputFile::Abandon() {
   temporary_.clear();
   placed_ = exchanged_ = false;
 }
+
+}  // namespace vz::xmrender

@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <string>
 
+namespace vz::xmrender {
+
 // Where an output lands: the file itself when it exists (its device and inode,
 // through links), else the folder it would be made in and its name there. Two
 // different names for one place compare equal.
@@ -116,3 +118,5 @@ class OutputFile {
   off_t written_ = 0;       // the file offset writes go to
   std::atomic<bool> failed_ = false;
 };
+
+}  // namespace vz::xmrender

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace vz::xmrender {
+
 PieceWriter::PieceWriter(OutputFile& out, size_t pieceBytes)
     : out_(out),
       piece_bytes_(pieceBytes),
@@ -88,3 +90,5 @@ bool PieceWriter::Flush() {
   changed_.wait(lock, [this] { return !busy_; });
   return !failed_;
 }
+
+}  // namespace vz::xmrender

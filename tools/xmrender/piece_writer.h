@@ -16,6 +16,8 @@
 
 #include "tools/xmrender/output_file.h"
 
+namespace vz::xmrender {
+
 class PieceWriter {
  public:
   // Pieces are handed on once they hold at least pieceBytes.
@@ -61,3 +63,5 @@ class PieceWriter {
   bool stop_ = false;
   std::thread thread_;
 };
+
+}  // namespace vz::xmrender

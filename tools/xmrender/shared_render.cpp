@@ -13,6 +13,8 @@
 
 #include "tools/songtool/stop_signals.h"
 
+namespace vz::xmrender {
+
 using vz::player::Engine;
 namespace st = vz::songtool;
 
@@ -339,3 +341,5 @@ bool SharedRender::Run(Engine& engine, uint64_t from, uint64_t end, uint64_t wan
     if (!RenderOwn(engine, at, *r, room, emit)) return false;
   }
 }
+
+}  // namespace vz::xmrender

@@ -30,6 +30,8 @@
 #include "tools/songtool/song_input.h"
 #include "tools/xmrender/output_file.h"
 
+namespace vz::xmrender {
+
 // The WAV's samples are little-endian; the engine's blocks are in the processor's
 // order.
 void ToLittleEndian(int16_t* values, uint64_t count);
@@ -123,3 +125,5 @@ class SharedRender {
   std::unique_ptr<int16_t[]> own_chunk_;  // the caller's, into a file
   std::vector<std::thread> helpers_;
 };
+
+}  // namespace vz::xmrender

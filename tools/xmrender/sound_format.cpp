@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace vz::xmrender {
+
 const char kKnownExtensions[] = ".wav, .flac";
 
 namespace {
@@ -122,3 +124,5 @@ void ConvertSamples(const SoundFormat& f, const int16_t* values, uint32_t frames
     for (uint32_t i = 0; i < count; ++i) Put16(out, static_cast<uint16_t>(values[i]));
   }
 }
+
+}  // namespace vz::xmrender

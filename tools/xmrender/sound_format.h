@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vz::xmrender {
+
 enum class Container { kWav, kFlac };
 
 struct SoundFormat {
@@ -45,3 +47,5 @@ void WavHeader(const SoundFormat& format, bool rf64, uint64_t frames, uint8_t* o
 // format (FrameBytes each).
 void ConvertSamples(const SoundFormat& format, const int16_t* values, uint32_t frames,
                     uint8_t* out);
+
+}  // namespace vz::xmrender

@@ -202,7 +202,7 @@ TEST_F(HoverHelpTest, ControlsOfOneOptionShowTheSameTextExceptTheHardCutPair) {
     QWidget* widget = Find(control);
     if (widget == nullptr) return QString("<no %1>").arg(control);
     Enter(widget);
-    const QString text = form_->LabelH->text() + form_->LabelHHHH->text();
+    QString text = form_->LabelH->text() + form_->LabelHHHH->text();
     Leave(widget);
     return text;
   };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+namespace vz::xmplay {
 namespace {
 
 // Feeds the bytes; '|' stands for a pause longer than a sequence takes. Returns the
@@ -54,3 +55,4 @@ TEST(KeyDecoderTest, SequencesAndLoneEscapes) {
 }
 
 }  // namespace
+}  // namespace vz::xmplay

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+namespace vz::xmrender {
 namespace {
 
 class OutputFileTest : public ::testing::Test {
@@ -174,3 +175,4 @@ TEST_F(OutputFileTest, ANamedTemporaryLeftByAKilledRenderGoesWithTheNext) {
 }
 
 }  // namespace
+}  // namespace vz::xmrender

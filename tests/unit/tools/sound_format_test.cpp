@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace vz::xmrender {
 namespace {
 
 uint32_t U32(const uint8_t* p) {
@@ -155,3 +156,4 @@ TEST(SoundFormatTest, TheNameChoosesTheContainer) {
 }
 
 }  // namespace
+}  // namespace vz::xmrender
