@@ -249,8 +249,11 @@ void CountRampFrames(Voice& v, uint32_t frames, bool fine) {
 // and the instruction set's loop goes from one to the next (a call per piece
 // costs more than a piece's frames at these sizes). False, with nothing done,
 // where a level would leave the fine range.
+// Kept out of line: its leftover loop does every frame on the scalar path, and
+// inlined into MixVoice it lost a register to the run's bookkeeping (2% more
+// instructions on that path).
 template <Interpolation kInterpolation>
-bool MixFinePieces(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
+[[gnu::noinline]] bool MixFinePieces(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
   // Every later piece's levels lie between where the ramp started and its
   // target.
   auto fine = [](int32_t level) { return level >= 0 && level <= 16383; };
