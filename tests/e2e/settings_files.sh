@@ -161,7 +161,11 @@ while time.time() < end:
         break
 PYEOF
   killer=$!
-  xdotool mousemove "$save_x" "$save_y" click 1
+  # A click while the window is still busy loading may be lost: click again until it saves.
+  for _ in $(seq 8); do
+    xdotool mousemove "$save_x" "$save_y" click 1
+    for _ in $(seq 30); do kill -0 $killer 2>/dev/null || break 2; sleep 0.1; done
+  done
   wait $killer
   wait_exit $pid 30; pid=""
   [ "$EXIT_STATUS" = 137 ] || fail "the save was not killed (status $EXIT_STATUS)"
