@@ -17,9 +17,11 @@ The corpus:
     by running that test with VZ_LIKENESS_DIR set;
   - any *.xm given with --add.
 With --saved-by-the-tracker every module is scored as a copy whose header names
-the tracker itself as the program that saved it ("FastTracker v2.00   "); the
-reference plays such songs by rules of their own, and many public modules carry
-that name.
+the tracker itself as the program that saved it ("FastTracker v2.00   "); many
+public modules carry that name, and the reference takes them for the tracker's
+own songs or ModPlug's by the rest of the file, playing each by rules of their own.
+Each module's maker as xmrender --info names it is held against the one
+openmpt123 --info decided on; the modules where they differ are listed.
 Reference and peer renders are cached by the module's content; ours are made anew.
 
 Needs openmpt123, xmp and python3-numpy. Exit status 0, 1 when nothing could be
@@ -169,12 +171,29 @@ def render_ours(xmrender, strict, module, wav, seconds):
     return None
 
 
+def reference_maker(module):
+    r = subprocess.run(["openmpt123", "--info", str(module)], capture_output=True)
+    for line in r.stdout.decode("utf-8", "replace").splitlines():
+        if line.startswith("Tracker....: "):
+            return line[len("Tracker....: "):].rstrip()
+    return None
+
+
+def our_maker(xmrender, module):
+    r = subprocess.run([str(xmrender), "--info", str(module)], capture_output=True)
+    for line in r.stdout.decode("utf-8", "replace").splitlines():
+        if line.startswith("tracker: "):
+            return line[len("tracker: "):].rstrip()
+    return None
+
+
 def score(args, likeness, renders, entry):
     kind, name, module = entry
     key = digest(module)
     ref = renders / (key + ".openmpt.wav")
     peer = renders / (key + ".xmp.wav")
-    result = {"kind": kind, "name": name}
+    result = {"kind": kind, "name": name,
+              "maker": (our_maker(args.xmrender, module), reference_maker(module))}
     if not ref.exists():
         why = render_reference(module, ref, args.seconds)
         if why:
@@ -302,6 +321,14 @@ def main():
     summary("all", scored)
     summary("real", [r for r in scored if r["kind"] == "real"])
     summary("tests", [r for r in scored if r["kind"] == "test"])
+    # An xmrender older than its tracker line names none.
+    makers = [r for r in results if None not in r["maker"]]
+    differ = [r for r in makers if r["maker"][0] != r["maker"][1]]
+    if makers:
+        print("makers: %d of %d as the reference names them%s" % (
+            len(makers) - len(differ), len(makers),
+            "; differ: " + ", ".join("%s (ours %s, reference %s)" % (r["name"], *r["maker"])
+                                     for r in differ) if differ else ""))
     refused = [r for r in results if "refused" in r]
     if refused:
         print("refused: %d (%s)" % (len(refused), ", ".join(r["name"] for r in refused)))

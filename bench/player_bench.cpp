@@ -315,10 +315,16 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
 #ifdef VZ_XMRENDER
   for (vz::player::MixPath path : vz::player::kMixPaths)
     if (vz::player::MixPathSupported(path))
-      ours.push_back({std::string("xmrender ") + vz::player::MixPathName(path),
-                      {VZ_XMRENDER, "{in}", "{out}"},
-                      false,
-                      {std::string("VZ_MIX=") + vz::player::MixPathName(path)}});
+      for (const bool alone : {false, true}) {
+        // One engine: what a one-core machine, or a batch of renders side by side, gets.
+        vb::Renderer r{
+            std::string("xmrender ") + vz::player::MixPathName(path) + (alone ? " 1 engine" : ""),
+            {VZ_XMRENDER, "{in}", "{out}"},
+            false,
+            {std::string("VZ_MIX=") + vz::player::MixPathName(path)}};
+        if (alone) r.environment.emplace_back("VZ_RENDER_THREADS=1");
+        ours.push_back(r);
+      }
 #endif
   const std::string openmpt = vb::FindProgram("openmpt123");
   if (!openmpt.empty())
@@ -336,7 +342,8 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
          {}});
   std::printf(
       "\nwhole process, x real time by wall time and by CPU time (median of %d paired runs);\n"
-      "ratio to each other program by wall time: median of the paired runs [lowest..highest]\n",
+      "ratio to each other program by wall time and by CPU time: median of the paired runs\n"
+      "[lowest..highest]\n",
       runs);
   if (ours.empty() || theirs.empty() || files.empty()) {
     std::printf("skipped: %s\n", ours.empty()     ? "xmrender was not built"
@@ -352,12 +359,15 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
   }
   std::vector<vb::Renderer> all = ours;
   all.insert(all.end(), theirs.begin(), theirs.end());
-  std::printf("%-20s %-16s %7s %7s", "song", "program", "wall", "cpu");
-  for (const vb::Renderer& t : theirs) std::printf(" %20s", ("vs " + t.name).c_str());
+  std::printf("%-20s %-24s %7s %7s", "song", "program", "wall", "cpu");
+  for (const char* clock : {"wall", "cpu"})
+    for (const vb::Renderer& t : theirs)
+      std::printf(" %20s", (std::string(clock) + " vs " + t.name).c_str());
   std::printf("\n");
-  // medians[ours][theirs]: the median paired ratio of each song
-  std::vector<std::vector<std::vector<double>>> medians(
-      ours.size(), std::vector<std::vector<double>>(theirs.size()));
+  // medians[clock][ours][theirs]: the median paired ratio of each song, by wall time (0) and
+  // by CPU time (1)
+  std::vector<std::vector<std::vector<double>>> medians[2];
+  for (auto& m : medians) m.assign(ours.size(), std::vector<std::vector<double>>(theirs.size()));
   for (const std::string& file : files) {
     const std::string song = (std::filesystem::path(folder) / "song.xm").string();
     std::error_code ec;
@@ -376,38 +386,42 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
         wall.push_back(run.wallSpeed());
         cpu.push_back(run.cpuSpeed());
       }
-      std::printf("%-20s %-16s %7.1f %7.1f", name.c_str(), all[r].name.c_str(), vb::Median(wall),
+      std::printf("%-20s %-24s %7.1f %7.1f", name.c_str(), all[r].name.c_str(), vb::Median(wall),
                   vb::Median(cpu));
-      for (size_t t = 0; r < ours.size() && t < theirs.size(); ++t) {
-        std::vector<double> paired;
-        for (int run = 0; run < runs; ++run) {
-          const double a = results[r][run].wallSpeed(),
-                       b = results[ours.size() + t][run].wallSpeed();
-          if (a > 0 && b > 0) paired.push_back(a / b);
+      for (int clock = 0; clock < 2 && r < ours.size(); ++clock)
+        for (size_t t = 0; t < theirs.size(); ++t) {
+          std::vector<double> paired;
+          for (int run = 0; run < runs; ++run) {
+            const vb::Run &a = results[r][run], &b = results[ours.size() + t][run];
+            const double sa = clock ? a.cpuSpeed() : a.wallSpeed(),
+                         sb = clock ? b.cpuSpeed() : b.wallSpeed();
+            if (sa > 0 && sb > 0) paired.push_back(sa / sb);
+          }
+          if (paired.empty()) {
+            std::printf(" %20s", "failed");
+            continue;
+          }
+          const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
+          char cell[64];
+          std::snprintf(cell, sizeof cell, "%.2f [%.2f..%.2f]", vb::Median(paired), *low, *high);
+          std::printf(" %20s", cell);
+          medians[clock][r][t].push_back(vb::Median(paired));
         }
-        if (paired.empty()) {
-          std::printf(" %20s", "failed");
-          continue;
-        }
-        const auto [low, high] = std::minmax_element(paired.begin(), paired.end());
-        char cell[64];
-        std::snprintf(cell, sizeof cell, "%.2f [%.2f..%.2f]", vb::Median(paired), *low, *high);
-        std::printf(" %20s", cell);
-        medians[r][t].push_back(vb::Median(paired));
-      }
       std::printf("\n");
     }
   }
-  std::printf("all songs, geometric mean of the medians by wall time:\n");
+  std::printf("all songs, geometric mean of the medians by wall time, then by CPU time:\n");
   for (size_t r = 0; r < ours.size(); ++r) {
-    std::printf("%-37s %7s", ours[r].name.c_str(), "");
-    for (size_t t = 0; t < theirs.size(); ++t) std::printf(" %20.2f", GeometricMean(medians[r][t]));
+    std::printf("%-45s %7s", ours[r].name.c_str(), "");
+    for (const auto& m : medians)
+      for (size_t t = 0; t < theirs.size(); ++t) std::printf(" %20.2f", GeometricMean(m[r][t]));
     std::printf("\n");
   }
   std::filesystem::remove_all(folder);
   std::printf(
       "targets by wall time: xmrender sse2 3.0 x openmpt123 and 2.0 x xmp; "
-      "xmrender avx2 4.0 x openmpt123\n");
+      "xmrender avx2 4.0 x openmpt123\n"
+      "targets by CPU time: xmrender sse2 1 engine 3.0 x openmpt123 and 2.0 x xmp\n");
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ void TrackerTremorStep(ChannelState& c) {
 }
 
 // Whether a tone portamento's note starts its sample after all: in a song
-// the tracker saved, when the channel plays nothing. It starts where the slide
+// ModPlug saved, when the channel plays nothing. It starts where the slide
 // stands, or at its own pitch on a channel that has played nothing yet.
 bool TonePortaStartsEndedSample(const Engine::State& s, ChannelState& c) {
   if (!s.rules.tonePortaRestartsEnded || !(c.flags & kFlagTrigger) || c.voice->sample) return false;
@@ -323,6 +323,7 @@ void NoteDelayTick(ChannelRow& r) {
   const int32_t tick =
       r.s.rules.noteDelayInEachRepeat && r.s.speed > 0 ? r.s.tick % r.s.speed : r.s.tick;
   if (tick != r.y()) return;
+  c.delayedRowTick = 1;
   if (IsKeyOffNote(r.cell)) {
     ReleaseNote(r.s, c, r.inst);
     if (r.s.rules.trackerKeyOff) {

@@ -31,7 +31,7 @@ struct SongInfo {
 
 // How the mixer reads a sample between its values: the nearest value before the
 // position, a straight line between the two around it, or a cubic spline through
-// the four around it (smoother; it takes the mixer 1.5 to 3 times as long).
+// the four around it (smoother; it takes the mixer 1.4 to 1.7 times as long).
 enum class Interpolation : uint8_t { kNearest, kLinear, kCubic };
 
 // How a song is read and played. The panel plays with the defaults (and playOnce

@@ -153,19 +153,64 @@ VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m2
   return _mm256_add_epi32(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 10), shifted);
 }
 
-// InterpolateEight, or the interpolation named: nearest and cubic go four frames at
-// a time, as their values are fetched one frame at a time.
+// A frame's four values around p and its row of weights (CubicFour's), for two
+// frames in one register.
+inline __m128i CubicValuesOfTwo(const VoiceRun& run, uint64_t p, uint64_t q) {
+  const auto at = [&](uint64_t x) {
+    return _mm_loadl_epi64(
+        reinterpret_cast<const __m128i*>(run.data + (static_cast<int64_t>(x >> 32) - 1)));
+  };
+  return _mm_unpacklo_epi64(at(p), at(q));
+}
+inline __m128i CubicWeightsOfTwo(uint64_t p, uint64_t q) {
+  const auto at = [](uint64_t x) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+        kCubicTable.weights[static_cast<uint32_t>(x) >> (32 - kCubicFractionBits)]));
+  };
+  return _mm_unpacklo_epi64(at(p), at(q));
+}
+
+VZ_AVX2 inline __m256i Halves(__m128i low, __m128i high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// InterpolateCubic for eight frames from pos on, as CubicFour does it for four:
+// frames 0, 1, 4 and 5 in one register, 2, 3, 6 and 7 in the other, so that the
+// sums come out in frame order in each half. pos moves on by eight frames.
+template <bool kBefore>
+VZ_AVX2 inline __m256i CubicEight(const VoiceRun& run, uint64_t& pos) {
+  const uint64_t middle = kBefore ? pos + 4 * run.delta : run.InLoop(pos + 4 * run.delta);
+  const FourPositions a = PositionsOfFour(run, pos, kBefore),
+                      b = PositionsOfFour(run, middle, kBefore);
+  pos = kBefore ? middle + 4 * run.delta : run.InLoop(middle + 4 * run.delta);
+  const __m256i first = _mm256_madd_epi16(
+      Halves(CubicValuesOfTwo(run, a.p[0], a.p[1]), CubicValuesOfTwo(run, b.p[0], b.p[1])),
+      Halves(CubicWeightsOfTwo(a.p[0], a.p[1]), CubicWeightsOfTwo(b.p[0], b.p[1])));
+  const __m256i second = _mm256_madd_epi16(
+      Halves(CubicValuesOfTwo(run, a.p[2], a.p[3]), CubicValuesOfTwo(run, b.p[2], b.p[3])),
+      Halves(CubicWeightsOfTwo(a.p[2], a.p[3]), CubicWeightsOfTwo(b.p[2], b.p[3])));
+  const __m256i low = _mm256_unpacklo_epi32(first, second),
+                high = _mm256_unpackhi_epi32(first, second);
+  const __m256i sum =
+      _mm256_add_epi32(_mm256_unpacklo_epi32(low, high), _mm256_unpackhi_epi32(low, high));
+  return _mm256_max_epi32(
+      _mm256_min_epi32(_mm256_srai_epi32(sum, 8), _mm256_set1_epi32(kCubicHighest)),
+      _mm256_set1_epi32(kCubicLowest));
+}
+
+// InterpolateEight, or the interpolation named: nearest goes four frames at a
+// time, as its values are fetched one frame at a time.
 template <Interpolation kInterpolation, bool kBefore>
 VZ_AVX2 inline __m256i InterpolateEightAs(const VoiceRun& run, uint64_t& pos, __m256i fractions) {
   if constexpr (kInterpolation == Interpolation::kLinear) {
     return InterpolateEight<kBefore>(run, pos, fractions);
+  } else if constexpr (kInterpolation == Interpolation::kCubic) {
+    return CubicEight<kBefore>(run, pos);
   } else {
     const uint64_t middle = kBefore ? pos + 4 * run.delta : run.InLoop(pos + 4 * run.delta);
-    const auto four = [&](uint64_t at) {
-      return kInterpolation == Interpolation::kNearest ? NearestFour(run, at, kBefore)
-                                                       : CubicFour(run, at, kBefore);
-    };
-    const __m256i i = _mm256_inserti128_si256(_mm256_castsi128_si256(four(pos)), four(middle), 1);
+    const __m256i i =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(NearestFour(run, pos, kBefore)),
+                                NearestFour(run, middle, kBefore), 1);
     pos = kBefore ? middle + 4 * run.delta : run.InLoop(middle + 4 * run.delta);
     return i;
   }

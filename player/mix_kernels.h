@@ -198,6 +198,14 @@ struct MixKernels {
   void (*convert)(const int32_t* mix, int16_t* out);
 };
 
+// Each path's loops for an interpolation (the rows of mix_path.cpp); an unsupported path
+// gets the scalar loops.
+const MixKernels& KernelsOf(MixPath path, Interpolation interpolation);
+
+// The scalar path has no loops of its own: the mixer's plain code runs where a loop
+// reports 0 frames done.
+extern const MixKernels kScalarKernels;
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VZ_MIX_X86 1
 extern const MixKernels kSse2Kernels;

@@ -45,9 +45,24 @@ inline __m128i OddLanes(__m128i v) {
   return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 1, 1));
 }
 
+// LoadNeighbours, each pair loaded straight into a vector register: built from
+// four ints, the compiler takes some of them through general registers first,
+// which costs instructions in the loop that matter most without AVX2.
+inline __m128i LoadNeighboursSse2(const VoiceRun& run, uint64_t pos, bool before) {
+  uint64_t p1 = pos + run.delta, p2 = pos + 2 * run.delta, p3 = pos + 3 * run.delta;
+  if (!before) {
+    p1 = run.InLoop(p1);
+    p2 = run.InLoop(p2);
+    p3 = run.InLoop(p3);
+  }
+  const auto at = [&](uint64_t p) { return _mm_loadu_si32(run.data + (p >> 32)); };
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(pos), at(p1)),
+                            _mm_unpacklo_epi32(at(p2), at(p3)));
+}
+
 // Interpolate for the four frames of a run from pos on.
 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions, bool before) {
-  const __m128i pairs = LoadNeighbours(run, pos, before);
+  const __m128i pairs = LoadNeighboursSse2(run, pos, before);
   const __m128i diff = NeighbourDifferences(pairs);
   const __m128i halfFraction = _mm_srli_epi32(fractions, 1);
   const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, halfFraction), 25);

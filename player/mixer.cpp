@@ -76,30 +76,12 @@ uint32_t NoWholeLevelsLoop(VoiceRun, int32_t, int32_t) {
 uint32_t NoPiecesLoop(VoiceRun, const RampPieces&) {
   return 0;
 }
+}  // namespace
+
 const MixKernels kScalarKernels = {NoRampLoop, NoWholeLevelsLoop, NoWholeLevelsLoop,
                                    NoRampLoop, NoPiecesLoop,      ConvertValues};
 
-const MixKernels& KernelsOf(MixPath path) {
-#if VZ_MIX_X86
-  if (path == MixPath::kAvx2) return kAvx2Kernels;
-  if (path == MixPath::kSse2) return kSse2Kernels;
-#endif
-  static_cast<void>(path);
-  return kScalarKernels;
-}
-
-const MixKernels& KernelsOf(MixPath path, Interpolation interpolation) {
-#if VZ_MIX_X86
-  if (interpolation == Interpolation::kNearest && path == MixPath::kAvx2)
-    return kAvx2NearestKernels;
-  if (interpolation == Interpolation::kNearest && path == MixPath::kSse2)
-    return kSse2NearestKernels;
-  if (interpolation == Interpolation::kCubic && path == MixPath::kAvx2) return kAvx2CubicKernels;
-  if (interpolation == Interpolation::kCubic && path == MixPath::kSse2) return kSse2CubicKernels;
-#endif
-  static_cast<void>(interpolation);
-  return KernelsOf(path);
-}
+namespace {
 
 // The 32.32 distance from one frame to the next: the step, negated (wrapping)
 // for backward play.
@@ -526,7 +508,11 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
   }
 
   Voice& v = *c.voice;
-  v.longRamp = s.rules.tickLongRamps && s.tick != 0
+  // A note delay's tick plays the row as its first tick would, short ramps too.
+  const bool rowTick = s.tick == 0 ? !(s.rules.emptyCellRampsLong && c.emptyCell)
+                                   : s.rules.noteDelayTickRampsShort && c.delayedRowTick;
+  c.delayedRowTick = 0;
+  v.longRamp = s.rules.tickLongRamps && !rowTick
                    ? static_cast<uint16_t>(std::min<uint32_t>(s.samplesPerTick, 2048))
                    : 0;
   if (c.flags & kFlagVolume) UpdateVoiceVolume(s, c);
@@ -576,7 +562,7 @@ void MixFrames(Engine::State& s, int32_t* mix, uint32_t frames) {
 }
 
 void ConvertBlock(const int32_t* mix, int16_t* out) {
-  KernelsOf(ActiveMixPath()).convert(mix, out);
+  KernelsOf(ActiveMixPath(), Interpolation::kLinear).convert(mix, out);
 }
 
 }  // namespace vz::player

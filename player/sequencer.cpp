@@ -96,19 +96,25 @@ void TakeInstrument(ChannelRow& r) {
 }
 
 // The tracker keeps the instrument playing until a note (or a note delay)
-// starts the one an instrument number named without a note.
-void TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
+// starts the one an instrument number named without a note. True when that
+// note takes the instrument's levels as if it named it
+// (TrackerRules::waitingInstrumentAfterMissing).
+bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (cell.instrument) {
     if (s.rules.instrumentWaitsForNote && !HasNote(cell) && !IsNoteDelay(cell)) {
       c.waitingInstrument = cell.instrument;
-      return;
+      return false;
     }
     c.instrument = static_cast<uint8_t>(cell.instrument - 1);
     c.waitingInstrument = 0;
   } else if (c.waitingInstrument && HasNote(cell)) {
+    const bool afterMissing =
+        s.rules.waitingInstrumentAfterMissing && c.instrument >= s.instrumentCount;
     c.instrument = static_cast<uint8_t>(c.waitingInstrument - 1);
     c.waitingInstrument = 0;
+    return afterMissing;
   }
+  return false;
 }
 
 // The tracker's E9x starts the note again much as a new note would: an
@@ -138,14 +144,18 @@ void Retrigger(ChannelRow& r) {
 }
 
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
-  // In a song the tracker saved, a tone portamento's note moves on to the
+  const bool released = c.keyOff != 0;
+  c.emptyCell = cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
+                cell.param == 0;
+  // In ModPlug's songs, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.
   const bool portaSwitches = s.rules.tonePortaSwitchesSample && cell.instrument && HasNote(cell) &&
                              (IsTonePorta(cell) || (cell.volume >> 4) == xm::kColumnTonePorta);
   const bool columnPortaKeeps = s.rules.columnPortaKeepsInstrument && cell.instrument &&
                                 (cell.volume >> 4) == xm::kColumnTonePorta;
-  if ((!IsTonePorta(cell) && !columnPortaKeeps) || portaSwitches) TakeInstrumentNumber(s, c, cell);
+  const bool takesWaitingLevels = ((!IsTonePorta(cell) && !columnPortaKeeps) || portaSwitches) &&
+                                  TakeInstrumentNumber(s, c, cell);
   if (!IsTonePorta(cell) && HasNote(cell)) c.note = static_cast<uint8_t>(cell.note - 1);
   const Instrument* inst;
   const Sample* sample = RowSample(s, c, inst);
@@ -173,10 +183,21 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
       TakeInstrument(r);
     else if (!s.rules.keyOffIgnoresInstrument)
       TakeSampleLevels(r);
+  } else if (takesWaitingLevels) {
+    TakeInstrument(r);
   }
   if (keyOff && !trackerKeyOff) ReleaseNote(s, c, inst);
+  // K00 as the tracker plays it: a key-off before the row's instrument
+  // number and volume column, which bring the volume back, unless the note
+  // was released already.
+  const bool keyOffEffectFirst = s.rules.keyOffEffectBeforeLevels && !released &&
+                                 cell.effect == xm::kKeyOff && cell.param == 0;
+  if (keyOffEffectFirst) {
+    ReleaseNote(s, c, inst);
+    if (cell.instrument && !emptyInstrument) TakeSampleLevels(r);
+  }
   VolumeColumn(s, c, cell.volume, true);
-  KeyOffEffectFirstTick(s, c, cell, inst);
+  if (!keyOffEffectFirst) KeyOffEffectFirstTick(s, c, cell, inst);
   EnvelopeSteps(s, c, inst);
   FirstTickEffect(r, copies, jumped);
   if (r.retriggered) Retrigger(r);
@@ -191,8 +212,17 @@ void ProcessRow(Engine::State& s) {
   if (!row) return;     // a pattern without data: the voices sound on as they were
   bool jumped = false;  // a position jump came earlier in this row
   s.loopJumped = false;
-  for (int32_t ch = 0; ch < s.channelCount; ++ch)
-    ProcessChannelRow(s, s.channels[ch], row[ch], jumped);
+  for (int32_t ch = 0; ch < s.channelCount; ++ch) {
+    const Cell& cell = row[ch];
+    if (s.rules.keyOffEffectBeforeLevels && cell.effect == xm::kKeyOff && cell.param == 0 &&
+        HasNote(cell)) {
+      Cell withoutNote = cell;
+      withoutNote.note = 0;
+      ProcessChannelRow(s, s.channels[ch], withoutNote, jumped);
+    } else {
+      ProcessChannelRow(s, s.channels[ch], cell, jumped);
+    }
+  }
 }
 
 void ProcessTickEffects(Engine::State& s) {

@@ -146,6 +146,10 @@ struct ChannelState {
   // Released notes of an instrument without a volume envelope fade out too
   // (TrackerRules::keyOffFadesWithoutEnvelope, keyOffEffectEarly).
   uint8_t fadesWithoutEnvelope = 0;
+  // A note delay acted on this tick (TrackerRules::noteDelayTickRampsShort).
+  uint8_t delayedRowTick = 0;
+  // The row's cell for this channel is empty (TrackerRules::emptyCellRampsLong).
+  uint8_t emptyCell = 0;
   int32_t basePeriod = 0;
   uint32_t sampleOffsetMemory = 0;
   int32_t portamentoTarget = 0;

@@ -20,20 +20,19 @@ namespace vz::player {
 struct TrackerRules {
   constexpr explicit TrackerRules(bool trackerCompatible = false, Maker maker = kOtherMaker,
                                   uint32_t openMptVersion = 0)
-      : all_(trackerCompatible), maker_(maker), openMptVersion_(openMptVersion) {}
+      : all_(trackerCompatible), maker_(maker), version_(openMptVersion) {}
 
   constexpr bool trackerCompatible() const { return all_; }
 
  private:
   bool all_;
   Maker maker_;
-  uint32_t openMptVersion_;
+  uint32_t version_;
 
   // On in the tracker-compatible mode for songs of these makers; for OpenMPT's
   // only when saved by a version from openMptSince on, which brought the rule.
   constexpr bool For(uint8_t makers, uint32_t openMptSince = 0) const {
-    return all_ && (makers & maker_) != 0 &&
-           (maker_ != kOpenMpt || openMptVersion_ >= openMptSince);
+    return all_ && (makers & maker_) != 0 && (maker_ != kOpenMpt || version_ >= openMptSince);
   }
   static constexpr uint8_t kNotModPlug = kEveryMaker & ~kModPlug;
   static constexpr uint8_t kNotFastTracker2 = kEveryMaker & ~kFastTracker2;
@@ -96,10 +95,9 @@ struct TrackerRules {
   // A key-off of an instrument without a volume envelope sets the channel's
   // volume to 0 and the note plays on, so a later volume brings it back
   // (the engine silences the note until the next one); it fades only by
-  // keyOffFadesWithoutEnvelope. On a
-  // key-off row the instrument number only resets volume and panning; a
-  // key-off delayed by EDx releases, starts the envelopes and fadeout over
-  // and takes the row's volume column at its tick.
+  // keyOffFadesWithoutEnvelope. On a key-off row the instrument number only
+  // resets volume and panning; a key-off delayed by EDx releases, starts the
+  // envelopes and fadeout over and takes the row's volume column at its tick.
   bool trackerKeyOff = For(kEveryMaker);
   // ... and its fadeout runs from the key-off all the same, so the volume an
   // instrument number beside it or a later volume brings back dies away at
@@ -110,14 +108,26 @@ struct TrackerRules {
   // volume envelope plays on, and the volume column's panning (Px) is not
   // taken there (ModPlug's songs go silent and take it).
   bool delayedKeyOffTakesInstrument = For(kNotModPlug);
+  // K00 releases the note before the row's instrument number and volume
+  // column act, as a key-off note does: they bring back the volume the
+  // release set to 0, and the note fades from there (the engine releases
+  // after them, so a note without a volume envelope is silenced); a note
+  // released already stays so. A note beside K00 is not started: the row
+  // acts on the note playing.
+  bool keyOffEffectBeforeLevels = For(kNotModPlug);
   // An instrument number without a note resets volume and panning from the
   // sample playing and restarts its envelopes; the instrument it names waits
   // for the next note (the engine switches to it at once).
   bool instrumentWaitsForNote = For(kEveryMaker);
+  // ... and when the note playing named an instrument the song does not
+  // have, the next note takes the waiting one's volume, panning and
+  // envelopes as if it named it (otherwise it plays on at the silent
+  // note's volume).
+  bool waitingInstrumentAfterMissing = For(kEveryMaker);
   // A note delay on a row without a note starts the channel's last note
   // again, tuned by the relative note and finetune of the row's sample (in
-  // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it again at the old note's
-  // period, even with the sample of a new instrument.
+  // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it
+  // again at the old note's period, even with the sample of a new instrument.
   bool noteDelayWithoutNote = For(kEveryMaker);
   // In a row that EEx repeats, a note delay counts its ticks in each repeat
   // afresh: the note starts again in every repeat at its tick, and a delay
@@ -138,6 +148,11 @@ struct TrackerRules {
   // ramps over the whole tick (2048 frames at most), so slides glide; the
   // short ramp stays for the row's first tick and for starts and ends.
   bool tickLongRamps = For(kEveryMaker);
+  // ... but not on a note delay's tick, which ramps as a row's first tick.
+  bool noteDelayTickRampsShort = For(kEveryMaker);
+  // ... and a channel whose cell is empty ramps the changes of a row's first
+  // tick (its envelopes' and fadeout's steps) over the whole tick too.
+  bool emptyCellRampsLong = For(kEveryMaker);
   // Lxx moves the panning envelope too when the volume envelope has its
   // sustain flag: the tracker tests the volume envelope's flag where it
   // meant the panning one's, and songs sound as it plays them.

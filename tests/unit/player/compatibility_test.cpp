@@ -396,6 +396,18 @@ const ModeCase kCases[] = {
        Put(s, 0, {0, 0, 0, 0xE, 0xE1}, 1);
      },
      4 + 5, Sounding, 1, 1},
+    {"a note delay's tick ramps short as a row's first tick",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0x10 + 32, 0xE, 0xD2});
+     },
+     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].voice->longRamp}; }, 0, 0},
+    {"an empty cell ramps its envelope's step over the row's first tick",
+     [](xmw::Song& s) {
+       FallingEnvelope(s);
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     4 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->longRamp}; }, 0, 960},
     {"... though its volume column acts at its tick",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
@@ -495,6 +507,32 @@ const ModeCase kCases[] = {
        Put(s, 1, {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2});
      },
      4 + 3, [](Engine::State& s) { return TotalVolume(s) << 8 | Panning(s); }, 0x80, 0x00},
+    {"K00 releases before the row's instrument number, which brings the volume back",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 1, 0, 0x14, 0});
+     },
+     4 + 1, TotalVolume, 0, 16320},
+    {"... and a note beside it is not played",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {D4, 1, 0, 0x14, 0});
+     },
+     4 + 1, Period, kPeriodC4 - 2 * 64, kPeriodC4},
+    {"... but is in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.savedAs = xmw::SavedAs::kModPlug;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {D4, 1, 0, 0x14, 0});
+     },
+     4 + 1, Period, kPeriodC4 - 2 * 64, kPeriodC4 - 2 * 64},
+    {"after a note of a missing instrument the next note takes a waiting one's volume",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 5, 0, 0, 0});
+       Put(s, 1, {0, 1, 0, 0, 0});
+       Put(s, 2, {D4, 0, 0, 0, 0});
+     },
+     4 * 2 + 1, Volume, 64, 64},
     {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
      [](xmw::Song& s) {
        xmw::Envelope& e = s.instruments[0].volumeEnvelope;

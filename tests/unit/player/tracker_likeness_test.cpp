@@ -294,6 +294,16 @@ const Point kPoints[] = {
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {C5, 1, 0, 0x14, Either(r, 0, 10)});
      }},
+    {"instrument-after-a-missing-one",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0].volume = 32;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 4, 0, {E5, 5, 0, 0, 0});
+         Put(s, p, 6, 0, {0, 1, 0x20, 0, 0});
+         Put(s, p, 8, 0, {G5, 0, 0, 0, 0});
+       }
+     }},
     {"instrument-beyond-the-song",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
@@ -429,6 +439,19 @@ const Point kPoints[] = {
            Put(s, p, r + 1, 0, keyOffs[r / 4]);
            if (r == 4) Put(s, p, r + 2, 0, {0, 0, 0x50, 0, 0});
          }
+     }},
+    {"note-beside-k00",
+     [](xmw::Song& s) {
+       // The row's note is not played: the note playing takes the
+       // instrument's volume back and fades, unless it was released.
+       s.instruments[0].fadeout = 2048;
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 2, 0, {E5, 1, 0, 0x14, 0});
+         Put(s, p, 8, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 10, 0, {0, 0, 0x30, 0x14, 0});
+         Put(s, p, 12, 0, {G5, 1, 0, 0x14, 0});
+       }
      }},
     {"key-off-without-envelope",
      [](xmw::Song& s) {
@@ -672,28 +695,6 @@ const Point kPoints[] = {
      0.98},
 };
 
-// Points played again as ModPlug saved them, under the tracker's name: the
-// reference plays those by rules of their own.
-const char* const kAlsoAsModPlug[] = {
-    "note-delay-in-pattern-delay",
-    "key-off-at-its-tick",
-    "tremor",
-    "pattern-loop-row-carried",
-    "key-off-without-envelope",
-    "key-off-without-envelope-fading",
-    "instrument-without-note",
-    "retrigger-0",
-    "panning-slides",
-    "arpeggio-at-speed-5",
-    "tone-portamento-onto-an-ended-sample",
-    "tone-portamento-to-another-instrument",
-    "pattern-loop-beside-a-break",
-    "pattern-loops-for-ever",
-    "volume-column-vibrato",
-    "pattern-loops-on-two-channels",
-    "portamento-memories",
-};
-
 bool HaveOpenmpt() {
   return std::system("command -v openmpt123 >/dev/null 2>&1") == 0;
 }
@@ -732,14 +733,13 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
            : fs::temp_directory_path() / ("vz_likeness_test." + std::to_string(::getpid()));
   fs::create_directories(dir);
   // Each point as the module writes it (another program's song), as the
-  // tracker itself saves it, and some as ModPlug did.
+  // tracker itself saves it and as ModPlug did: the reference plays each by
+  // rules of its own.
   std::vector<std::pair<const Point*, xmw::SavedAs>> runs;
-  for (const Point& point : kPoints) {
-    runs.emplace_back(&point, xmw::SavedAs::kAsGiven);
-    runs.emplace_back(&point, xmw::SavedAs::kFastTracker2);
-    for (const char* name : kAlsoAsModPlug)
-      if (std::string(name) == point.name) runs.emplace_back(&point, xmw::SavedAs::kModPlug);
-  }
+  for (const Point& point : kPoints)
+    for (const xmw::SavedAs savedAs :
+         {xmw::SavedAs::kAsGiven, xmw::SavedAs::kFastTracker2, xmw::SavedAs::kModPlug})
+      runs.emplace_back(&point, savedAs);
   for (const auto& [point, savedAs] : runs) {
     xmw::Song song = Module();
     point->build(song);
