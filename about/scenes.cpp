@@ -162,7 +162,7 @@ constexpr std::array<std::array<QPoint, 4>, 3> kPolygons{{
 const Arg kFlickerX{Src::kXPlusI, 1, 0, 0xFF00FF};  // (X + i) XOR 0xFF00FF
 const Arg kCyanX{Src::kXPlusI, 1, 0, 0x00FFFF};     // (i + X) XOR 0x00FFFF
 
-const std::vector<SceneRow>& Scenes() {
+const std::vector<SceneRow>& Scenes() {  // NOLINT(readability-function-size): a table
   // Scene n is row n.
   // clang-format off
   static const std::vector<SceneRow> rows = {

@@ -36,14 +36,17 @@ Run RunRenderer(const Renderer& renderer, const std::string& song, const std::st
                               ? song + ".wav"
                               : (std::filesystem::path(folder) / "out.wav").string();
   std::vector<std::string> args;
+  args.reserve(renderer.args.size());
   for (const std::string& a : renderer.args) args.push_back(Substituted(a, song, out));
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) environment.emplace_back(*e);
   environment.insert(environment.end(), renderer.environment.begin(), renderer.environment.end());
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
 
@@ -85,7 +88,7 @@ std::string FindProgram(const std::string& name) {
   std::stringstream folders(path ? path : "/usr/bin:/bin");
   std::string folder;
   while (std::getline(folders, folder, ':')) {
-    const std::string candidate = (std::filesystem::path(folder) / name).string();
+    std::string candidate = (std::filesystem::path(folder) / name).string();
     if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};

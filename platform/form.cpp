@@ -9,13 +9,25 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
 #include "platform/accessibility.h"
 #include "platform/design_units.h"
+#include "platform/window_frame.h"
 
 namespace vz::platform {
+namespace {
+
+// How long after a show the window manager's frame is waited for, and how often it is looked
+// for. Window managers frame a window within a few event-loop turns of its mapping; one that
+// has not by then draws none.
+constexpr qint64 kFrameWaitMs = 2000;
+constexpr int kFrameLookMs = 10;
+constexpr int kMostFramePlacings = 3;
+
+}  // namespace
 
 Form::Form(const QString& caption, int client_width, int client_height, Frame frame)
     : client_width_(client_width), client_height_(client_height) {
@@ -93,6 +105,54 @@ void Form::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ApplicationFontChange && !fitting_ && isVisible()) FitToScreen();
 }
 
+// The window manager's frame is known only once it has framed the window, a moment after
+// the show: the title bar above, borders around. Where the frame it drew leaves the free
+// area (the title bar above the screen's top, the bottom behind a panel), the window is
+// fitted and placed again by that frame. Only in that moment, so that a window the user
+// moves stays where the user puts it. The frame arrives with no event of its own to the
+// widget, so it is looked for on a short timer.
+void Form::WaitForFrame() {
+  if (frame_timer_ == nullptr) {
+    frame_timer_ = new QTimer(this);
+    frame_timer_->setInterval(kFrameLookMs);
+    connect(frame_timer_, &QTimer::timeout, this, [this] { LookForFrame(); });
+  }
+  frame_wait_.start();
+  frame_placings_ = 0;
+  frame_timer_->start();
+}
+
+void Form::LookForFrame() {
+  if (!isVisible() || frame_wait_.hasExpired(kFrameWaitMs)) {
+    frame_timer_->stop();
+    return;
+  }
+  // What the window manager states, not Qt's reckoning from the window tree, which can catch
+  // the frame half made and keep that.
+  const std::optional<QMargins> margins = StatedFrame(windowHandle());
+  if (!margins) return;
+  QWindow* window = windowHandle();
+  const QScreen* screen = TargetScreen();
+  if (screen == nullptr ||
+      screen->availableGeometry().contains(window->geometry().marginsAdded(*margins))) {
+    frame_timer_->stop();
+    return;
+  }
+  FitToScreen();
+  const QPoint place = FramePosition();
+  // Placed, but too large for the free area: its top-left corner is where it can be.
+  if (window->geometry().marginsAdded(*margins).topLeft() == place ||
+      frame_placings_ == kMostFramePlacings) {
+    frame_timer_->stop();
+    return;
+  }
+  // A window manager may still be placing the window by its own rules as it frames it and
+  // override this once: the frame is looked at again until it stands. The client's place
+  // is given, which means the same whatever the window manager takes a position to include.
+  ++frame_placings_;
+  window->setPosition(place + QPoint(margins->left(), margins->top()));
+}
+
 void Form::closeEvent(QCloseEvent* event) {
   if (asking_ && !FormCloseQuery()) {
     event->ignore();
@@ -108,6 +168,7 @@ void Form::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     FitToScreen();
     PlaceOnScreen();
+    if (FrameMargins().isNull()) WaitForFrame();
   }
 }
 
@@ -119,7 +180,8 @@ const QScreen* Form::TargetScreen() const {
 
 // The frame is known once the window has been on screen; before, it counts as none.
 QMargins Form::FrameMargins() const {
-  return windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  if (windowHandle() == nullptr) return QMargins();
+  return StatedFrame(windowHandle()).value_or(windowHandle()->frameMargins());
 }
 
 void Form::FitToScreen() {
@@ -128,14 +190,18 @@ void Form::FitToScreen() {
   FitFont(screen->availableGeometry().size());
 }
 
-void Form::PlaceOnScreen() {
+QPoint Form::FramePosition() const {
   const QScreen* screen = TargetScreen();
-  if (screen == nullptr) return;
+  if (screen == nullptr) return pos();
   const QRect area = screen->availableGeometry();
   const QMargins margins = FrameMargins();
   QRect frame(QPoint(), size().grownBy(margins));
   frame.moveTopLeft(designed_position_.value_or(area.center() - frame.center()));
-  move(PlaceWithin(frame, area));
+  return PlaceWithin(frame, area);
+}
+
+void Form::PlaceOnScreen() {
+  if (TargetScreen() != nullptr) move(FramePosition());
 }
 
 QPoint PlaceWithin(const QRect& frame, const QRect& area) {

@@ -5,6 +5,7 @@
 // close runs the window's own FormClose handler.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QRect>
 #include <QWidget>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/design_layout.h"
 
 class QScreen;
+class QTimer;
 
 namespace vz::platform {
 
@@ -58,6 +60,10 @@ class Form : public QWidget {
   const QScreen* TargetScreen() const;
   QMargins FrameMargins() const;
   void FitToScreen();
+  void WaitForFrame();
+  void LookForFrame();
+  // Where the top-left corner of the window's frame goes (PlaceWithin).
+  QPoint FramePosition() const;
   void PlaceOnScreen();
 
   int client_width_;   // design units
@@ -65,6 +71,9 @@ class Form : public QWidget {
   DesignLayout layout_;
   bool fitting_ = false;
   std::optional<QPoint> designed_position_;  // logical pixels; none: centred
+  QElapsedTimer frame_wait_;                 // since the show, while the frame is not known
+  QTimer* frame_timer_ = nullptr;            // looks for the frame after a show
+  int frame_placings_ = 0;                   // since the show, by the frame
   bool asking_ = true;                       // false while CloseWithoutAsking runs
 };
 

@@ -532,6 +532,39 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
 
 namespace {
 
+// Moves a voice that adds nothing to the mix (levels 0 on both sides, aimed at 0,
+// no ramp under way) through `frames` frames, as MixVoice would leave it: about
+// half the voices of a busy song are the faded-out halves of channels' pairs or
+// notes faded to nothing, and their levels and ramps need no working out. Only
+// a voice that reaches no loop point or sample end in these frames, or crosses
+// its forward loop within a run, is moved here; false for every other voice.
+bool AdvanceSilentVoice(Voice& v, uint32_t frames) {
+  if ((v.leftCurrent | v.rightCurrent | v.leftTarget | v.rightTarget) != 0 || v.rampCounter != 0 ||
+      frames == 0)
+    return false;
+  const Sample& s = *v.sample;
+  const uint32_t loopEnd = s.loopStart + s.loopLength;
+  const uint32_t whole = static_cast<uint32_t>(v.position >> 32);
+  if (v.direction != 0 || v.step < 32) return false;
+  const uint64_t loopLength = static_cast<uint64_t>(s.loopLength) << 32;
+  VoiceRun run{s.data, v.position, v.step, nullptr, frames};
+  if (s.loopType == kLoopForward && whole < loopEnd && v.step <= loopLength / 4) {
+    run.loopEnd = static_cast<uint64_t>(loopEnd) << 32;
+    run.loopLength = loopLength;
+  } else {
+    const uint64_t limit = whole < loopEnd ? loopEnd : s.length;
+    const int64_t distance = static_cast<int64_t>(limit << 32) - static_cast<int64_t>(v.position);
+    if (distance < 0 || (static_cast<uint64_t>(distance) + v.step - 1) / v.step <= frames)
+      return false;
+  }
+  v.position = run.After(v.position, frames);
+  v.targetKey = 0;
+  v.rampLength = 0;
+  v.leftIncrement = 0;
+  v.rightIncrement = 0;
+  return true;
+}
+
 template <Interpolation kInterpolation>
 void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   const MixKernels& kernels = KernelsOf(ActiveMixPath(), kInterpolation);
@@ -541,7 +574,7 @@ void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   const int32_t rampUp = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 17 : 0;
   const int32_t rampDown = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 46 : 0;
   for (int32_t i = 0; i < voiceCount; ++i)
-    if (s.voices[i].sample)
+    if (s.voices[i].sample && !AdvanceSilentVoice(s.voices[i], frames))
       MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fineVolume, rampUp,
                                rampDown);
 }

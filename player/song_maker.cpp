@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "xm/format.h"
+
 namespace vz::player {
 namespace {
 
@@ -60,8 +62,8 @@ SongMaker OpenMptMaker(const std::string& name) {
 }  // namespace
 
 SongMaker ClassifyMaker(const MakerEvidence& e) {
-  const bool ft2Name = std::memcmp(e.trackerName, "FastTracker v2.00   ", 20) == 0;
-  const bool oldModPlugName = std::memcmp(e.trackerName, "FastTracker v 2.00  ", 20) == 0;
+  const bool ft2Name = std::memcmp(e.trackerName, xm::kTrackerName, 20) == 0;
+  const bool oldModPlugName = std::memcmp(e.trackerName, xm::kOldModPlugTrackerName, 20) == 0;
   const std::string name = Trimmed(e.trackerName);
   if (ft2Name || oldModPlugName) {
     if (oldModPlugName) return {kModPlug, 0, "ModPlug Tracker 1.0 beta"};
@@ -69,7 +71,7 @@ SongMaker ClassifyMaker(const MakerEvidence& e) {
     // The tracker writes 33 bytes for an instrument without samples; a
     // header of any other size is not its own, and ModPlug's are 263.
     if (e.strangeEmptyInstrument) return {kOtherMaker, 0, "Unknown"};
-    const SongMaker modPlug{kModPlug, 0, "ModPlug Tracker 1.10 - 1.16"};
+    SongMaker modPlug{kModPlug, 0, "ModPlug Tracker 1.10 - 1.16"};
     if (e.modPlugEmptyInstrument || e.modPlugChunk) return modPlug;
     // The tracker pads the title with spaces, ModPlug with NULs; ModPlug
     // leaves the samples' reserved byte 0.

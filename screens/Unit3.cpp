@@ -115,6 +115,27 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(vz::platfo
   Panel1 = new vz::screens::StarPanel(Panel0, Stars);
   Panel1->setGeometry(Panel0->rect().marginsRemoved(QMargins(frame, frame, frame, frame)));
 
+  // Made in the design's order, which is also the order they are stacked in.
+  CreateLinks();
+  CreateCoins();
+  CreateQrCodes();
+  CreatePresets();
+
+  Timer1 = new vz::screens::PacedTimer(
+      kTickPeriod, [this] { Timer1Timer(); }, this);
+
+  QFile song(":/songs/donate.xm");
+  if (song.open(QIODevice::ReadOnly)) song_ = song.readAll();
+
+  SetKeyboardOrder();
+  CloseOnEscape();
+  CenterOnScreen();
+}
+
+TForm3::~TForm3() = default;
+
+// The appeal and the three pages to give through, each a picture with its address.
+void TForm3::CreateLinks() {
   Label2 = new QLabel(Panel1);
   PlaceLabel(Label2, 24, 16, ScreenFont(18, true), kWhite);
   SetCaption(Label2,
@@ -140,7 +161,10 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(vz::platfo
   Label6 = MakeClickLabel(Panel1, [this] { Image4Click(); });
   PlaceLabel(Label6, 22, 347, ScreenFont(17, true, true), QColor(23, 155, 215));
   SetCaption(Label6, vz::links::kPayPalPage);
+}
 
+// The row of coins, of which the chosen one is framed, and its name and address.
+void TForm3::CreateCoins() {
   LabelCrypto = new QLabel(Panel1);
   LabelCrypto->setCursor(Qt::PointingHandCursor);
   PlaceLabel(LabelCrypto, 414, 240, ScreenFont(41, true), kWhite);
@@ -166,7 +190,9 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(vz::platfo
   LabelAddress = new QLabel(Panel1);
   PlaceLabel(LabelAddress, 16, 432, ScreenFont(17, false), kWhite);
   SetCaption(LabelAddress, Currencies()[0].displayed_address);
+}
 
+void TForm3::CreateQrCodes() {
   // The QR codes are made from the very text that a click copies.
   const qreal ratio = devicePixelRatioF();
   auto qr_picture = [ratio](int index, int left, int top, int width, int height) {
@@ -191,7 +217,9 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(vz::platfo
   LabelCopied = new vz::platform::NoticeLabel(Panel1);
   PlaceLabel(LabelCopied, 424, 640, ScreenFont(17, true), kLime);
   SetCaption(LabelCopied, "Click to Copy to Clipboard! ");
+}
 
+void TForm3::CreatePresets() {
   Image3 = MakeClickLabel(Panel1, [this] { Image3Click(); });
   PlacePicture(Image3, 16, 512, 300, 226, LoadPicture(":/pictures/presets.png"));
   Label5 = MakeClickLabel(Panel1, [this] { Image3Click(); });
@@ -202,19 +230,7 @@ TForm3::TForm3() : Form("Donate :)", 760, 759, Frame::kDialog), Stars(vz::platfo
   Doge = new QLabel(Panel1);
   PlacePicture(Doge, 584, 664, 149, 127, LoadPicture(":/pictures/doge.png"));
   Doge->setVisible(false);
-
-  Timer1 = new vz::screens::PacedTimer(
-      kTickPeriod, [this] { Timer1Timer(); }, this);
-
-  QFile song(":/songs/donate.xm");
-  if (song.open(QIODevice::ReadOnly)) song_ = song.readAll();
-
-  SetKeyboardOrder();
-  CloseOnEscape();
-  CenterOnScreen();
 }
-
-TForm3::~TForm3() = default;
 
 // Tab walks the links, then the coins and the QR code, as the eye reads the window. The
 // pictures of the links are reached through their texts.

@@ -103,6 +103,10 @@ class TForm3 : public vz::platform::Form {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void CreateLinks();
+  void CreateCoins();
+  void CreateQrCodes();
+  void CreatePresets();
   void SetKeyboardOrder();
   void ChooseCurrency(int index);
   void CopyAddress(int index);

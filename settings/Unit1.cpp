@@ -21,6 +21,7 @@
 #include "platform/text_color.h"
 #include "settings/merge.h"
 #include "settings/settings_location.h"
+#include "settings/window_geometry.h"
 
 TForm1* Form1 = nullptr;
 vz::platform::Form* Form2 = nullptr;
@@ -28,6 +29,8 @@ vz::platform::Form* Form3 = nullptr;
 vz::platform::Form* Form4 = nullptr;
 
 namespace {
+
+namespace g = vz::settings::geometry;
 
 void MakeBold(QLabel* label, const QColor& color) {
   vz::platform::SetTextColor(label, color);
@@ -44,7 +47,7 @@ QLabel* MakeHelpLabel(vz::platform::DesignLayout& layout, QWidget* tab, const ch
   MakeBold(label, Qt::blue);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
-  layout.Place(label, 23, 528, 876 - 20 - 46, 100,
+  layout.Place(label, g::kTextLeft, g::kHelpLabelTop, g::kTextWidth, 100,
                QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   return label;
 }
@@ -107,15 +110,34 @@ TForm1::~TForm1() {
 }
 
 TForm1::TForm1(std::vector<std::string> arguments)
-    : Form("Vizmora 3.26+ Start Settings", 876, 747, Frame::kToolWindow),
+    : Form("Vizmora 3.26+ Start Settings", g::kWindowWidth, g::kWindowHeight, Frame::kToolWindow),
       arguments_(std::move(arguments)) {
   setObjectName("Form1");
   SetDesignedPosition(423, 300);
 
+  BuildPages();
+  BuildStrip();
+  OpenDialogSettings.title = "Choose the visualizer's settings.ini";
+  OpenDialogSettings.filter = "settings.ini|settings.ini;";
+
+  OpenDialog2.title = "Select the preset you want to launch on startup";
+  OpenDialog2.filter = "vorn files|*.vorn;*.vorn2;";
+
+  ConnectReactions();
+  QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // Ctrl+S presses "Save", and like the button does nothing while it is disabled.
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  QObject::connect(save, &QShortcut::activated, Button1, &QPushButton::click);
+  ApplyLayout();
+  FormCreate();
+}
+
+// The tabs, each with its controls and its help label.
+void TForm1::BuildPages() {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
-  Layout().Place(PageControl1, 10, 10, 876 - 20, 747 - 10 - 41 - 10 - 10,
-                 QSize(876 - 20, vz::platform::kAnyRoom));
+  Layout().Place(PageControl1, g::kMargin, g::kMargin, g::kPageWidth, g::kPageHeight,
+                 QSize(g::kPageWidth, vz::platform::kAnyRoom));
   const struct {
     QWidget** tab;
     const char* name;
@@ -141,25 +163,30 @@ TForm1::TForm1(std::vector<std::string> arguments)
   LabelHHHHH = MakeHelpLabel(Layout(), TabSheet4, "LabelHHHHH");
   BuildHelpTab();
   PageControl1->setCurrentIndex(0);
+}
 
+// "Save" and the notices beside it, which share the strip below the tabs.
+void TForm1::BuildStrip() {
   Button1 = new QPushButton("Save", this);
   Button1->setObjectName("Button1");
-  Layout().Place(Button1, 10, 747 - 10 - 41, 113, 41, QSize(113, 41));
+  Layout().Place(Button1, g::kMargin, g::kStripTop, g::kButtonWidth, g::kStripHeight,
+                 QSize(g::kButtonWidth, g::kStripHeight));
   LabelNotFound =
       MakeNotice(this, "LabelNotFound", "settings.ini not found! Please restart Vizmora3", Qt::red);
   LabelSaved = MakeNotice(this, "LabelSaved", "Saved! Please restart Vizmora3 to see the changes",
                           Qt::darkGreen);
   LabelNotRead = MakeNotice(this, "LabelNotRead", "", Qt::red);
   for (QLabel* notice : {LabelNotFound, LabelSaved}) {
-    Layout().Place(notice, 10 + 113 + 20, 747 - 10 - 41, 876 - 160, 41,
-                   QSize(876 - 10 - (10 + 113 + 20), 41));
+    Layout().Place(notice, g::kNoticeLeft, g::kStripTop, g::kNoticeWidth, g::kStripHeight,
+                   QSize(g::kNoticeRoom, g::kStripHeight));
   }
   LabelLookedIn = new LinkLabel(this);
   LabelLookedIn->setObjectName("LabelLookedIn");
   LabelLookedIn->setTextFormat(Qt::RichText);
   LabelLookedIn->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
                                          Qt::LinksAccessibleByKeyboard);
-  Layout().Place(LabelLookedIn, 10 + 113 + 20, 747 - 10 - 41 + 16, 876 - 160, 25,
+  Layout().Place(LabelLookedIn, g::kNoticeLeft, g::kTwoLinesTop + g::kFirstLineHeight,
+                 g::kNoticeWidth, g::kTwoLinesHeight - g::kFirstLineHeight,
                  QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   LabelLookedIn->setVisible(false);
   // The link's colour is written into the text, which a new palette (the desktop's theme
@@ -173,30 +200,17 @@ TForm1::TForm1(std::vector<std::string> arguments)
   LabelEditing = new QLabel(this);
   LabelEditing->setObjectName("LabelEditing");
   LabelEditing->setTextFormat(Qt::PlainText);
-  Layout().Place(LabelEditing, 10 + 113 + 20, 747 - 10 - 41, 876 - 160, 41,
+  Layout().Place(LabelEditing, g::kNoticeLeft, g::kStripTop, g::kNoticeWidth, g::kStripHeight,
                  QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
   LabelEditing->setVisible(false);
   auto* notices =
       new EventWatcher(this, {QEvent::Show, QEvent::Hide}, [this] { ShowEditedFile(); });
   for (QLabel* notice : {LabelNotFound, LabelSaved, LabelNotRead})
     notice->installEventFilter(notices);
-  OpenDialogSettings.title = "Choose the visualizer's settings.ini";
-  OpenDialogSettings.filter = "settings.ini|settings.ini;";
   // Two lines: it also takes the gap above the strip.
   LabelNotRead->setWordWrap(true);
-  Layout().Place(LabelNotRead, 10 + 113 + 20, 747 - 10 - 41 - 8, 876 - 160, 41 + 8,
+  Layout().Place(LabelNotRead, g::kNoticeLeft, g::kTwoLinesTop, g::kNoticeWidth, g::kTwoLinesHeight,
                  QSize(vz::platform::kAnyRoom, vz::platform::kAnyRoom));
-
-  OpenDialog2.title = "Select the preset you want to launch on startup";
-  OpenDialog2.filter = "vorn files|*.vorn;*.vorn2;";
-
-  ConnectReactions();
-  QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  // Ctrl+S presses "Save", and like the button does nothing while it is disabled.
-  auto* save = new QShortcut(QKeySequence::Save, this);
-  QObject::connect(save, &QShortcut::activated, Button1, &QPushButton::click);
-  ApplyLayout();
-  FormCreate();
 }
 
 void TForm1::FormCreate() {
@@ -250,8 +264,8 @@ void TForm1::ShowSettingsNotFound() {
   LabelSaved->setVisible(false);
   LabelNotRead->setVisible(false);
   // The notice keeps its line; the folder and the choice go on a second one below it.
-  Layout().Place(LabelNotFound, 10 + 113 + 20, 747 - 10 - 41 - 8, 876 - 160, 24,
-                 QSize(876 - 10 - (10 + 113 + 20), 24));
+  Layout().Place(LabelNotFound, g::kNoticeLeft, g::kTwoLinesTop, g::kNoticeWidth,
+                 g::kFirstLineHeight, QSize(g::kNoticeRoom, g::kFirstLineHeight));
   ApplyLayout();
   ShowLookedIn();
   LabelNotFound->setVisible(true);

@@ -182,6 +182,8 @@ class TForm1 : public vz::platform::Form {
   bool FormCloseQuery() override;
 
  private:
+  void BuildPages();
+  void BuildStrip();
   void BuildCommonTab();
   void BuildGraphicsTab();
   void BuildPresetsTab();

@@ -9,6 +9,7 @@
 #include "platform/text_color.h"
 #include "settings/Unit1.h"
 #include "settings/list_text.h"
+#include "settings/window_geometry.h"
 
 using vz::settings::ListKind;
 
@@ -77,7 +78,8 @@ class Placer {
   QPushButton* Button(const char* name, const char* text, int x, int y) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent_);
     button->setObjectName(name);
-    layout_.Place(button, x, y, 113, kRowHeight, QSize(113, kRowRoom), QMargins(0, 1, 0, 1));
+    layout_.Place(button, x, y, vz::settings::geometry::kButtonWidth, kRowHeight,
+                  QSize(vz::settings::geometry::kButtonWidth, kRowRoom), QMargins(0, 1, 0, 1));
     return button;
   }
 
@@ -235,13 +237,13 @@ void TForm1::BuildTransitionsTab() {
 void TForm1::BuildHelpTab() {
   // Lines of text down the tab, from its left margin; each may take the tab's width less
   // its margins, and the height up to the line below it.
-  constexpr int kLeft = 23;
+  constexpr int kLeft = vz::settings::geometry::kTextLeft;
   constexpr int kHeadingTop = 30;
   constexpr int kFirstLinkTop = 80;
   constexpr int kLinkSpacing = 40;
   constexpr int kNoteTop = 480;
-  constexpr int kHelpLabelTop = 528;
-  constexpr int kWidth = 876 - 20 - 2 * kLeft;
+  constexpr int kHelpLabelTop = vz::settings::geometry::kHelpLabelTop;
+  constexpr int kWidth = vz::settings::geometry::kTextWidth;
   const auto line = [this](auto* label, const char* name, int top, int next_top) {
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);

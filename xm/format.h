@@ -13,6 +13,12 @@
 
 namespace vz::xm {
 
+// The header's 20-byte tracker field as the tracker itself writes it, and the older
+// spelling that ModPlug Tracker 1.0 wrote there (the reference takes the two apart).
+inline constexpr char kTrackerName[] = "FastTracker v2.00   ";
+inline constexpr char kOldModPlugTrackerName[] = "FastTracker v 2.00  ";
+static_assert(sizeof(kTrackerName) == 21 && sizeof(kOldModPlugTrackerName) == 21);
+
 // A cell's note: 1..96 are C-0..B-7, kKeyOffNote releases the note playing.
 constexpr uint8_t kLastNote = 96;
 constexpr uint8_t kKeyOffNote = 97;
@@ -83,6 +89,10 @@ enum VolumeCommand : uint8_t {
   kColumnTonePorta = 0xF,
 };
 constexpr uint8_t kColumnSetVolumeFirst = 0x10;
+// The volume column byte of a command and its value.
+constexpr uint8_t ColumnByte(VolumeCommand command, uint8_t value) {
+  return static_cast<uint8_t>((command << 4) | (value & 0x0F));
+}
 constexpr uint8_t kColumnSetVolumeLast = 0x50;
 
 // Layout versions (the header's version field). From 1.04 on, each pattern and

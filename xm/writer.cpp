@@ -167,7 +167,7 @@ void WriteSongHeader(Bytes& b, const Song& song) {
   b.Text("Extended Module: ", 17);
   b.Text(song.name, 20, TextPad(song));
   b.U8(0x1A);
-  b.Text(song.savedAs == SavedAs::kAsGiven ? song.tracker : "FastTracker v2.00", 20,
+  b.Text(song.savedAs == SavedAs::kAsGiven ? song.tracker : xm::kTrackerName, 20,
          song.savedAs == SavedAs::kAsGiven ? 0 : ' ');
   b.U16(song.version);
   const uint32_t headerSize = song.headerSizeField.value_or(276);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tools/makepictures/drawing.h"
 #include "tools/makepictures/pictures.h"
@@ -46,7 +47,70 @@ namespace {
 struct CreditLine {
   enum Kind { kTitle, kSubtitle, kHeading, kText, kGap };
   Kind kind;
-  QString text;
+  const char* text;
+};
+
+// The scroller's lines, top to bottom.
+constexpr CreditLine kCredits[] = {
+    {CreditLine::kTitle, "VIZMORA 3"},
+    {CreditLine::kSubtitle, "the options panel"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kText, "settings, help, About and Donate,"},
+    {CreditLine::kText, "and a music player of its own,"},
+    {CreditLine::kText, "made by a small team of developers"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "SETTINGS WINDOW"},
+    {CreditLine::kText, "five tabs of options"},
+    {CreditLine::kText, "loaded, checked and saved"},
+    {CreditLine::kText, "by the settings developers"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "HOVER HELP"},
+    {CreditLine::kHeading, "AND TROUBLESHOOTING"},
+    {CreditLine::kText, "an answer under every option"},
+    {CreditLine::kText, "by the help writers"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "ABOUT SCREEN"},
+    {CreditLine::kText, "sixty-three scenes"},
+    {CreditLine::kText, "dancing to the song"},
+    {CreditLine::kText, "by the effects programmers"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "DONATE AND TUTORIALS"},
+    {CreditLine::kText, "stars, coins and videos"},
+    {CreditLine::kText, "by the screens developers"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "XM MODULE PLAYER"},
+    {CreditLine::kText, "loader, sequencer, envelopes"},
+    {CreditLine::kText, "and a clean 48 kHz mixer"},
+    {CreditLine::kText, "by the audio engine developer"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "MUSIC"},
+    {CreditLine::kText, "two songs composed in code,"},
+    {CreditLine::kText, "every instrument synthesized"},
+    {CreditLine::kText, "by the resources developer"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "PICTURES"},
+    {CreditLine::kText, "balls, logos and this scroller"},
+    {CreditLine::kText, "drawn by our picture generator"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "TESTING"},
+    {CreditLine::kText, "thousands of checks"},
+    {CreditLine::kText, "by the whole team"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "LEAD"},
+    {CreditLine::kText, "plans, reviews and patience"},
+    {CreditLine::kText, "by the lead developer"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kGap, ""},
+    {CreditLine::kHeading, "THANKS"},
+    {CreditLine::kText, "to every Vizmora user"},
+    {CreditLine::kText, "to everyone who made a preset"},
+    {CreditLine::kText, "to everyone who sent a bug report"},
+    {CreditLine::kText, "to everyone who supports the project"},
+    {CreditLine::kText, "and to you, for reading this far"},
+    {CreditLine::kGap, ""},
+    {CreditLine::kGap, ""},
+    {CreditLine::kTitle, "THANK YOU!"},
+    {CreditLine::kSubtitle, "enjoy the music"},
 };
 
 }  // namespace
@@ -57,75 +121,15 @@ QImage Greetz() {
   QPainter p(&image);
   Smooth(p);
   using L = CreditLine;
-  const std::vector<CreditLine> lines = {
-      {L::kTitle, "VIZMORA 3"},
-      {L::kSubtitle, "the options panel"},
-      {L::kGap, ""},
-      {L::kText, "settings, help, About and Donate,"},
-      {L::kText, "and a music player of its own,"},
-      {L::kText, "made by a small team of developers"},
-      {L::kGap, ""},
-      {L::kHeading, "SETTINGS WINDOW"},
-      {L::kText, "five tabs of options"},
-      {L::kText, "loaded, checked and saved"},
-      {L::kText, "by the settings developers"},
-      {L::kGap, ""},
-      {L::kHeading, "HOVER HELP"},
-      {L::kHeading, "AND TROUBLESHOOTING"},
-      {L::kText, "an answer under every option"},
-      {L::kText, "by the help writers"},
-      {L::kGap, ""},
-      {L::kHeading, "ABOUT SCREEN"},
-      {L::kText, "sixty-three scenes"},
-      {L::kText, "dancing to the song"},
-      {L::kText, "by the effects programmers"},
-      {L::kGap, ""},
-      {L::kHeading, "DONATE AND TUTORIALS"},
-      {L::kText, "stars, coins and videos"},
-      {L::kText, "by the screens developers"},
-      {L::kGap, ""},
-      {L::kHeading, "XM MODULE PLAYER"},
-      {L::kText, "loader, sequencer, envelopes"},
-      {L::kText, "and a clean 48 kHz mixer"},
-      {L::kText, "by the audio engine developer"},
-      {L::kGap, ""},
-      {L::kHeading, "MUSIC"},
-      {L::kText, "two songs composed in code,"},
-      {L::kText, "every instrument synthesized"},
-      {L::kText, "by the resources developer"},
-      {L::kGap, ""},
-      {L::kHeading, "PICTURES"},
-      {L::kText, "balls, logos and this scroller"},
-      {L::kText, "drawn by our picture generator"},
-      {L::kGap, ""},
-      {L::kHeading, "TESTING"},
-      {L::kText, "thousands of checks"},
-      {L::kText, "by the whole team"},
-      {L::kGap, ""},
-      {L::kHeading, "LEAD"},
-      {L::kText, "plans, reviews and patience"},
-      {L::kText, "by the lead developer"},
-      {L::kGap, ""},
-      {L::kGap, ""},
-      {L::kHeading, "THANKS"},
-      {L::kText, "to every Vizmora user"},
-      {L::kText, "to everyone who made a preset"},
-      {L::kText, "to everyone who sent a bug report"},
-      {L::kText, "to everyone who supports the project"},
-      {L::kText, "and to you, for reading this far"},
-      {L::kGap, ""},
-      {L::kGap, ""},
-      {L::kTitle, "THANK YOU!"},
-      {L::kSubtitle, "enjoy the music"},
-  };
+  const auto& lines = kCredits;
   const QFont title = Font(64, true);
   const QFont subtitle = Font(28, false, false, true);
   const QFont heading = Font(34, true);
   const QFont text = Font(26, false);
   // Spread the lines over the whole height so the scroll never shows long gaps.
   const double top = 160;
-  const double spacing = (4200 - 2 * top) / (lines.size() - 1);
-  for (size_t i = 0; i < lines.size(); ++i) {
+  const double spacing = (4200 - 2 * top) / (std::size(lines) - 1);
+  for (size_t i = 0; i < std::size(lines); ++i) {
     const double y = top + i * spacing;
     switch (lines[i].kind) {
       case L::kTitle:

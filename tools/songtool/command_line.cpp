@@ -186,6 +186,74 @@ std::string Refusal(int argc, char** argv, const std::vector<option>& options,
   return std::string("unknown option -") + unknown;
 }
 
+struct GetoptTable {
+  std::vector<option> longOptions;
+  std::string shortOptions = ":";  // a missing value is reported as ':'
+};
+
+// getopt_long's view of the shared options and the tool's own, which are numbered
+// from kFirstExtra in the order of ToolText::extras.
+GetoptTable MakeGetoptTable(const ToolText& text) {
+  GetoptTable table;
+  auto add = [&](const char* name, int id, const char* argument) {
+    table.longOptions.push_back({name, argument ? required_argument : no_argument, nullptr, id});
+    if (id > 0 && id < 256) {
+      table.shortOptions += static_cast<char>(id);
+      if (argument) table.shortOptions += ':';
+    }
+  };
+  for (const SharedOption& o : kShared) add(o.name, o.id, o.argument);
+  for (size_t i = 0; i < text.extras.size(); ++i) {
+    const ExtraOption& e = text.extras[i];
+    add(e.name, kFirstExtra + static_cast<int>(i), e.argument);
+    if (e.shortName) {
+      table.shortOptions += e.shortName;
+      if (e.argument) table.shortOptions += ':';
+    }
+  }
+  table.longOptions.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+// One of the shared options that shape the request, its value in optarg; the reason
+// when the value is refused.
+std::string ApplySharedOption(int id, PlayRequest* r) {
+  switch (id) {
+    case 'l':
+      r->loop = true;
+      break;
+    case 'r':
+      if (!ParseCount(optarg, &r->repeat))
+        return std::string("--repeat needs a whole number from 0 to ") +
+               std::to_string(kMaxRepeat) + ", not '" + optarg + "'";
+      break;
+    case 's':
+      if (!ParseSeconds(optarg, &r->frames, &r->seconds))
+        return std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
+               optarg + "'";
+      break;
+    case kStrict:
+      r->strict = true;
+      break;
+    case kInfo:
+      r->info = true;
+      break;
+    case kInterpolation:
+      if (!ParseInterpolation(optarg, &r->interpolation))
+        return std::string("--interpolation needs nearest, linear or cubic, not '") + optarg + "'";
+      break;
+    case 'q':
+      r->quiet = true;
+      break;
+    case 'v':
+      r->verbose = true;
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 int64_t RequestedFrames(const PlayRequest& request) {
@@ -203,26 +271,7 @@ int UsageError(const ToolText& text, const std::string& reason) {
 Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const ExtraHandler& extra,
                         size_t minOperands, size_t maxOperands) {
   Parsed parsed;
-  std::vector<option> longOptions;
-  std::string shortOptions = ":";  // a missing value is reported as ':'
-  auto add = [&](const char* name, int id, const char* argument) {
-    longOptions.push_back({name, argument ? required_argument : no_argument, nullptr, id});
-    if (id > 0 && id < 256) {
-      shortOptions += static_cast<char>(id);
-      if (argument) shortOptions += ':';
-    }
-  };
-  for (const SharedOption& o : kShared) add(o.name, o.id, o.argument);
-  for (size_t i = 0; i < text.extras.size(); ++i) {
-    const ExtraOption& e = text.extras[i];
-    add(e.name, kFirstExtra + static_cast<int>(i), e.argument);
-    if (e.shortName) {
-      shortOptions += e.shortName;
-      if (e.argument) shortOptions += ':';
-    }
-  }
-  longOptions.push_back({nullptr, 0, nullptr, 0});
-
+  const GetoptTable table = MakeGetoptTable(text);
   auto fail = [&](const std::string& reason) {
     parsed.status = UsageError(text, reason);
     return parsed;
@@ -231,43 +280,14 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
   opterr = 0;
   optind = 0;  // 0, not 1: getopt_long forgets where it was in an earlier command line
   int id;
-  while ((id = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
+  while ((id = getopt_long(argc, argv, table.shortOptions.c_str(), table.longOptions.data(),
+                           nullptr)) != -1) {
     // An extra's short form arrives as its letter: map it to the extra's id.
     for (size_t i = 0; i < text.extras.size(); ++i)
       if (text.extras[i].shortName && id == text.extras[i].shortName)
         id = kFirstExtra + static_cast<int>(i);
+    std::string why;
     switch (id) {
-      case 'l':
-        r.loop = true;
-        break;
-      case 'r':
-        if (!ParseCount(optarg, &r.repeat))
-          return fail(std::string("--repeat needs a whole number from 0 to ") +
-                      std::to_string(kMaxRepeat) + ", not '" + optarg + "'");
-        break;
-      case 's':
-        if (!ParseSeconds(optarg, &r.frames, &r.seconds))
-          return fail(
-              std::string("--seconds needs a number of seconds above 0 and at most 86400, not '") +
-              optarg + "'");
-        break;
-      case kStrict:
-        r.strict = true;
-        break;
-      case kInfo:
-        r.info = true;
-        break;
-      case kInterpolation:
-        if (!ParseInterpolation(optarg, &r.interpolation))
-          return fail(std::string("--interpolation needs nearest, linear or cubic, not '") +
-                      optarg + "'");
-        break;
-      case 'q':
-        r.quiet = true;
-        break;
-      case 'v':
-        r.verbose = true;
-        break;
       case 'h':
         PrintHelp(text);
         return parsed;
@@ -275,15 +295,16 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
         std::printf("%s %s\n", text.program, vz::kVersion);
         return parsed;
       case ':':
-        return fail("option " + OptionAsTyped(argv, true) + " needs a value");
+        why = "option " + OptionAsTyped(argv, true) + " needs a value";
+        break;
       case '?':
-        return fail(Refusal(argc, argv, longOptions, shortOptions));
-      default: {
-        const size_t index = static_cast<size_t>(id - kFirstExtra);
-        const std::string why = extra(index, optarg);
-        if (!why.empty()) return fail(why);
-      }
+        why = Refusal(argc, argv, table.longOptions, table.shortOptions);
+        break;
+      default:
+        why = id >= kFirstExtra ? extra(static_cast<size_t>(id - kFirstExtra), optarg)
+                                : ApplySharedOption(id, &r);
     }
+    if (!why.empty()) return fail(why);
   }
   if (r.loop && r.repeat > 0) return fail("--loop and --repeat cannot be used together");
   if (r.quiet && r.verbose) return fail("--quiet and --verbose cannot be used together");

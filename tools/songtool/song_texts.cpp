@@ -143,6 +143,104 @@ std::string FitColumns(const std::string& text, size_t columns) {
   return text.substr(0, at);
 }
 
+namespace {
+
+// A walk through the file's bytes.
+struct Cursor {
+  const uint8_t* b;
+  uint64_t size;
+  uint64_t at;
+  bool Has(uint64_t n) const { return at + n <= size; }
+};
+
+bool SkipPatterns(Cursor& c, uint32_t patterns, uint16_t version) {
+  for (uint32_t p = 0; p < patterns; ++p) {
+    if (!c.Has(xmfile::PatternHeader::kSize)) return false;
+    const xmfile::PatternHeader h = xmfile::ReadPatternHeader(c.b + c.at, version);
+    c.at += h.length + h.packedSize;
+  }
+  return true;
+}
+
+// The names of instrument `number` and its samples, and their data's length, which
+// is skipped after its headers (or, in the older layouts, after all the patterns).
+bool ReadInstrument(Cursor& c, int number, SongTexts* texts, std::vector<uint64_t>* dataBytes) {
+  // The 29 bytes of an instrument without samples may end the file; the sample
+  // header size after them is read as zeros then.
+  constexpr size_t kShortest = 29;
+  if (!c.Has(kShortest)) return false;
+  uint8_t head[xmfile::InstrumentHeader::kSize] = {};
+  std::memcpy(head, c.b + c.at, std::min<uint64_t>(sizeof head, c.size - c.at));
+  const xmfile::InstrumentHeader h = xmfile::ReadInstrumentHeader(head);
+  SongTexts::Instrument ins;
+  ins.number = number;
+  ins.name = ShownText(Field(c.b + c.at + 4, kNameBytes));
+  c.at += h.headerSize;
+  uint64_t data = 0;
+  for (uint32_t s = 0; s < h.sampleCount; ++s) {
+    if (!c.Has(18 + kNameBytes) || h.sampleHeaderSize < 18 + kNameBytes) return false;
+    const xmfile::SampleHeader sh = xmfile::ReadSampleHeader(c.b + c.at);
+    ins.samples.push_back(ShownText(Field(c.b + c.at + 18, kNameBytes)));
+    data += sh.reserved == xmfile::kPackedSampleMark ? 16 + (sh.lengthBytes + 1ull) / 2
+                                                     : sh.lengthBytes;
+    c.at += h.sampleHeaderSize;
+  }
+  dataBytes->push_back(data);
+  texts->instruments.push_back(std::move(ins));
+  return true;
+}
+
+// The instruments with the patterns, in the order of the file's layout; false where
+// the file ends first.
+bool ReadInstruments(Cursor& c, uint16_t version, uint32_t patterns, uint32_t instruments,
+                     SongTexts* texts) {
+  std::vector<uint64_t> dataBytes;
+  if (version < kLayout104) {
+    for (uint32_t i = 0; i < instruments; ++i)
+      if (!ReadInstrument(c, static_cast<int>(i) + 1, texts, &dataBytes)) return false;
+    if (!SkipPatterns(c, patterns, version)) return false;
+    for (const uint64_t data : dataBytes) c.at += data;
+    return true;
+  }
+  if (!SkipPatterns(c, patterns, version)) return false;
+  for (uint32_t i = 0; i < instruments; ++i) {
+    if (!ReadInstrument(c, static_cast<int>(i) + 1, texts, &dataBytes)) return false;
+    c.at += dataBytes.back();
+  }
+  return true;
+}
+
+// The message's line ends, CR or CR LF, as '\n'.
+std::string MessageLines(const std::string& message) {
+  std::string lines;
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] == '\r') {
+      lines += '\n';
+      if (i + 1 < message.size() && message[i + 1] == '\n') ++i;
+    } else {
+      lines += message[i];
+    }
+  }
+  return lines;
+}
+
+// Chunks the tracker that wrote them adds after the samples; the message is one.
+void ReadMessage(Cursor& c, SongTexts* texts) {
+  while (c.Has(8)) {
+    const std::string id = Field(c.b + c.at, 4);
+    const uint32_t length = xmfile::U32(c.b + c.at + 4);
+    c.at += 8;
+    if (id == "text") {
+      if (c.Has(length)) texts->message = MessageLines(Field(c.b + c.at, length));
+      return;
+    }
+    if (id != "MIDI" && id != "PNAM" && id != "CNAM") return;
+    c.at += length;
+  }
+}
+
+}  // namespace
+
 SongTexts ReadSongTexts(const std::vector<uint8_t>& bytes) {
   SongTexts texts;
   const size_t size = bytes.size();
@@ -150,83 +248,9 @@ SongTexts ReadSongTexts(const std::vector<uint8_t>& bytes) {
   if (size < 80) return texts;
   const uint16_t version = xmfile::U16(b + 58);
   const uint64_t headerSize = xmfile::U32(b + 60);
-  const uint32_t patterns = xmfile::U16(b + 70);
-  const uint32_t instruments = xmfile::U16(b + 72);
-  uint64_t at = 60 + headerSize;
-  const auto has = [&](uint64_t n) { return at + n <= size; };
-
-  const auto skipPatterns = [&] {
-    for (uint32_t p = 0; p < patterns; ++p) {
-      if (!has(xmfile::PatternHeader::kSize)) return false;
-      const xmfile::PatternHeader h = xmfile::ReadPatternHeader(b + at, version);
-      at += h.length + h.packedSize;
-    }
-    return true;
-  };
-  // Sample data lengths of each instrument, to be skipped after its headers (or,
-  // in the older layouts, after all the patterns).
-  std::vector<uint64_t> dataBytes;
-  const auto readInstrument = [&](int number) {
-    // The 29 bytes of an instrument without samples may end the file; the sample
-    // header size after them is read as zeros then.
-    constexpr size_t kShortest = 29;
-    if (!has(kShortest)) return false;
-    uint8_t head[xmfile::InstrumentHeader::kSize] = {};
-    std::memcpy(head, b + at, std::min<uint64_t>(sizeof head, size - at));
-    const xmfile::InstrumentHeader h = xmfile::ReadInstrumentHeader(head);
-    SongTexts::Instrument ins;
-    ins.number = number;
-    ins.name = ShownText(Field(b + at + 4, kNameBytes));
-    at += h.headerSize;
-    uint64_t data = 0;
-    for (uint32_t s = 0; s < h.sampleCount; ++s) {
-      if (!has(18 + kNameBytes) || h.sampleHeaderSize < 18 + kNameBytes) return false;
-      const xmfile::SampleHeader sh = xmfile::ReadSampleHeader(b + at);
-      ins.samples.push_back(ShownText(Field(b + at + 18, kNameBytes)));
-      data += sh.reserved == xmfile::kPackedSampleMark ? 16 + (sh.lengthBytes + 1ull) / 2
-                                                       : sh.lengthBytes;
-      at += h.sampleHeaderSize;
-    }
-    dataBytes.push_back(data);
-    texts.instruments.push_back(std::move(ins));
-    return true;
-  };
-
-  if (version < kLayout104) {
-    for (uint32_t i = 0; i < instruments; ++i)
-      if (!readInstrument(static_cast<int>(i) + 1)) return texts;
-    if (!skipPatterns()) return texts;
-    for (const uint64_t data : dataBytes) at += data;
-  } else {
-    if (!skipPatterns()) return texts;
-    for (uint32_t i = 0; i < instruments; ++i) {
-      if (!readInstrument(static_cast<int>(i) + 1)) return texts;
-      at += dataBytes.back();
-    }
-  }
-  // Chunks the tracker that wrote them adds after the samples; the message is one.
-  while (has(8)) {
-    const std::string id = Field(b + at, 4);
-    const uint32_t length = xmfile::U32(b + at + 4);
-    at += 8;
-    if (id == "text") {
-      if (!has(length)) return texts;
-      std::string message = Field(b + at, length);
-      std::string lines;
-      for (size_t i = 0; i < message.size(); ++i) {
-        if (message[i] == '\r') {
-          lines += '\n';
-          if (i + 1 < message.size() && message[i + 1] == '\n') ++i;
-        } else {
-          lines += message[i];
-        }
-      }
-      texts.message = lines;
-      return texts;
-    }
-    if (id != "MIDI" && id != "PNAM" && id != "CNAM") return texts;
-    at += length;
-  }
+  Cursor c{b, size, 60 + headerSize};
+  if (ReadInstruments(c, version, xmfile::U16(b + 70), xmfile::U16(b + 72), &texts))
+    ReadMessage(c, &texts);
   return texts;
 }
 

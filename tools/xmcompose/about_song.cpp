@@ -30,7 +30,7 @@ const char* const kOutroBell = "A5:8 E5:8  A5:8 C5:8  F5:8 D5:8  E5:8 G#4:8";
 using B = BassStyle;
 using A = ArpStyle;
 
-std::vector<Section> Sections() {
+std::vector<Section> Sections() {  // NOLINT(readability-function-size): a table
   std::vector<Section> s(26);
   // Intro: pads fade in under an arpeggio and a bell.
   s[0] = {.chords = "Am F C G",

@@ -28,7 +28,7 @@ const char* const kIntroBell = "A5:8 F5:8  G5:8 E5:8  F5:8 D5:8  D5:8 A#4:8";
 using B = BassStyle;
 using A = ArpStyle;
 
-std::vector<Section> Sections() {
+std::vector<Section> Sections() {  // NOLINT(readability-function-size): a table
   std::vector<Section> s(19);
   // Intro, heard once.
   s[0] = {.chords = "F C Dm A#",

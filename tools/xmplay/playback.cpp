@@ -168,7 +168,7 @@ std::string Playback::Status() {
 
 // A list of songs without titles would otherwise show none of them by name.
 std::string Playback::Name() const {
-  const std::string title = st::PrintableTitle(song_.info.title);
+  std::string title = st::PrintableTitle(song_.info.title);
   if (title.find_first_not_of(' ') != std::string::npos) return title;
   const size_t slash = song_.name.find_last_of('/');
   return st::PrintableTitle(slash == std::string::npos ? song_.name : song_.name.substr(slash + 1));

@@ -114,126 +114,197 @@ class RenderLength {
   std::jthread thread_;
 };
 
-// Renders the song; false when its length, writing or a signal stopped it.
-bool Render(st::Song& song, RenderLength& length, const SoundFormat& format, bool quiet,
-            Outputs& out, uint64_t* rendered) {
-  Engine& engine = *song.engine;
-  const bool flac = format.container == Container::kFlac;
-  const bool direct = format.EngineSamples();
-  const uint32_t frameBytes = format.FrameBytes();
-  PieceWriter wav(out.wav, kPieceBytes);
-  FlacWriter flacWriter;
-  if (flac && !flacWriter.Open(kProgram, out.wav, format)) return false;
-  std::optional<PieceWriter> timeline;
-  if (out.withTimeline) timeline.emplace(out.timeline, kPieceBytes);
-  // Where the output's size could pass the plain header's limit the length is
-  // awaited, so that only a render that does pass it is written as RF64.
-  const bool mayPassLimit =
-      !flac && NeedsRf64(format, static_cast<uint64_t>(std::max<int64_t>(length.frames(), 0)));
-  if (mayPassLimit && !length.Known()) return false;
-  const bool rf64 = mayPassLimit && NeedsRf64(format, static_cast<uint64_t>(length.frames()));
-  const size_t headerBytes = flac ? 0 : WavHeaderBytes(format, rf64);
-  uint8_t header[kLargestWavHeader];
-  WavHeader(format, rf64, 0, header);  // its length is set once known
-  if (!flac && !wav.Add(header, headerBytes)) return false;
+// One render of the song into the outputs: the header, the blocks in order (shared
+// between engines once the length is known, where that pays) with their timeline, and
+// at the end the header's length, mended or made good by padding.
+class Renderer {
+ public:
+  Renderer(st::Song& song, RenderLength& length, const SoundFormat& format, bool quiet,
+           Outputs& out)
+      : song_(song),
+        length_(length),
+        format_(format),
+        quiet_(quiet),
+        out_(out),
+        flac_(format.container == Container::kFlac),
+        direct_(format.EngineSamples()),
+        frame_bytes_(format.FrameBytes()),
+        wav_(out.wav, kPieceBytes) {}
 
-  int64_t frames = length.frames();
-  uint64_t done = 0;
-  std::unique_ptr<int16_t[]> scratch;
-  if (!direct) scratch = std::make_unique<int16_t[]>(Engine::kBlockValues);
-  // Every block, in order: into the output unless it is there already, and the timeline.
-  auto emit = [&](uint64_t index, int16_t* values, uint32_t n, uint32_t position) {
-    n = static_cast<uint32_t>(std::min<uint64_t>(n, static_cast<uint64_t>(frames) - done));
-    if (values && flac) {
-      if (!flacWriter.Write(values, n)) return false;
-    } else if (values) {
-      // The engine's blocks are the WAV's bytes where the processor is little-endian.
-      uint8_t* space = wav.Reserve();
-      if (!space) return false;
-      if (!direct) {
-        ConvertSamples(format, values, n, space);
-      } else {
-        if (space != reinterpret_cast<uint8_t*>(values)) std::memcpy(space, values, 4 * n);
-        ToLittleEndian(reinterpret_cast<int16_t*>(space), 2 * n);
+  // False when its length, writing or a signal stopped it.
+  bool Run(uint64_t* rendered) {
+    if (!StartOutput()) return false;
+    OfferSharing();
+    if (!RenderBlocks()) return false;
+    *rendered = done_;
+    return FinishOutput();
+  }
+
+ private:
+  // The header goes first with no length in it: the length is set once known.
+  bool StartOutput() {
+    if (flac_ && !flac_writer_.Open(kProgram, out_.wav, format_)) return false;
+    if (out_.withTimeline) timeline_.emplace(out_.timeline, kPieceBytes);
+    // Where the output's size could pass the plain header's limit the length is
+    // awaited, so that only a render that does pass it is written as RF64.
+    const bool mayPassLimit =
+        !flac_ && NeedsRf64(format_, static_cast<uint64_t>(std::max<int64_t>(length_.frames(), 0)));
+    if (mayPassLimit && !length_.Known()) return false;
+    rf64_ = mayPassLimit && NeedsRf64(format_, static_cast<uint64_t>(length_.frames()));
+    header_bytes_ = flac_ ? 0 : WavHeaderBytes(format_, rf64_);
+    WavHeader(format_, rf64_, 0, header_);
+    if (!flac_ && !wav_.Add(header_, header_bytes_)) return false;
+    frames_ = length_.frames();
+    if (!direct_) scratch_ = std::make_unique<int16_t[]>(Engine::kBlockValues);
+    return true;
+  }
+
+  // The other engines load the song while this one starts.
+  void OfferSharing() {
+    const bool positional = out_.wav.Positional() && direct_;
+    if (const unsigned workers = SharedRender::Workers();
+        workers > 1 &&
+        SharedRender::Worth(0, static_cast<uint64_t>(frames_) / Engine::kBlockFrames))
+      shared_.emplace(song_, workers, positional ? &out_.wav : nullptr, header_bytes_);
+  }
+
+  bool RenderBlocks() {
+    Engine& engine = *song_.engine;
+    bool ended = false;
+    for (uint64_t index = 0; !ended && done_ < static_cast<uint64_t>(frames_); ++index) {
+      if (st::StopSignal()) return false;
+      // Standard output cannot take the header back: it waits for the length.
+      if (!settled_ && (length_.Ready() || (!out_.wav.Positional() && wav_.PieceFull()))) {
+        bool handedOut = false;
+        if (!Settle() || !HandOutRest(engine, index, &handedOut)) return false;
+        if (handedOut) break;
       }
-      wav.Commit(static_cast<size_t>(frameBytes) * n);
+      int16_t* block = Room();
+      if (!block) return false;
+      const uint32_t n = engine.RenderFrames(block);
+      if (n == 0) break;
+      if (!Emit(index, block, n, engine.BlockPosition())) return false;
+      ended = n < Engine::kBlockFrames;
     }
-    if (out.withTimeline) {
+    shared_.reset();
+    return settled_ || Settle();
+  }
+
+  // From the length on the frames to render are final and the header can be written.
+  bool Settle() {
+    settled_ = true;
+    if (!length_.Known()) return false;
+    frames_ = std::max<int64_t>(length_.frames(), static_cast<int64_t>(done_));
+    if (!quiet_) st::PrintSongInfo(stderr, song_);
+    if (flac_) return true;
+    WavHeader(format_, rf64_, static_cast<uint64_t>(frames_), header_);
+    header_left_ = !wav_.PatchStart(header_, header_bytes_);
+    // Into a file the header is written last; elsewhere it must not leave before.
+    return out_.wav.Positional() || !header_left_;
+  }
+
+  // The blocks from `index` on go to the other engines where sharing them is still
+  // worth it (*handedOut: they are all rendered), else the other engines are let go.
+  bool HandOutRest(Engine& engine, uint64_t index, bool* handedOut) {
+    const uint64_t blocks =
+        (static_cast<uint64_t>(frames_) + Engine::kBlockFrames - 1) / Engine::kBlockFrames;
+    if (!shared_ || !SharedRender::Worth(index, blocks)) {
+      shared_.reset();
+      return true;
+    }
+    *handedOut = true;
+    return shared_->Run(
+        engine, index, blocks, static_cast<uint64_t>(frames_), [this] { return Room(); },
+        [this](uint64_t i, int16_t* values, uint32_t n, uint32_t position) {
+          return Emit(i, values, n, position);
+        });
+  }
+
+  // Blocks the engine makes are the output's bytes only in its own format.
+  int16_t* Room() { return direct_ ? reinterpret_cast<int16_t*>(wav_.Reserve()) : scratch_.get(); }
+
+  // Every block, in order: into the output unless it is there already, and the timeline.
+  bool Emit(uint64_t index, int16_t* values, uint32_t n, uint32_t position) {
+    n = static_cast<uint32_t>(std::min<uint64_t>(n, static_cast<uint64_t>(frames_) - done_));
+    if (values && !WriteBlock(values, n)) return false;
+    if (timeline_) {
       char line[64];
       const int len =
           std::snprintf(line, sizeof line, "%llu %u %u\n", static_cast<unsigned long long>(index),
                         position >> 16, position & 0xFFFF);
-      if (!timeline->Add(line, static_cast<size_t>(len))) return false;
+      if (!timeline_->Add(line, static_cast<size_t>(len))) return false;
     }
-    done += n;
+    done_ += n;
     return true;
-  };
-  // Blocks the engine makes are the output's bytes only in its own format.
-  auto room = [&] { return direct ? reinterpret_cast<int16_t*>(wav.Reserve()) : scratch.get(); };
+  }
 
-  // The other engines load the song while this one starts.
-  const bool positional = out.wav.Positional() && direct;
-  std::optional<SharedRender> shared;
-  if (const unsigned workers = SharedRender::Workers();
-      workers > 1 && SharedRender::Worth(0, static_cast<uint64_t>(frames) / Engine::kBlockFrames))
-    shared.emplace(song, workers, positional ? &out.wav : nullptr, headerBytes);
-  bool settled = false;
-  bool headerLeft = false;  // with no length in it
-  auto settle = [&] {
-    settled = true;
-    if (!length.Known()) return false;
-    frames = std::max<int64_t>(length.frames(), static_cast<int64_t>(done));
-    if (!quiet) st::PrintSongInfo(stderr, song);
-    if (flac) return true;
-    WavHeader(format, rf64, static_cast<uint64_t>(frames), header);
-    headerLeft = !wav.PatchStart(header, headerBytes);
-    // Into a file the header is written last; elsewhere it must not leave before.
-    return out.wav.Positional() || !headerLeft;
-  };
-  bool ended = false;
-  for (uint64_t index = 0; !ended && done < static_cast<uint64_t>(frames); ++index) {
-    if (st::StopSignal()) return false;
-    // Standard output cannot take the header back: it waits for the length.
-    if (!settled && (length.Ready() || (!out.wav.Positional() && wav.PieceFull()))) {
-      if (!settle()) return false;
-      const uint64_t blocks =
-          (static_cast<uint64_t>(frames) + Engine::kBlockFrames - 1) / Engine::kBlockFrames;
-      if (shared && SharedRender::Worth(index, blocks)) {
-        if (!shared->Run(engine, index, blocks, static_cast<uint64_t>(frames), room, emit))
-          return false;
-        break;
-      }
-      shared.reset();
+  bool WriteBlock(int16_t* values, uint32_t n) {
+    if (flac_) return flac_writer_.Write(values, n);
+    // The engine's blocks are the WAV's bytes where the processor is little-endian.
+    uint8_t* space = wav_.Reserve();
+    if (!space) return false;
+    if (!direct_) {
+      ConvertSamples(format_, values, n, space);
+    } else {
+      if (space != reinterpret_cast<uint8_t*>(values)) std::memcpy(space, values, 4 * n);
+      ToLittleEndian(reinterpret_cast<int16_t*>(space), 2 * n);
     }
-    int16_t* block = room();
-    if (!block) return false;
-    const uint32_t n = engine.RenderFrames(block);
-    if (n == 0) break;
-    if (!emit(index, block, n, engine.BlockPosition())) return false;
-    ended = n < Engine::kBlockFrames;
+    wav_.Commit(static_cast<size_t>(frame_bytes_) * n);
+    return true;
   }
-  shared.reset();
-  if (!settled && !settle()) return false;
-  *rendered = done;
-  if (flac) return flacWriter.Close() && (!timeline || timeline->Flush());
-  if (done < static_cast<uint64_t>(frames) || headerLeft) {
+
+  bool FinishOutput() {
+    if (flac_) return flac_writer_.Close() && (!timeline_ || timeline_->Flush());
     // The song ended before its measured length (the two runs disagree), or the
-    // header left before the length was known: it is mended where the output can
-    // be sought, else the promised length is kept.
-    WavHeader(format, rf64, done, header);
-    if (!wav.PatchStart(header, headerBytes)) {
-      if (!wav.Flush()) return false;
-      if (!out.wav.Rewrite(header, headerBytes)) {
-        const uint8_t silence[Engine::kBlockBytes] = {};
-        for (uint64_t left = (static_cast<uint64_t>(frames) - done) * frameBytes; left > 0;) {
-          const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof silence));
-          if (!wav.Add(silence, piece)) return false;
-          left -= piece;
-        }
-      }
-    }
+    // header left before the length was known.
+    if ((done_ < static_cast<uint64_t>(frames_) || header_left_) && !MendHeader()) return false;
+    return wav_.Flush() && (!timeline_ || timeline_->Flush());
   }
-  return wav.Flush() && (!timeline || timeline->Flush());
+
+  // The header is mended where the output can be sought, else the promised length is
+  // kept by padding with silence.
+  bool MendHeader() {
+    WavHeader(format_, rf64_, done_, header_);
+    if (wav_.PatchStart(header_, header_bytes_)) return true;
+    if (!wav_.Flush()) return false;
+    if (out_.wav.Rewrite(header_, header_bytes_)) return true;
+    const uint8_t silence[Engine::kBlockBytes] = {};
+    for (uint64_t left = (static_cast<uint64_t>(frames_) - done_) * frame_bytes_; left > 0;) {
+      const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof silence));
+      if (!wav_.Add(silence, piece)) return false;
+      left -= piece;
+    }
+    return true;
+  }
+
+  st::Song& song_;
+  RenderLength& length_;
+  const SoundFormat& format_;
+  const bool quiet_;
+  Outputs& out_;
+  const bool flac_;
+  const bool direct_;  // the engine's blocks are the output's samples
+  const uint32_t frame_bytes_;
+  // Taken down in the reverse order: the other engines first, the WAV's writer last.
+  PieceWriter wav_;
+  FlacWriter flac_writer_;
+  std::optional<PieceWriter> timeline_;
+  bool rf64_ = false;
+  size_t header_bytes_ = 0;
+  uint8_t header_[kLargestWavHeader] = {};
+  int64_t frames_ = 0;
+  uint64_t done_ = 0;
+  std::unique_ptr<int16_t[]> scratch_;
+  std::optional<SharedRender> shared_;
+  bool settled_ = false;
+  bool header_left_ = false;  // with no length in it
+};
+
+// Renders the song; false when its length, writing or a signal stopped it. The writers'
+// threads have ended when it returns.
+bool Render(st::Song& song, RenderLength& length, const SoundFormat& format, bool quiet,
+            Outputs& out, uint64_t* rendered) {
+  return Renderer(song, length, format, quiet, out).Run(rendered);
 }
 
 bool InputIdentity(const std::string& path, struct stat* st) {
@@ -265,6 +336,30 @@ std::string ParseNumber(const char* option, const char* value, long lowest, long
   return {};
 }
 
+// xmrender's options, by their place in kText.extras; the reason when a value is refused.
+std::string ParseOwnOption(size_t index, const char* value, std::string* timelinePath,
+                           SoundFormat* format) {
+  long n = 0;
+  switch (index) {
+    case 0:
+      *timelinePath = value;
+      return {};
+    case 1: {
+      std::string why = ParseNumber("--bits", value, 16, 32, "16, 24 or 32", &n);
+      if (why.empty() && n != 16 && n != 24 && n != 32)
+        why = "--bits needs 16, 24 or 32, not '" + std::string(value) + "'";
+      format->bits = static_cast<int>(n);
+      return why;
+    }
+    default: {
+      std::string why = ParseNumber("--samplerate", value, Engine::kLowestFrameRate,
+                                    Engine::kHighestFrameRate, "a rate from 8000 to 192000", &n);
+      format->frameRate = static_cast<uint32_t>(n);
+      return why;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,26 +370,7 @@ int main(int argc, char** argv) {
   st::Parsed parsed = st::ParseCommandLine(
       argc, argv, kText,
       [&](size_t index, const char* value) {
-        long n = 0;
-        switch (index) {
-          case 0:
-            timelinePath = value;
-            return std::string();
-          case 1: {
-            std::string why = ParseNumber("--bits", value, 16, 32, "16, 24 or 32", &n);
-            if (why.empty() && n != 16 && n != 24 && n != 32)
-              why = "--bits needs 16, 24 or 32, not '" + std::string(value) + "'";
-            format.bits = static_cast<int>(n);
-            return why;
-          }
-          default: {
-            const std::string why =
-                ParseNumber("--samplerate", value, Engine::kLowestFrameRate,
-                            Engine::kHighestFrameRate, "a rate from 8000 to 192000", &n);
-            format.frameRate = static_cast<uint32_t>(n);
-            return why;
-          }
-        }
+        return ParseOwnOption(index, value, &timelinePath, &format);
       },
       1, SIZE_MAX);
   if (!parsed.proceed) return st::EndStandardOutput(kProgram, parsed.status);

@@ -154,6 +154,37 @@ TEST_F(HoverHelpTest, EnterShowsTheTextOfTheControlAndLeaveEmptiesTheLabel) {
   }
 }
 
+// A screen reader speaks a control's description after its name and state: it is the
+// help text, in one line, the same before the pointer or the focus ever came by.
+TEST_F(HoverHelpTest, EveryControlHasItsHelpTextAsItsAccessibleDescription) {
+  for (const Expected& row : ExpectedTexts()) {
+    SCOPED_TRACE(row.control);
+    QWidget* control = Find(row.control);
+    ASSERT_NE(control, nullptr);
+    const QString part = QString::fromUtf8(row.text_part).simplified();
+    EXPECT_TRUE(control->accessibleDescription().contains(part))
+        << control->accessibleDescription().toStdString();
+    EXPECT_FALSE(control->accessibleDescription().contains('\n'));
+  }
+  // An editable list has the focus in its field, which is named and described as the list.
+  for (const char* name : {"ComboBoxGraphics", "ComboBoxMeshSize", "ComboBoxFPS"}) {
+    SCOPED_TRACE(name);
+    auto* list = Find<QComboBox>(name);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->lineEdit(), nullptr);
+    EXPECT_FALSE(list->lineEdit()->accessibleName().isEmpty());
+    EXPECT_EQ(list->lineEdit()->accessibleName(), list->accessibleName());
+    EXPECT_EQ(list->lineEdit()->accessibleDescription(), list->accessibleDescription());
+  }
+  // A text made at each showing is told as it was last shown.
+  auto* random_time = Find<QLineEdit>("EditTimeBetweenPresetsRand");
+  ASSERT_NE(random_time, nullptr);
+  random_time->setText("3.5");
+  Enter(random_time);
+  EXPECT_TRUE(random_time->accessibleDescription().contains("the value is 3.5 seconds"))
+      << random_time->accessibleDescription().toStdString();
+}
+
 TEST_F(HoverHelpTest, KeyboardFocusShowsTheHelpAsThePointerDoes) {
   ShowPage(form_->TabSheet3);
   form_->activateWindow();
@@ -171,7 +202,7 @@ TEST_F(HoverHelpTest, ControlsOfOneOptionShowTheSameTextExceptTheHardCutPair) {
     QWidget* widget = Find(control);
     if (widget == nullptr) return QString("<no %1>").arg(control);
     Enter(widget);
-    const QString text = form_->LabelH->text() + form_->LabelHHHH->text();
+    QString text = form_->LabelH->text() + form_->LabelHHHH->text();
     Leave(widget);
     return text;
   };

@@ -103,110 +103,110 @@ const ModeCase kCases[] = {
     // Faults of the engine's rules, mended in both modes.
     {"a note delay of 0 starts the note at once",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xE, 0xD0});
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 0)});
      },
      1, [](Engine::State& s) { return int64_t{s.channels[0].voice->sample != nullptr}; }, 1, 1},
     {"a delayed key-off releases the note at its tick (the tracker then starts its envelopes over)",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, KeyOff, 1, 0},
     {"... and does not start a note",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 4, VoiceIndex, 0, 0},
     {"... nor releases it before its tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xm::kKeyOffNote, 0, 0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 2, KeyOff, 0, 0},
     {"a delayed first note takes its sample's panning",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xE, 0xD2});
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      3, Panning, 128, 128},
     {"a delayed note without instrument keeps the channel's volume",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0x10 + 20, 0, 0});
-       Put(s, 1, {D4, 0, 0, 0xE, 0xD2});
+       Put(s, 1, {D4, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, Volume, 20, 20},
     {"... and its panning",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x8, 0x30});
-       Put(s, 1, {D4, 0, 0, 0xE, 0xD2});
+       Put(s, 0, {C4, 1, 0, xm::kSetPanning, 0x30});
+       Put(s, 1, {D4, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, Panning, 0x30, 0x30},
     {"a volume slide stops at 0, so a slide up starts from there",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0x10 + 2, 0xA, 0x0F});
-       Put(s, 1, {0, 0, 0, 0xA, 0x10});
+       Put(s, 0, {C4, 1, 0x10 + 2, xm::kVolumeSlide, 0x0F});
+       Put(s, 1, {0, 0, 0, xm::kVolumeSlide, 0x10});
      },
      4 + 4, Volume, 3, 3},
     {"a fine volume slide stops at 64",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0x10 + 60, 0xE, 0xAF});
+       Put(s, 0, {C4, 1, 0x10 + 60, xm::kExtended, xm::ExtendedParam(xm::kFineVolumeUp, 15)});
      },
      1, Volume, 64, 64},
     {"a volume-column slide stops at 64",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xC, 60});
+       Put(s, 0, {C4, 1, 0, xm::kSetVolume, 60});
        Put(s, 1, {0, 0, 0x7F, 0, 0});
-       Put(s, 2, {0, 0, 0, 0xA, 0x01});  // down 1 on each later tick
+       Put(s, 2, {0, 0, 0, xm::kVolumeSlide, 0x01});  // down 1 on each later tick
      },
      4 + 4 + 4, Volume, 64 - 3, 64 - 3},
     {"set volume above 64 is 64",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xC, 0x80});
+       Put(s, 0, {C4, 1, 0, xm::kSetVolume, 0x80});
      },
      1, Volume, 64, 64},
     {"multi retrigger doubling stops at 64",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0x10 + 40, 0x1B, 0xF1});
+       Put(s, 0, {C4, 1, 0x10 + 40, xm::kMultiRetrig, 0xF1});
      },
      3, Volume, 64, 64},
     {"global volume above 64 is 64",
      [](xmw::Song& s) {
-       Put(s, 0, {0, 0, 0, 0x10, 0x80});
+       Put(s, 0, {0, 0, 0, xm::kGlobalVolume, 0x80});
      },
      1, GlobalVolume, 64, 64},
     {"a global volume slide stops at 64",
      [](xmw::Song& s) {
-       Put(s, 0, {0, 0, 0, 0x10, 48});
-       Put(s, 1, {0, 0, 0, 0x11, 0xF0});
+       Put(s, 0, {0, 0, 0, xm::kGlobalVolume, 48});
+       Put(s, 1, {0, 0, 0, xm::kGlobalVolumeSlide, 0xF0});
      },
      4 + 4, GlobalVolume, 64, 64},
     {"a global volume slide stops at 0",
      [](xmw::Song& s) {
-       Put(s, 0, {0, 0, 0, 0x10, 8});
-       Put(s, 1, {0, 0, 0, 0x11, 0x0F});
+       Put(s, 0, {0, 0, 0, xm::kGlobalVolume, 8});
+       Put(s, 1, {0, 0, 0, xm::kGlobalVolumeSlide, 0x0F});
      },
      4 + 4, GlobalVolume, 0, 0},
     {"a sample offset past the end with a note silences the channel",
      [](xmw::Song& s) {
        s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(600, 1000));
-       Put(s, 0, {C4, 1, 0, 0x9, 0x03});
+       Put(s, 0, {C4, 1, 0, xm::kSampleOffset, 0x03});
      },
      1, PlaysEmptySample, 1, 1},
     {"... and without a note leaves the playing voice alone",
      [](xmw::Song& s) {
        s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(600, 1000));
-       Put(s, 0, {C4, 1, 0, 0x9, 0x02});
-       Put(s, 1, {0, 0, 0, 0x9, 0x03});
+       Put(s, 0, {C4, 1, 0, xm::kSampleOffset, 0x02});
+       Put(s, 1, {0, 0, 0, xm::kSampleOffset, 0x03});
      },
      4 + 1, FirstVoicePosition, 512, 512},
     {"E5y sets the finetune of the row's note",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xE, 0x5F});
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kSetFinetune, 15)});
      },
      1, Period, kPeriodC4 - 56, kPeriodC4 - 56},
     {"... and of no later note",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xE, 0x5F});
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kSetFinetune, 15)});
        Put(s, 1, {C4, 0, 0, 0, 0});
      },
      4 + 1, Period, kPeriodC4, kPeriodC4},
@@ -215,105 +215,105 @@ const ModeCase kCases[] = {
     {"a delayed note's envelope starts on its tick",
      [](xmw::Song& s) {
        FallingEnvelope(s);
-       Put(s, 0, {C4, 1, 0, 0xE, 0xD1});
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 1)});
      },
      3, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 48, 48},
     {"... and is heard on the ticks after it",
      [](xmw::Song& s) {
        FallingEnvelope(s);
-       Put(s, 0, {C4, 1, 0, 0xE, 0xD1});
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 1)});
      },
      4, TotalVolume, 63, 8160},
     // Full volume is 127 whole steps, or 16320 fine ones.
     {"a global volume set on a later channel reaches an earlier one on its tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0x10, 32}, 1);
+       Put(s, 1, {0, 0, 0, xm::kGlobalVolume, 32}, 1);
      },
      4 + 1, TotalVolume, 63, 8160},
     {"a global volume slide reaches a channel that changes nothing else, tick by tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0x11, 0x08}, 1);
+       Put(s, 1, {0, 0, 0, xm::kGlobalVolumeSlide, 0x08}, 1);
      },
      4 + 3, TotalVolume, 95, 12240},
 
     // Where the compatible mode follows the tracker.
     {"a pattern loop's row starts the next pattern",
      [](xmw::Song& s) {
-       Put(s, 1, {0, 0, 0, 0xE, 0x60});
-       Put(s, 2, {0, 0, 0, 0xE, 0x61});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
      },
      6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 1},
     {"... unless a jump names the row",
      [](xmw::Song& s) {
-       Put(s, 1, {0, 0, 0, 0xE, 0x60});
-       Put(s, 2, {0, 0, 0, 0xE, 0x61});
-       Put(s, 3, {0, 0, 0, 0xB, 0x01});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 3, {0, 0, 0, xm::kPositionJump, 0x01});
      },
      6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 0},
     {"a loop set that would go round for ever goes on to the next pattern",
      [](xmw::Song& s) {
        // The second E61 finds the count at 0 each time and jumps back, where
        // the first finds it at 1 and lets the rows through: the passes repeat.
-       Put(s, 0, {0, 0, 0, 0xE, 0x60});
-       Put(s, 1, {0, 0, 0, 0xE, 0x61});
-       Put(s, 3, {0, 0, 0, 0xE, 0x61});
+       Put(s, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 3, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
      },
      6 * 4 + 1, OrderAndRow, 0 << 8 | 0, 1 << 8 | 0},
     {"an Amiga slide up past the lowest period ends the note",
      [](xmw::Song& s) {
        s.linearPeriods = false;
-       Put(s, 0, {Note("C-7"), 1, 0, 0x1, 0x40});  // period 214, 256 a tick
+       Put(s, 0, {Note("C-7"), 1, 0, xm::kPortaUp, 0x40});  // period 214, 256 a tick
      },
      2, PlaysEmptySample, 0, 1},
     {"... as does a fine slide",
      [](xmw::Song& s) {
        s.linearPeriods = false;
-       Put(s, 0, {Note("C-7"), 1, 0, 0xE, 0x1F});
-       Put(s, 1, {0, 0, 0, 0xE, 0x1F});
-       Put(s, 2, {0, 0, 0, 0xE, 0x1F});
-       Put(s, 3, {0, 0, 0, 0xE, 0x1F});  // 214 - 4 * 60
+       Put(s, 0, {Note("C-7"), 1, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});
+       Put(s, 3, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});  // 214 - 4 * 60
      },
      3 * 4 + 1, PlaysEmptySample, 0, 1},
     {"a volume-column vibrato of depth 0 keeps the depth",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x4, 0x46});
-       Put(s, 1, {0, 0, 0xB0, 0x4, 0x00});
+       Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x46});
+       Put(s, 1, {0, 0, xm::ColumnByte(xm::kColumnVibrato, 0), xm::kVibrato, 0x00});
      },
      4 + 2, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoDepth; }, 0, 6},
     {"... and its first tick holds the wave where it stands",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x4, 0x88});
+       Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x88});
        Put(s, 1, {0, 0, 0xB8, 0, 0});
      },
      4 + 1, PeriodOffset, 0, -(8 * 90) / 16},
     {"the volume column's vibrato speed also vibrates in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0, 0x4, 0x88});
+       Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x88});
        Put(s, 1, {0, 0, 0xA8, 0, 0});
      },
      4 + 4, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoPosition; }, 32, 48},
     {"... where a vibrato in both columns steps once a tick",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0xB8, 0x4, 0x80});
+       Put(s, 0, {C4, 1, xm::ColumnByte(xm::kColumnVibrato, 8), xm::kVibrato, 0x80});
      },
      3, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoPosition; }, 40, 16},
     {"EC0 cuts the note at once",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xE, 0xC0});
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteCut, 0)});
      },
      1, Volume, 64, 0},
     {"K with a tick waits for it",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x14, 2});
+       Put(s, 0, {C4, 1, 0, xm::kKeyOff, 2});
      },
      2, KeyOff, 1, 0},
     {"... and releases there",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x14, 2});
+       Put(s, 0, {C4, 1, 0, xm::kKeyOff, 2});
      },
      3, KeyOff, 1, 1},
     {"... where its volume envelope leaves the sustain on that very tick",
@@ -322,7 +322,7 @@ const ModeCase kCases[] = {
        e.on = e.sustain = true;
        e.points = {{0, 64}, {1, 64}, {3, 0}};
        e.sustainPoint = 1;
-       Put(s, 0, {C4, 1, 0, 0x14, 2});
+       Put(s, 0, {C4, 1, 0, xm::kKeyOff, 2});
      },
      4, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 0, 32},
     {"a note with an instrument beyond the song is silent",
@@ -353,13 +353,13 @@ const ModeCase kCases[] = {
     // tracker to 4.
     {"vibrato is four times deeper and lowers linear periods' pitch first",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x4, 0x4F});
+       Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x4F});
      },
      3, PeriodOffset, (15 * 90 >> 5) >> 1, -(15 * 49 / 16)},
     {"... and the Amiga table's too",
      [](xmw::Song& s) {
        s.linearPeriods = false;
-       Put(s, 0, {C4, 1, 0, 0x4, 0x4F});
+       Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x4F});
      },
      3, PeriodOffset, (15 * 90 >> 5) >> 1, 15 * 49 / 16},
     {"a note delay without a note starts the last note tuned by the row's sample",
@@ -367,39 +367,39 @@ const ModeCase kCases[] = {
        s.AddInstrument("octave up").samples.push_back(s.instruments[0].samples[0]);
        s.instruments[1].samples[0].relativeNote = 12;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 2, 0, 0xE, 0xD2});
+       Put(s, 1, {0, 2, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, Period, kPeriodC4, kPeriodC4 - 12 * 64},
     {"... but starts nothing in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 1, 0x10 + 20, 0xE, 0xD2});
+       Put(s, 1, {0, 1, 0x10 + 20, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, VoiceIndex, 1, 0},
     {"a note delay starts its note again in each repeat of EEx",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xE, 0xD2});
-       Put(s, 0, {0, 0, 0, 0xE, 0xE1}, 1);
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
+       Put(s, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 1)}, 1);
      },
      4 + 3, VoiceIndex, 0, 1},
     {"... and never when it is as long as the speed",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xE, 0xD4});
-       Put(s, 0, {0, 0, 0, 0xE, 0xE1}, 1);
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 4)});
+       Put(s, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 1)}, 1);
      },
      4 + 5, Sounding, 1, 0},
     {"... but counts through the repeats in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0, 0xE, 0xD4});
-       Put(s, 0, {0, 0, 0, 0xE, 0xE1}, 1);
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 4)});
+       Put(s, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 1)}, 1);
      },
      4 + 5, Sounding, 1, 1},
     {"a note delay's tick ramps short as a row's first tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0x10 + 32, 0xE, 0xD2});
+       Put(s, 1, {0, 0, 0x10 + 32, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].voice->longRamp}; }, 0, 0},
     {"an empty cell ramps its envelope's step over the row's first tick",
@@ -412,29 +412,29 @@ const ModeCase kCases[] = {
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 1, 0x10 + 20, 0xE, 0xD2});
+       Put(s, 1, {0, 1, 0x10 + 20, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, Volume, 20, 20},
     {"tremor does not step on the row's first tick",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
+       Put(s, 0, {C4, 1, 0, xm::kTremor, 0x11});
      },
      1, [](Engine::State& s) { return int64_t{s.channels[0].tremorCounter}; }, 1, 0},
     {"a tremor's silence outlasts the effect",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
+       Put(s, 0, {C4, 1, 0, xm::kTremor, 0x11});
      },
      4 + 1, VolumeOffset, 0, -64},
     {"... until an instrument number starts it over",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
+       Put(s, 0, {C4, 1, 0, xm::kTremor, 0x11});
        Put(s, 1, {0, 1, 0, 0, 0});
      },
      4 + 1, VolumeOffset, 0, 0},
     {"a pattern delay repeats its row at the speed the row ends with",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0xE, 0xE1});
-       Put(s, 0, {0, 0, 0, 0xF, 3}, 1);
+       Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 1)});
+       Put(s, 0, {0, 0, 0, xm::kSpeedTempo, 3}, 1);
      },
      2 * 3 + 1, OrderAndRow, 0, 1},
     {"a key-off without volume envelope leaves the note playing at volume 0",
@@ -476,7 +476,7 @@ const ModeCase kCases[] = {
        s.savedAs = xmw::SavedAs::kModPlug;
        s.instruments[0].fadeout = 1024;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0x14, 0});
+       Put(s, 1, {0, 0, 0, xm::kKeyOff, 0});
      },
      4 + 4 + 1, TotalVolume, 0, 16320 * 27 / 32},
     {"... but not in ModPlug's songs",
@@ -491,39 +491,39 @@ const ModeCase kCases[] = {
     {"a key-off delayed by EDx beside an instrument number takes the sample's volume back",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xm::kKeyOffNote, 1, 0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, TotalVolume, 0, 16320},
     {"... and not the panning the volume column names",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 1, xm::ColumnByte(xm::kColumnSetPanning, 0), xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, Panning, 0x80, 0x80},
     {"... but goes silent and takes it in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 1, xm::ColumnByte(xm::kColumnSetPanning, 0), xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, [](Engine::State& s) { return TotalVolume(s) << 8 | Panning(s); }, 0x80, 0x00},
     {"K00 releases before the row's instrument number, which brings the volume back",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 1, 0, 0x14, 0});
+       Put(s, 1, {0, 1, 0, xm::kKeyOff, 0});
      },
      4 + 1, TotalVolume, 0, 16320},
     {"... and a note beside it is not played",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {D4, 1, 0, 0x14, 0});
+       Put(s, 1, {D4, 1, 0, xm::kKeyOff, 0});
      },
      4 + 1, Period, kPeriodC4 - 2 * 64, kPeriodC4},
     {"... but is in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {D4, 1, 0, 0x14, 0});
+       Put(s, 1, {D4, 1, 0, xm::kKeyOff, 0});
      },
      4 + 1, Period, kPeriodC4 - 2 * 64, kPeriodC4 - 2 * 64},
     {"after a note of a missing instrument the next note takes a waiting one's volume",
@@ -546,7 +546,7 @@ const ModeCase kCases[] = {
     {"a delayed key-off takes the row's volume column at its tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {xm::kKeyOffNote, 0, 0x10 + 16, 0xE, 0xD2});
+       Put(s, 1, {xm::kKeyOffNote, 0, 0x10 + 16, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, Volume, 64, 16},
     {"an instrument number without a note takes volume and panning from the sample playing",
@@ -567,22 +567,22 @@ const ModeCase kCases[] = {
      16},
     {"fine volume slides up and down remember their steps apart",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0x10 + 32, 0xE, 0xB8});
-       Put(s, 1, {0, 0, 0, 0xE, 0xA4});
-       Put(s, 2, {0, 0, 0, 0xE, 0xB0});
+       Put(s, 0, {C4, 1, 0x10 + 32, xm::kExtended, xm::ExtendedParam(xm::kFineVolumeDown, 8)});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kFineVolumeUp, 4)});
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kFineVolumeDown, 0)});
      },
      4 + 4 + 1, Volume, 32 - 8 + 4 + 4, 32 - 8 + 4 - 8},
     {"E90 without a note starts the note again at once",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0xE, 0x90});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 0)});
      },
      4 + 1, VoiceIndex, 0, 1},
     {"9xx without a note is only remembered",
      [](xmw::Song& s) {
        s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(2000, 1000));
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0x9, 0x04});
+       Put(s, 1, {0, 0, 0, xm::kSampleOffset, 0x04});
        Put(s, 2, {C4, 1, 0, 0, 0});
      },
      4 + 4 + 1, SamplePages, 4, 0},
@@ -590,7 +590,7 @@ const ModeCase kCases[] = {
      [](xmw::Song& s) {
        s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(2000, 1000));
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {D4, 1, 0xF0, 0x9, 0x04});
+       Put(s, 1, {D4, 1, xm::ColumnByte(xm::kColumnTonePorta, 0), xm::kSampleOffset, 0x04});
        Put(s, 2, {C4, 1, 0, 0, 0});
      },
      4 + 4 + 1, SamplePages, 4, 0},
@@ -601,7 +601,7 @@ const ModeCase kCases[] = {
        ins.volumeEnvelope.on = ins.volumeEnvelope.sustain = true;
        ins.panningEnvelope.points = {{0, 0}, {64, 64}};
        ins.panningEnvelope.on = true;
-       Put(s, 0, {C4, 1, 0, 0x15, 0x30});
+       Put(s, 0, {C4, 1, 0, xm::kEnvelopePosition, 0x30});
      },
      1, [](Engine::State& s) { return int64_t{s.channels[0].panningEnvelope.output}; }, 0, 0x30},
     {"a volume-column volume slide waits for the row's later ticks",
@@ -612,13 +612,13 @@ const ModeCase kCases[] = {
      4 + 4, Volume, 40 - 4 * 4, 40 - 3 * 4},
     {"... as does its panning slide",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x8, 0x80});
+       Put(s, 0, {C4, 1, 0, xm::kSetPanning, 0x80});
        Put(s, 1, {0, 0, 0xD4, 0, 0});
      },
      4 + 4, Panning, 0x80 - 4 * 4, 0x80 - 3 * 4},
     {"a volume-column panning slide stops at hard left",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x8, 0x10});
+       Put(s, 0, {C4, 1, 0, xm::kSetPanning, 0x10});
        Put(s, 1, {0, 0, 0xDF, 0, 0});
      },
      4 + 4, Panning, 0x10 - 4 * 15, 0},
@@ -648,7 +648,7 @@ const ModeCase kCases[] = {
      [](xmw::Song& s) {
        FallingEnvelope(s);
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0xE, 0x92});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 2)});
      },
      4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 0, 64},
     {"E9x beside an instrument number plays that instrument, tuned by its sample",
@@ -656,14 +656,14 @@ const ModeCase kCases[] = {
        AddQuietInstrument(s);
        s.instruments[1].samples[0].relativeNote = 12;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 2, 0, 0xE, 0x92});
+       Put(s, 1, {0, 2, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 2)});
      },
      4 + 3, Period, kPeriodC4, kPeriodC4 - 12 * 64},
     {"... at the volume the number set from the sample that played",
      [](xmw::Song& s) {
        AddQuietInstrument(s);
        Put(s, 0, {C4, 1, 0x10 + 32, 0, 0});
-       Put(s, 1, {0, 2, 0, 0xE, 0x92});
+       Put(s, 1, {0, 2, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 2)});
      },
      4 + 3, Volume, 16, 64},
 
@@ -676,15 +676,15 @@ const ModeCase kCases[] = {
      4 + 1, Volume, 16, 64},
     {"1xx and 2xx remember their parameters apart",
      [](xmw::Song& s) {
-       Put(s, 0, {C4, 1, 0, 0x1, 0x08});
-       Put(s, 1, {0, 0, 0, 0x2, 0x00});
+       Put(s, 0, {C4, 1, 0, xm::kPortaUp, 0x08});
+       Put(s, 1, {0, 0, 0, xm::kPortaDown, 0x00});
      },
      4 + 2, Period, kPeriodC4 - 2 * 4 * 8, kPeriodC4 - 3 * 4 * 8},
     {"... but share one in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0, 0x1, 0x08});
-       Put(s, 1, {0, 0, 0, 0x2, 0x00});
+       Put(s, 0, {C4, 1, 0, xm::kPortaUp, 0x08});
+       Put(s, 1, {0, 0, 0, xm::kPortaDown, 0x00});
      },
      4 + 2, Period, kPeriodC4 - 2 * 4 * 8, kPeriodC4 - 2 * 4 * 8},
     {"arpeggio's notes follow the ticks left in the row",
@@ -703,27 +703,27 @@ const ModeCase kCases[] = {
     {"Kxx releases on the row's first tick whatever tick it names, in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0, 0x14, 3});
+       Put(s, 0, {C4, 1, 0, xm::kKeyOff, 3});
      },
      1, KeyOff, 1, 1},
     {"... leaving a note without volume envelope its volume",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v 2.00  ";
+       s.tracker = xm::kOldModPlugTrackerName;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0x14, 0});
+       Put(s, 1, {0, 0, 0, xm::kKeyOff, 0});
      },
      4 + 1, TotalVolume, 0, 16320},
     {"a tremor's silence ends with the effect in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0, 0x1D, 0x11});
+       Put(s, 0, {C4, 1, 0, xm::kTremor, 0x11});
      },
      4 + 1, VolumeOffset, 0, 0},
     {"a pattern loop's row is not carried in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 1, {0, 0, 0, 0xE, 0x60});
-       Put(s, 2, {0, 0, 0, 0xE, 0x61});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
      },
      6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 0},
     {"an instrument number beside a key-off changes nothing in ModPlug's songs",
@@ -736,14 +736,14 @@ const ModeCase kCases[] = {
     {"an instrument number without a note keeps the panning in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0x10 + 32, 0x8, 0x20});
+       Put(s, 0, {C4, 1, 0x10 + 32, xm::kSetPanning, 0x20});
        Put(s, 1, {0, 1, 0, 0, 0});
      },
      4 + 1, Panning, 0x80, 0x20},
     {"... and resets the volume",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0x10 + 32, 0x8, 0x20});
+       Put(s, 0, {C4, 1, 0x10 + 32, xm::kSetPanning, 0x20});
        Put(s, 1, {0, 1, 0, 0, 0});
      },
      4 + 1, Volume, 64, 64},
@@ -751,20 +751,20 @@ const ModeCase kCases[] = {
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0xE, 0x90});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 0)});
      },
      4 + 2, VoiceIndex, 0, 1},
     {"... but not on its first",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {0, 0, 0, 0xE, 0x90});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 0)});
      },
      4 + 1, VoiceIndex, 0, 0},
     {"a volume-column panning slide moves four times as far in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0, 0x8, 0x80});
+       Put(s, 0, {C4, 1, 0, xm::kSetPanning, 0x80});
        Put(s, 1, {0, 0, 0xD4, 0, 0});
      },
      4 + 4, Panning, 0x80 - 4 * 4, 0x80 - 3 * 16},
@@ -773,7 +773,7 @@ const ModeCase kCases[] = {
      "ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0, 0x3, 0x10});
+       Put(s, 0, {C4, 1, 0, xm::kTonePorta, 0x10});
      },
      1, Period, 0, kPeriodC4},
     {"a tone portamento beside another instrument's number goes on with its sample in a song "
@@ -782,7 +782,7 @@ const ModeCase kCases[] = {
        s.savedAs = xmw::SavedAs::kModPlug;
        AddQuietInstrument(s);
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {D4, 2, 0, 0x3, 0x10});
+       Put(s, 1, {D4, 2, 0, xm::kTonePorta, 0x10});
      },
      4 + 1,
      [](Engine::State& s) {
@@ -794,53 +794,53 @@ const ModeCase kCases[] = {
        s.savedAs = xmw::SavedAs::kModPlug;
        AddQuietInstrument(s);
        Put(s, 0, {C4, 1, 0, 0, 0});
-       Put(s, 1, {D4, 2, 0, 0x3, 0x10});
+       Put(s, 1, {D4, 2, 0, xm::kTonePorta, 0x10});
      },
      4 + 1, Volume, 64, 16},
     {"a pattern loop beside a pattern break stays in its pattern in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 1, {0, 0, 0, 0xE, 0x60});
-       Put(s, 2, {0, 0, 0, 0xE, 0x61});
-       Put(s, 2, {0, 0, 0, 0xD, 0x00}, 1);
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 2, {0, 0, 0, xm::kPatternBreak, 0x00}, 1);
      },
      4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
     {"... or a position jump",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 1, {0, 0, 0, 0xE, 0x60});
-       Put(s, 2, {0, 0, 0, 0xE, 0x61});
-       Put(s, 2, {0, 0, 0, 0xB, 0x01}, 1);
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 2, {0, 0, 0, xm::kPositionJump, 0x01}, 1);
      },
      4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
     {"... whichever channel holds it",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 1, {0, 0, 0, 0xE, 0x60}, 1);
-       Put(s, 2, {0, 0, 0, 0xE, 0x61}, 1);
-       Put(s, 2, {0, 0, 0, 0xD, 0x00});
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)}, 1);
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)}, 1);
+       Put(s, 2, {0, 0, 0, xm::kPatternBreak, 0x00});
      },
      4 * 3 + 1, OrderAndRow, 1 << 8 | 1, 0 << 8 | 1},
     {"... and the break acts when the loop ends",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 1, {0, 0, 0, 0xE, 0x60});
-       Put(s, 2, {0, 0, 0, 0xE, 0x61});
-       Put(s, 2, {0, 0, 0, 0xD, 0x03}, 1);
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 2, {0, 0, 0, xm::kPatternBreak, 0x03}, 1);
      },
      4 * 5 + 1, OrderAndRow, 0 << 8 | 1, 1 << 8 | 3},
     {"a pattern loop that has run its course stays so in ModPlug's songs",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 1, {0, 0, 0, 0xE, 0x61});
-       Put(s, 3, {0, 0, 0, 0xE, 0x61}, 1);  // brings row 1 round again
+       Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 3, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)}, 1);  // brings row 1 round again
      },
      8 * 4 + 1, OrderAndRow, 0 << 8 | 0, 0 << 8 | 2},
     {"... as does Pxy",
      [](xmw::Song& s) {
        s.savedAs = xmw::SavedAs::kModPlug;
-       Put(s, 0, {C4, 1, 0, 0x8, 0x80});
-       Put(s, 1, {0, 0, 0, 0x19, 0x04});
+       Put(s, 0, {C4, 1, 0, xm::kSetPanning, 0x80});
+       Put(s, 1, {0, 0, 0, xm::kPanSlide, 0x04});
      },
      4 + 4, Panning, 0x80 - 3 * 4, 0x80 - 3 * 16},
 };

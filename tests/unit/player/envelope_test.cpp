@@ -130,7 +130,7 @@ TEST(EnvelopeTest, KeyOffAndFadeout) {
       ins.volumeEnvelope.sustainPoint = 1;
     }
     song.patterns[0].At(0, 0) =
-        xmw::Cell{xmw::Note("C-4"), 1, 0, 0x15, 100};  // to the sustain point
+        xmw::Cell{xmw::Note("C-4"), 1, 0, xm::kEnvelopePosition, 100};  // to the sustain point
     song.patterns[0].At(1, 0) = xmw::Cell{xm::kKeyOffNote, 0, 0, 0, 0};
     auto loaded = test::Load(song);
     auto& s = *loaded.state;

@@ -494,7 +494,8 @@ TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
          s.headerSizeField = 280;
        },
        "FastTracker v2.00", kOtherMaker},
-      {"the older spelling", named("FastTracker v 2.00  "), "ModPlug Tracker 1.0 beta", kModPlug},
+      {"the older spelling", named(xm::kOldModPlugTrackerName), "ModPlug Tracker 1.0 beta",
+       kModPlug},
       {"the name padded with NULs", named("FastTracker v2.00"), "FastTracker v2.00", kOtherMaker},
       {"OpenMPT", named("OpenMPT 1.28.00.12"), "OpenMPT 1.28.00.12", kOpenMpt},
       {"OpenMPT, a short version", named("OpenMPT 1.22.7.19"), "OpenMPT 1.22.07.19", kOpenMpt},

@@ -146,8 +146,10 @@ TEST(MixerTest, SlidesGlideOverTheTickInTheTrackerMode) {
     song.bpm = 250;  // 480 frames a tick
     song.instruments[0].samples[0] = xmw::Sample::Looped(std::vector<int16_t>(64, 16000), 0, 64);
     song.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
-    song.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xA, 0x0F};  // 64 -> 49 on the second tick
-    song.patterns[0].At(2, 0) = xmw::Cell{0, 0, 0, 0xE, 0xC1};  // cut on the second tick
+    song.patterns[0].At(1, 0) =
+        xmw::Cell{0, 0, 0, xm::kVolumeSlide, 0x0F};  // 64 -> 49 on the second tick
+    song.patterns[0].At(2, 0) = xmw::Cell{
+        0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteCut, 1)};  // cut on the second tick
     auto loaded = test::Load(song, true, compatible);
     auto& s = *loaded.state;
     std::vector<int32_t> left;
@@ -237,6 +239,48 @@ TEST(MixerTest, ConvertBlockAgreesWithTheScalarAtEveryStep) {
   SetMixPath(before);
 }
 
+// The voice of one trial of the comparison below, drawn by `uniform` on rig's
+// sample; the tracker mode's trials set rig's rules too.
+template <typename Uniform>
+Voice RandomVoice(Uniform& uniform, MixRig& rig, uint32_t loopStart, uint8_t loopType, int trial) {
+  Voice start;
+  start.sample = &rig.sample;
+  start.step = static_cast<uint64_t>(uniform(1, 6ll << 32));
+  start.position = (static_cast<uint64_t>(uniform(loopStart, loopStart + 900)) << 32) |
+                   static_cast<uint64_t>(uniform(0, UINT32_MAX));
+  start.direction = loopType == kLoopPingPong && trial % 2 ? 1 : 0;
+  const bool whole = trial % 4 > 1, fine = trial % 4 == 1;
+  start.leftCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
+                                           : fine ? uniform(0, 16383)
+                                                  : uniform(-1 << 24, 1 << 24));
+  start.rightCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
+                                            : fine ? uniform(0, 16383)
+                                                   : uniform(INT32_MIN, INT32_MAX));
+  start.leftTarget = static_cast<int32_t>(uniform(0, 255));
+  start.rightTarget = static_cast<int32_t>(uniform(0, 255));
+  // Half of the voices steady at their current levels, half ramping.
+  if (trial % 2)
+    start.targetKey =
+        (static_cast<uint32_t>(start.leftTarget) << 16) | static_cast<uint32_t>(start.rightTarget);
+  start.rampCounter = static_cast<uint16_t>(trial % 2 ? 0 : uniform(1, 128));
+  // Fine levels ramp by little, within their range on most runs.
+  start.leftIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
+  start.rightIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
+  if (trial >= 300) {
+    // The tracker mode's fine levels gliding to new targets, by the short
+    // ramp or a long one in pieces.
+    rig.s.rules = TrackerRules(true);
+    start.leftCurrent = static_cast<int32_t>(uniform(1, 16383));
+    start.rightCurrent = static_cast<int32_t>(uniform(1, 16383));
+    start.leftTarget = static_cast<int32_t>(uniform(1, 16320));
+    start.rightTarget = static_cast<int32_t>(uniform(0, 16320));
+    start.targetKey = 0;
+    start.rampCounter = 0;
+    start.longRamp = static_cast<uint16_t>(trial % 2 ? uniform(64, 2048) : 0);
+  }
+  return start;
+}
+
 // Each path's loops against the scalar ones, on voices drawn at random: the
 // widest neighbour differences, fractions near 1, backward play, ramps up and
 // down, levels that are not multiples of 128 or are beyond the whole-level
@@ -257,41 +301,7 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
     const uint8_t loopType = loops[trial % 3];
     const uint32_t loopStart = static_cast<uint32_t>(uniform(0, 1000));
     MixRig rig(values, loopStart, static_cast<uint32_t>(uniform(1, 1999)), loopType);
-    Voice start;
-    start.sample = &rig.sample;
-    start.step = static_cast<uint64_t>(uniform(1, 6ll << 32));
-    start.position = (static_cast<uint64_t>(uniform(loopStart, loopStart + 900)) << 32) |
-                     static_cast<uint64_t>(uniform(0, UINT32_MAX));
-    start.direction = loopType == kLoopPingPong && trial % 2 ? 1 : 0;
-    const bool whole = trial % 4 > 1, fine = trial % 4 == 1;
-    start.leftCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
-                                             : fine ? uniform(0, 16383)
-                                                    : uniform(-1 << 24, 1 << 24));
-    start.rightCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
-                                              : fine ? uniform(0, 16383)
-                                                     : uniform(INT32_MIN, INT32_MAX));
-    start.leftTarget = static_cast<int32_t>(uniform(0, 255));
-    start.rightTarget = static_cast<int32_t>(uniform(0, 255));
-    // Half of the voices steady at their current levels, half ramping.
-    if (trial % 2)
-      start.targetKey = (static_cast<uint32_t>(start.leftTarget) << 16) |
-                        static_cast<uint32_t>(start.rightTarget);
-    start.rampCounter = static_cast<uint16_t>(trial % 2 ? 0 : uniform(1, 128));
-    // Fine levels ramp by little, within their range on most runs.
-    start.leftIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
-    start.rightIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
-    if (trial >= 300) {
-      // The tracker mode's fine levels gliding to new targets, by the short
-      // ramp or a long one in pieces.
-      rig.s.rules = TrackerRules(true);
-      start.leftCurrent = static_cast<int32_t>(uniform(1, 16383));
-      start.rightCurrent = static_cast<int32_t>(uniform(1, 16383));
-      start.leftTarget = static_cast<int32_t>(uniform(1, 16320));
-      start.rightTarget = static_cast<int32_t>(uniform(0, 16320));
-      start.targetKey = 0;
-      start.rampCounter = 0;
-      start.longRamp = static_cast<uint16_t>(trial % 2 ? uniform(64, 2048) : 0);
-    }
+    const Voice start = RandomVoice(uniform, rig, loopStart, loopType, trial);
     const uint32_t frames = static_cast<uint32_t>(uniform(1, 1024));
     std::vector<int32_t> initial(2 * frames);
     for (int32_t& v : initial) v = static_cast<int32_t>(uniform(INT32_MIN, INT32_MAX));
@@ -460,6 +470,54 @@ TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
       }
     }
   SetMixPath(before);
+}
+
+// A voice at level 0 moves on exactly as a sounding one: through loops,
+// ping-pong turns and to its sample's end, whether a call ends before an
+// event or at it, so that it comes back in at the right place.
+TEST(MixerTest, SilentVoiceMovesAsASoundingOne) {
+  std::vector<int16_t> values(64);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>(i * 300 - 9000);
+  struct Case {
+    uint8_t loopType;
+    uint32_t loopStart, loopLength;
+    uint64_t step, start;
+  };
+  const Case cases[] = {
+      {kLoopNone, 0, 0, 0x9E3779B9ull, 0},                    // ends within the calls
+      {kLoopNone, 0, 0, 1ull << 32, 60ull << 32},             // ends exactly at a call's end
+      {kLoopForward, 20, 40, 0x9E3779B9ull, 0},               // crossed within a run
+      {kLoopForward, 20, 3, 0x9E3779B9ull, 5ull << 32},       // too short to cross within
+      {kLoopForward, 20, 8, 2ull << 32, 30ull << 32},         // started past the loop's end
+      {kLoopPingPong, 10, 30, 0x9E3779B9ull, 0},              // turns at both ends
+      {kLoopPingPong, 10, 3, (7ull << 32) + 1, 11ull << 32},  // more than the loop a frame
+  };
+  for (const Case& c : cases)
+    for (uint32_t call : {64u, 7u, 1u}) {
+      MixRig silent(values, c.loopStart, c.loopLength, c.loopType);
+      MixRig sounding(values, c.loopStart, c.loopLength, c.loopType);
+      for (auto [rig, level] : {std::pair{&silent, 0}, std::pair{&sounding, 1}}) {
+        Voice& v = rig->v();
+        v.sample = &rig->sample;
+        v.step = c.step;
+        v.position = c.start;
+        v.leftCurrent = v.rightCurrent = level * 128;
+        v.leftTarget = v.rightTarget = level;
+        v.targetKey = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(level);
+      }
+      std::vector<int32_t> mix(2 * call);
+      for (int done = 0; done < 40; ++done) {
+        MixFrames(silent.s, mix.data(), call);
+        MixFrames(sounding.s, mix.data(), call);
+        const Voice &a = silent.v(), &b = sounding.v();
+        ASSERT_EQ(a.sample == nullptr, b.sample == nullptr)
+            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+        ASSERT_EQ(a.position, b.position)
+            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+        ASSERT_EQ(a.direction, b.direction)
+            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+      }
+    }
 }
 
 // A long ramp of fine levels is mixed through several of its pieces in one

@@ -61,16 +61,17 @@ TEST(ReferenceTest, SongLengthsAgreeWithOpenmpt) {
       {"plain", [](xmw::Song&) {}},
       {"speed and tempo changes",
        [](xmw::Song& s) {
-         s.patterns[0].At(3, 0) = Cell{0, 0, 0, 0xF, 3};
-         s.patterns[1].At(5, 0) = Cell{0, 0, 0, 0xF, 150};
+         s.patterns[0].At(3, 0) = Cell{0, 0, 0, xm::kSpeedTempo, 3};
+         s.patterns[1].At(5, 0) = Cell{0, 0, 0, xm::kSpeedTempo, 150};
        }},
       {"pattern break to a row",
        [](xmw::Song& s) {
-         s.patterns[2].At(2, 0) = Cell{0, 0, 0, 0xD, 0x10};
+         s.patterns[2].At(2, 0) = Cell{0, 0, 0, xm::kPatternBreak, 0x10};
        }},
       {"pattern delay",
        [](xmw::Song& s) {
-         s.patterns[1].At(7, 1) = Cell{0, 0, 0, 0xE, 0xE3};
+         s.patterns[1].At(7, 1) =
+             Cell{0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 3)};
        }},
   };
   const auto dir = std::filesystem::temp_directory_path();

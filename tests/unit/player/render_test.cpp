@@ -42,10 +42,10 @@ xmw::Song BusySong() {
   for (int r = 0; r < 16; ++r) {
     p.At(r, 0) = xmw::Cell{static_cast<uint8_t>(40 + r), 1, 0, 0, 0x37};
     if (r % 3 == 0) p.At(r, 1) = xmw::Cell{static_cast<uint8_t>(30 + r), 2, 0x40, 4, 0x58};
-    p.At(r, 2) = xmw::Cell{0, 0, 0, 0x1B, 0x82};
+    p.At(r, 2) = xmw::Cell{0, 0, 0, xm::kMultiRetrig, 0x82};
     if (r == 0) p.At(r, 2).note = 50, p.At(r, 2).instrument = 2;
     if (r == 8) p.At(r, 3) = xmw::Cell{xm::kKeyOffNote, 0, 0, 0, 0};
-    if (r == 1) p.At(r, 3) = xmw::Cell{60, 1, 0, 0x19, 0x0F};
+    if (r == 1) p.At(r, 3) = xmw::Cell{60, 1, 0, xm::kPanSlide, 0x0F};
   }
   return song;
 }
@@ -228,19 +228,21 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
       {"natural end, restart position 1", [](xmw::Song& s) { s.restartPosition = 1; }, 8, 4, 4},
       {"B back to an entry played ends there",
        [](xmw::Song& s) {
-         s.AddPattern(4).At(3, 0) = xmw::Cell{0, 0, 0, 0xB, 1};
+         s.AddPattern(4).At(3, 0) = xmw::Cell{0, 0, 0, xm::kPositionJump, 1};
          s.orders = {0, 1, 0};
        },
        8, 4, 4},
       {"D to a later entry skips rows",
        [](xmw::Song& s) {
-         s.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, 0xD, 0x02};
+         s.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, xm::kPatternBreak, 0x02};
        },
        4, 0, 2},
       {"a pattern loop plays its rows again",
        [](xmw::Song& s) {
-         s.patterns[0].At(0, 0) = xmw::Cell{0, 0, 0, 0xE, 0x60};
-         s.patterns[0].At(3, 0) = xmw::Cell{0, 0, 0, 0xE, 0x62};
+         s.patterns[0].At(0, 0) =
+             xmw::Cell{0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)};
+         s.patterns[0].At(3, 0) =
+             xmw::Cell{0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 2)};
          s.AddPattern(4);
          s.orders = {0, 1};
        },

@@ -68,7 +68,7 @@ TEST(SequencerTest, FlowControl) {
       {"speed 0 gives one tick per row",
        [](xmw::Song& s) {
          s.speed = 6;
-         s.patterns[0].At(0, 0) = Cell{0, 0, 0, 0xF, 0};
+         s.patterns[0].At(0, 0) = Cell{0, 0, 0, xm::kSpeedTempo, 0};
        },
        true,
        4,
@@ -76,8 +76,8 @@ TEST(SequencerTest, FlowControl) {
       {"B then D: B's entry and D's row",
        [](xmw::Song& s) {
          s.orders = {0, 1, 0, 1};
-         s.patterns[0].At(1, 0) = Cell{0, 0, 0, 0xB, 2};
-         s.patterns[0].At(1, 1) = Cell{0, 0, 0, 0xD, 0x02};
+         s.patterns[0].At(1, 0) = Cell{0, 0, 0, xm::kPositionJump, 2};
+         s.patterns[0].At(1, 1) = Cell{0, 0, 0, xm::kPatternBreak, 0x02};
        },
        true,
        4,
@@ -85,37 +85,39 @@ TEST(SequencerTest, FlowControl) {
       {"D then B: B's entry and row 0",
        [](xmw::Song& s) {
          s.orders = {0, 1, 0};
-         s.patterns[0].At(1, 0) = Cell{0, 0, 0, 0xD, 0x02};
-         s.patterns[0].At(1, 1) = Cell{0, 0, 0, 0xB, 2};
+         s.patterns[0].At(1, 0) = Cell{0, 0, 0, xm::kPatternBreak, 0x02};
+         s.patterns[0].At(1, 1) = Cell{0, 0, 0, xm::kPositionJump, 2};
        },
        true,
        4,
        {{0, 0}, {0, 1}, {2, 0}, {2, 1}}},
       {"B beyond the song length goes to entry 0",
        [](xmw::Song& s) {
-         s.patterns[1].At(0, 0) = Cell{0, 0, 0, 0xB, 9};
+         s.patterns[1].At(0, 0) = Cell{0, 0, 0, xm::kPositionJump, 9};
        },
        true,
        7,
        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {0, 0}, {0, 1}}},
       {"D on the last entry goes on at entry 0 without ending",
        [](xmw::Song& s) {
-         s.patterns[1].At(1, 0) = Cell{0, 0, 0, 0xD, 0x01};
+         s.patterns[1].At(1, 0) = Cell{0, 0, 0, xm::kPatternBreak, 0x01};
        },
        true,
        8,
        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {0, 1}, {0, 2}}},
       {"D naming a row beyond the pattern lands on row 0",
        [](xmw::Song& s) {
-         s.patterns[0].At(0, 0) = Cell{0, 0, 0, 0xD, 0x99};
+         s.patterns[0].At(0, 0) = Cell{0, 0, 0, xm::kPatternBreak, 0x99};
        },
        true,
        3,
        {{0, 0}, {1, 0}, {1, 1}}},
       {"E6 loop: rows 1..2 three times",
        [](xmw::Song& s) {
-         s.patterns[0].At(1, 1) = Cell{0, 0, 0, 0xE, 0x60};
-         s.patterns[0].At(2, 1) = Cell{0, 0, 0, 0xE, 0x62};
+         s.patterns[0].At(1, 1) =
+             Cell{0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)};
+         s.patterns[0].At(2, 1) =
+             Cell{0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 2)};
        },
        true,
        9,
@@ -143,7 +145,7 @@ TEST(SequencerTest, PatternDelayRepeatsTheRowsTicksWithItsEffects) {
   xmw::Song song = BasicSong(1, 4);
   song.speed = 6;
   song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0x50, 0, 0};
-  song.patterns[0].At(1, 0) = Cell{0, 0, 0, 0xE, 0xE2};
+  song.patterns[0].At(1, 0) = Cell{0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 2)};
   song.patterns[0].At(1, 0).volume = 0x61;  // volume slide down 1 on later ticks
   auto loaded = Load(song);
   auto& s = *loaded.state;
@@ -285,10 +287,19 @@ TEST(SequencerTest, EffectValues) {
       {"fine portamento down", {effect(0xE, 0x24)}, 1, PeriodOf, 4608 + 4 * 4},
       {"extra fine portamento up", {effect(0x21, 0x13)}, 1, PeriodOf, 4608 - 3},
       {"extra fine portamento down", {effect(0x21, 0x24)}, 1, PeriodOf, 4608 + 4},
-      {"fine volume slide up", {Cell{c4, 1, 0x10 + 32, 0xE, 0xA5}}, 1, VolumeOf, 32 + 5},
-      {"fine volume slide down", {Cell{c4, 1, 0x10 + 32, 0xE, 0xB5}}, 1, VolumeOf, 32 - 5},
+      {"fine volume slide up",
+       {Cell{c4, 1, 0x10 + 32, xm::kExtended, xm::ExtendedParam(xm::kFineVolumeUp, 5)}},
+       1,
+       VolumeOf,
+       32 + 5},
+      {"fine volume slide down",
+       {Cell{c4, 1, 0x10 + 32, xm::kExtended, xm::ExtendedParam(xm::kFineVolumeDown, 5)}},
+       1,
+       VolumeOf,
+       32 - 5},
       {"fine volume slide down again by its memory",
-       {Cell{c4, 1, 0x10 + 32, 0xE, 0xB5}, alone(0xE, 0xB0)},
+       {Cell{c4, 1, 0x10 + 32, xm::kExtended, xm::ExtendedParam(xm::kFineVolumeDown, 5)},
+        alone(0xE, 0xB0)},
        5,
        VolumeOf,
        32 - 10},
@@ -400,8 +411,9 @@ TEST(SequencerTest, SampleOffsetBeyondTheSampleEndSilencesTheNote) {
 TEST(SequencerTest, NoteDelayStartsTheNoteLater) {
   xmw::Song song = BasicSong(1, 4);
   song.speed = 6;
-  song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0, 0xC, 20};
-  song.patterns[0].At(1, 0) = Cell{xmw::Note("G-4"), 1, 0x30, 0xE, 0xD3};
+  song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, 0, xm::kSetVolume, 20};
+  song.patterns[0].At(1, 0) =
+      Cell{xmw::Note("G-4"), 1, 0x30, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 3)};
   test::Loaded keep;
   RunTicks(song, 7, &keep);  // row 1, tick 0
   auto& s = *keep.state;

@@ -181,38 +181,40 @@ const Point kPoints[] = {
     {"note-delay-0",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p)
-         for (int r = 0; r < 16; r += 4) Put(s, p, r, 0, {C5, 1, 0, 0xE, 0xD0});
+         for (int r = 0; r < 16; r += 4)
+           Put(s, p, r, 0, {C5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 0)});
      }},
     {"delayed-key-off",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 4, 0, {xm::kKeyOffNote, 0, 0, 0xE, 0xD3});
+         Put(s, p, 4, 0,
+             {xm::kKeyOffNote, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 3)});
        }
      }},
     {"delayed-note-volume-panning",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) {
-           Put(s, p, r, 0, {C5, 1, 0, 0xE, 0xD2});
-           Put(s, p, r + 2, 1, {G5, 0, 0, 0xE, 0xD1});
+           Put(s, p, r, 0, {C5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
+           Put(s, p, r + 2, 1, {G5, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 1)});
          }
-       Put(s, 0, 0, 1, {G5, 1, 0x10 + 24, 0x8, 0xE0});
+       Put(s, 0, 0, 1, {G5, 1, 0x10 + 24, xm::kSetPanning, 0xE0});
      }},
     {"volume-slide-limits",
      [](xmw::Song& s) {
-       Put(s, 0, 0, 0, {C5, 1, 0x10 + 16, 0xA, 0x0F});
-       for (int r = 2; r < 16; ++r) Put(s, 0, r, 0, {0, 0, 0, 0xA, 0x10});
-       Put(s, 1, 0, 0, {0, 0, 0, 0xC, 60});
+       Put(s, 0, 0, 0, {C5, 1, 0x10 + 16, xm::kVolumeSlide, 0x0F});
+       for (int r = 2; r < 16; ++r) Put(s, 0, r, 0, {0, 0, 0, xm::kVolumeSlide, 0x10});
+       Put(s, 1, 0, 0, {0, 0, 0, xm::kSetVolume, 60});
        for (int r = 1; r < 16; ++r) Put(s, 1, r, 0, {0, 0, 0, 0xA, uint8_t(r < 8 ? 0x40 : 0x02)});
      }},
     {"global-volume-limits",
      [](xmw::Song& s) {
-       Put(s, 0, 0, 0, {C5, 1, 0, 0x10, 0x20});
-       Put(s, 0, 8, 0, {0, 0, 0, 0x11, 0xF0});
-       Put(s, 1, 0, 0, {0, 0, 0, 0x11, 0xF0});
-       Put(s, 1, 8, 0, {0, 0, 0, 0x10, 0x80});
-       Put(s, 1, 12, 0, {0, 0, 0, 0x11, 0x04});
+       Put(s, 0, 0, 0, {C5, 1, 0, xm::kGlobalVolume, 0x20});
+       Put(s, 0, 8, 0, {0, 0, 0, xm::kGlobalVolumeSlide, 0xF0});
+       Put(s, 1, 0, 0, {0, 0, 0, xm::kGlobalVolumeSlide, 0xF0});
+       Put(s, 1, 8, 0, {0, 0, 0, xm::kGlobalVolume, 0x80});
+       Put(s, 1, 12, 0, {0, 0, 0, xm::kGlobalVolumeSlide, 0x04});
      }},
     {"sample-offset-past-the-end",
      [](xmw::Song& s) {
@@ -222,9 +224,9 @@ const Point kPoints[] = {
        s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 4, 0, {C5, 1, 0, 0x9, 0xF0});
-         Put(s, p, 8, 0, {C5, 1, 0, 0x9, 0x40});
-         Put(s, p, 12, 0, {0, 0, 0, 0x9, 0xF0});
+         Put(s, p, 4, 0, {C5, 1, 0, xm::kSampleOffset, 0xF0});
+         Put(s, p, 8, 0, {C5, 1, 0, xm::kSampleOffset, 0x40});
+         Put(s, p, 12, 0, {0, 0, 0, xm::kSampleOffset, 0xF0});
        }
      }},
     {"set-finetune",
@@ -238,8 +240,8 @@ const Point kPoints[] = {
        s.AddPattern(16);
        s.orders = {0, 1, 2};
        Put(s, 0, 0, 0, {C5, 1, 0, 0, 0});
-       Put(s, 0, 8, 0, {E5, 1, 0, 0xE, 0x60});
-       Put(s, 0, 12, 0, {G5, 1, 0, 0xE, 0x61});
+       Put(s, 0, 8, 0, {E5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 0, 12, 0, {G5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
        Put(s, 1, 0, 0, {xm::kKeyOffNote, 0, 0, 0, 0});
        for (int r = 8; r < 16; r += 2) Put(s, 1, r, 0, {Either(r, G5, C5), 1, 0, 0, 0});
        Put(s, 2, 0, 0, {E5, 1, 0, 0, 0});
@@ -247,29 +249,30 @@ const Point kPoints[] = {
     {"pattern-loops-for-ever",
      [](xmw::Song& s) {
        Put(s, 0, 0, 0, {C5, 1, 0, 0, 0});
-       Put(s, 0, 2, 0, {E5, 1, 0, 0xE, 0x60});
-       Put(s, 0, 6, 0, {G5, 1, 0, 0xE, 0x61});
-       Put(s, 0, 10, 0, {C5, 1, 0, 0xE, 0x62});
+       Put(s, 0, 2, 0, {E5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 0, 6, 0, {G5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 0, 10, 0, {C5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 2)});
        Put(s, 1, 0, 0, {E5, 1, 0, 0, 0});
        Put(s, 1, 8, 0, {G5, 1, 0, 0, 0});
      }},
     {"pattern-loops-on-two-channels",
      [](xmw::Song& s) {
        Put(s, 0, 0, 0, {C5, 1, 0, 0, 0});
-       Put(s, 0, 2, 0, {E5, 1, 0, 0xE, 0x60});
-       Put(s, 0, 6, 0, {G5, 1, 0, 0xE, 0x61});
-       Put(s, 0, 10, 1, {C5, 1, 0, 0xE, 0x62});
+       Put(s, 0, 2, 0, {E5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 0, 6, 0, {G5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 0, 10, 1, {C5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 2)});
        Put(s, 1, 0, 0, {E5, 1, 0, 0, 0});
      }},
     {"amiga-slides-past-the-lowest-period",
      [](xmw::Song& s) {
        s.linearPeriods = false;
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {Note("C-7"), 1, 0, 0x1, 0x08});
-         Put(s, p, 1, 0, {0, 0, 0, 0x1, 0x08});
-         Put(s, p, 4, 0, {0, 0, 0, 0xC, 0x40});
-         Put(s, p, 8, 0, {C5, 1, 0, 0xE, 0x1F});
-         for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, 0xE, 0x1F});
+         Put(s, p, 0, 0, {Note("C-7"), 1, 0, xm::kPortaUp, 0x08});
+         Put(s, p, 1, 0, {0, 0, 0, xm::kPortaUp, 0x08});
+         Put(s, p, 4, 0, {0, 0, 0, xm::kSetVolume, 0x40});
+         Put(s, p, 8, 0, {C5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});
+         for (int r = 9; r < 16; ++r)
+           Put(s, p, r, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});
        }
      }},
     {"volume-column-vibrato",
@@ -278,8 +281,10 @@ const Point kPoints[] = {
          Put(s, p, 0, 0, {C5, 1, 0xA4, 0, 0});
          for (int r = 1; r < 4; ++r) Put(s, p, r, 0, {0, 0, 0xB6, 0, 0});
          for (int r = 4; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0xA3, 0, 0});  // speed alone
-         Put(s, p, 8, 0, {E5, 1, 0, 0x4, 0x46});
-         for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0xB0, 0x4, 0x00});  // depth 0
+         Put(s, p, 8, 0, {E5, 1, 0, xm::kVibrato, 0x46});
+         for (int r = 9; r < 16; ++r)
+           Put(s, p, r, 0,
+               {0, 0, xm::ColumnByte(xm::kColumnVibrato, 0), xm::kVibrato, 0x00});  // depth 0
        }
      }},
     {"note-cut-0",
@@ -323,9 +328,9 @@ const Point kPoints[] = {
     {"tremor",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {C5, 1, 0, 0x1D, 0x21});
-         for (int r = 1; r < 6; ++r) Put(s, p, r, 0, {0, 0, 0, 0x1D, 0});
-         Put(s, p, 10, 0, {0, 0, 0, 0xC, 48});
+         Put(s, p, 0, 0, {C5, 1, 0, xm::kTremor, 0x21});
+         for (int r = 1; r < 6; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kTremor, 0});
+         Put(s, p, 10, 0, {0, 0, 0, xm::kSetVolume, 48});
        }
      }},
     {"pattern-sizes",
@@ -352,10 +357,10 @@ const Point kPoints[] = {
     {"vibrato",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {C5, 1, 0, 0x4, 0x4F});
-         for (int r = 1; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, 0x4, 0});
-         Put(s, p, 8, 0, {G5, 1, 0, 0x4, 0x38});
-         for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, 0x6, 0});
+         Put(s, p, 0, 0, {C5, 1, 0, xm::kVibrato, 0x4F});
+         for (int r = 1; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kVibrato, 0});
+         Put(s, p, 8, 0, {G5, 1, 0, xm::kVibrato, 0x38});
+         for (int r = 9; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kVibratoVolumeSlide, 0});
        }
      }},
     {"note-delay-without-note",
@@ -371,9 +376,9 @@ const Point kPoints[] = {
        s.instruments[1].samples[0].finetune = 40;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 2, 0, {0, 2, 0, 0xE, 0xD2});
+         Put(s, p, 2, 0, {0, 2, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
          Put(s, p, 8, 0, {E5, 1, 0, 0, 0});
-         Put(s, p, 10, 0, {0, 1, 0x30, 0xE, 0xD3});
+         Put(s, p, 10, 0, {0, 1, 0x30, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 3)});
        }
      }},
     {"note-delay-in-pattern-delay",
@@ -384,15 +389,17 @@ const Point kPoints[] = {
        for (size_t i = 0; i < 600; ++i) hit[i] = static_cast<int16_t>(i % 32 < 16 ? 9000 : -9000);
        s.instruments[0].samples[0] = xmw::Sample::OneShot(hit);
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {C5, 1, 0, 0xE, 0xD2});
-         Put(s, p, 0, 1, {0, 0, 0, 0xE, 0xE2});
-         Put(s, p, 8, 0, {E5, 1, 0, 0xE, 0xD7});  // never: as long as the speed and more
-         Put(s, p, 8, 1, {0, 0, 0, 0xE, 0xE1});
+         Put(s, p, 0, 0, {C5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
+         Put(s, p, 0, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 2)});
+         Put(s, p, 8, 0,
+             {E5, 1, 0, xm::kExtended,
+              xm::ExtendedParam(xm::kNoteDelay, 7)});  // never: as long as the speed and more
+         Put(s, p, 8, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 1)});
        }
      }},
     {"note-delay-without-note-saved-by-the-tracker",
      [](xmw::Song& s) {
-       s.tracker = "FastTracker v2.00   ";
+       s.tracker = xm::kTrackerName;
        std::vector<int16_t> tone(24000);
        for (size_t i = 0; i < tone.size(); ++i)
          tone[i] =
@@ -400,9 +407,9 @@ const Point kPoints[] = {
        s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 2, 0, {0, 0, 0, 0xE, 0xD2});
+         Put(s, p, 2, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
          Put(s, p, 8, 0, {E5, 1, 0, 0, 0});
-         Put(s, p, 10, 0, {0, 1, 0x30, 0xE, 0xD3});
+         Put(s, p, 10, 0, {0, 1, 0x30, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 3)});
        }
      }},
     {"envelope-points-not-increasing",
@@ -419,9 +426,10 @@ const Point kPoints[] = {
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) {
-           Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0xE, 0xE1});
+           Put(s, p, r, 0,
+               {Either(r, E5, C5), 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 1)});
            Put(s, p, r, 1, {0, 0, 0, 0xF, uint8_t(r % 8 ? 6 : 3)});
-           Put(s, p, r + 2, 0, {G5, 1, 0, 0xE, 0xE2});
+           Put(s, p, r + 2, 0, {G5, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 2)});
          }
      }},
     {"key-off-without-envelope-fading",
@@ -431,8 +439,9 @@ const Point kPoints[] = {
        s.instruments[0].fadeout = 2048;
        const Cell keyOffs[4] = {{xm::kKeyOffNote, 1, 0, 0, 0},
                                 {xm::kKeyOffNote, 0, 0, 0, 0},
-                                {xm::kKeyOffNote, 1, 0xC0, 0xE, 0xD2},
-                                {0, 0, 0, 0x14, 0}};
+                                {xm::kKeyOffNote, 1, xm::ColumnByte(xm::kColumnSetPanning, 0),
+                                 xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)},
+                                {0, 0, 0, xm::kKeyOff, 0}};
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) {
            Put(s, p, r, 0, {C5, 1, 0, 0, 0});
@@ -447,20 +456,21 @@ const Point kPoints[] = {
        s.instruments[0].fadeout = 2048;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 2, 0, {E5, 1, 0, 0x14, 0});
+         Put(s, p, 2, 0, {E5, 1, 0, xm::kKeyOff, 0});
          Put(s, p, 8, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 10, 0, {0, 0, 0x30, 0x14, 0});
-         Put(s, p, 12, 0, {G5, 1, 0, 0x14, 0});
+         Put(s, p, 10, 0, {0, 0, 0x30, xm::kKeyOff, 0});
+         Put(s, p, 12, 0, {G5, 1, 0, xm::kKeyOff, 0});
        }
      }},
     {"key-off-without-envelope",
      [](xmw::Song& s) {
        // Each key-off leaves the note at volume 0 until a volume, an
        // instrument number or a delayed key-off's volume column brings it back.
-       const Cell bringsBack[4] = {{0, 0, 0x50, 0, 0},
-                                   {0, 0, 0, 0xC, 0x20},
-                                   {0, 1, 0, 0, 0},
-                                   {xm::kKeyOffNote, 0, 0x30, 0xE, 0xD2}};
+       const Cell bringsBack[4] = {
+           {0, 0, 0x50, 0, 0},
+           {0, 0, 0, xm::kSetVolume, 0x20},
+           {0, 1, 0, 0, 0},
+           {xm::kKeyOffNote, 0, 0x30, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)}};
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) {
            Put(s, p, r, 0, {C5, 1, 0, 0, 0});
@@ -493,7 +503,8 @@ const Point kPoints[] = {
     {"fine-volume-memories",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {C5, 1, 0x10 + 40, 0xE, 0xB8});
+         Put(s, p, 0, 0,
+             {C5, 1, 0x10 + 40, xm::kExtended, xm::ExtendedParam(xm::kFineVolumeDown, 8)});
          for (int r = 2; r < 16; r += 2) Put(s, p, r, 0, {0, 0, 0, 0xE, Either(r, 0xA4, 0xB0)});
        }
      }},
@@ -507,7 +518,9 @@ const Point kPoints[] = {
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) {
            Put(s, p, r, 0, {C5, 1, 0, 0, 0});
-           Put(s, p, r + 1, 0, {0, 0, uint8_t(r == 4 ? 0x30 : 0), 0xE, 0x90});
+           Put(s, p, r + 1, 0,
+               {0, 0, uint8_t(r == 4 ? 0x30 : 0), xm::kExtended,
+                xm::ExtendedParam(xm::kRetrigger, 0)});
            Put(s, p, r + 2, 0, {0, 0, 0, 0xE, Either(r, 0x90, 0x93)});
          }
      }},
@@ -522,12 +535,12 @@ const Point kPoints[] = {
        const uint8_t C4 = Note("C-4");
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C4, 1, 0, 0, 0});
-         Put(s, p, 2, 0, {0, 0, 0, 0x9, 0x20});
+         Put(s, p, 2, 0, {0, 0, 0, xm::kSampleOffset, 0x20});
          Put(s, p, 4, 0, {C4, 1, 0, 0, 0});
-         Put(s, p, 6, 0, {C4, 1, 0xF0, 0x9, 0x20});
-         Put(s, p, 8, 0, {C4, 1, 0, 0x9, 0x20});
+         Put(s, p, 6, 0, {C4, 1, xm::ColumnByte(xm::kColumnTonePorta, 0), xm::kSampleOffset, 0x20});
+         Put(s, p, 8, 0, {C4, 1, 0, xm::kSampleOffset, 0x20});
          Put(s, p, 10, 0, {C4, 1, 0, 0, 0});
-         Put(s, p, 12, 0, {C4, 1, 0, 0x9, 0});
+         Put(s, p, 12, 0, {C4, 1, 0, xm::kSampleOffset, 0});
        }
      }},
     {"envelope-position-moves-panning",
@@ -539,8 +552,8 @@ const Point kPoints[] = {
        ins.panningEnvelope.on = true;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 4, 0, {0, 0, 0, 0x15, 0x50});
-         Put(s, p, 10, 0, {0, 0, 0, 0x15, 0x10});
+         Put(s, p, 4, 0, {0, 0, 0, xm::kEnvelopePosition, 0x50});
+         Put(s, p, 10, 0, {0, 0, 0, xm::kEnvelopePosition, 0x10});
        }
      }},
     {"arpeggio-at-speed-5",
@@ -557,8 +570,8 @@ const Point kPoints[] = {
     {"panning-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {C5, 1, 0, 0x19, 0x02});
-         for (int r = 1; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, 0x19, 0});
+         Put(s, p, 0, 0, {C5, 1, 0, xm::kPanSlide, 0x02});
+         for (int r = 1; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kPanSlide, 0});
          for (int r = 8; r < 16; ++r) Put(s, p, r, 0, {0, 0, uint8_t(r < 12 ? 0xE3 : 0xD1), 0, 0});
        }
      }},
@@ -572,8 +585,8 @@ const Point kPoints[] = {
        s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {G5, 1, 0, 0, 0});
-         Put(s, p, 6, 0, {C5, 1, 0, 0x3, 0x04});
-         Put(s, p, 7, 0, {0, 0, 0, 0x3, 0});
+         Put(s, p, 6, 0, {C5, 1, 0, xm::kTonePorta, 0x04});
+         Put(s, p, 7, 0, {0, 0, 0, xm::kTonePorta, 0});
          Put(s, p, 12, 0, {E5, 0, 0xF2, 0, 0});
        }
      }},
@@ -592,8 +605,8 @@ const Point kPoints[] = {
        s.instruments[1].samples[0].volume = 40;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {G5, 1, 0, 0, 0});
-         Put(s, p, 4, 0, {C5, 2, 0, 0x3, 0x08});
-         Put(s, p, 5, 0, {0, 0, 0, 0x3, 0});
+         Put(s, p, 4, 0, {C5, 2, 0, xm::kTonePorta, 0x08});
+         Put(s, p, 5, 0, {0, 0, 0, xm::kTonePorta, 0});
          Put(s, p, 8, 0, {G5, 1, 0, 0, 0});
          Put(s, p, 12, 0, {E5, 2, 0xF4, 0, 0});
        }
@@ -603,26 +616,26 @@ const Point kPoints[] = {
        const uint8_t notes[3] = {C5, E5, G5};
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {notes[(r / 2 + p) % 3], 1, 0, 0, 0});
-       Put(s, 0, 4, 0, {notes[2], 1, 0, 0xE, 0x60});
-       Put(s, 0, 8, 0, {notes[1], 1, 0, 0xE, 0x61});
-       Put(s, 0, 8, 1, {0, 0, 0, 0xD, 0x06});
+       Put(s, 0, 4, 0, {notes[2], 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
+       Put(s, 0, 8, 0, {notes[1], 1, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
+       Put(s, 0, 8, 1, {0, 0, 0, xm::kPatternBreak, 0x06});
      }},
     {"portamento-memories",
      [](xmw::Song& s) {
        // 1xx then 2xx with no parameter: the memory it finds decides the slide.
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {C5, 1, 0, 0x1, 0x06});
-         for (int r = 1; r < 4; ++r) Put(s, p, r, 0, {0, 0, 0, 0x1, 0});
-         for (int r = 4; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, 0x2, 0});
-         Put(s, p, 8, 0, {G5, 1, 0, 0x2, 0x03});
-         for (int r = 9; r < 12; ++r) Put(s, p, r, 0, {0, 0, 0, 0x2, 0});
-         for (int r = 12; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, 0x1, 0});
+         Put(s, p, 0, 0, {C5, 1, 0, xm::kPortaUp, 0x06});
+         for (int r = 1; r < 4; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kPortaUp, 0});
+         for (int r = 4; r < 8; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kPortaDown, 0});
+         Put(s, p, 8, 0, {G5, 1, 0, xm::kPortaDown, 0x03});
+         for (int r = 9; r < 12; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kPortaDown, 0});
+         for (int r = 12; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kPortaUp, 0});
        }
      }},
     {"volume-column-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {C5, 1, 0x10 + 64, 0x8, 0x80});
+         Put(s, p, 0, 0, {C5, 1, 0x10 + 64, xm::kSetPanning, 0x80});
          for (int r = 1; r < 8; ++r) Put(s, p, r, 0, {0, 0, uint8_t(r < 5 ? 0x64 : 0x73), 0, 0});
          for (int r = 8; r < 16; ++r) Put(s, p, r, 0, {0, 0, uint8_t(r < 12 ? 0xDF : 0xEF), 0, 0});
        }
@@ -658,11 +671,11 @@ const Point kPoints[] = {
        fifth.volumeEnvelope = vol;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
-         Put(s, p, 4, 0, {0, 0, 0, 0xE, 0x93});
-         Put(s, p, 6, 0, {0, 0, 0, 0xE, 0x90});
+         Put(s, p, 4, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 3)});
+         Put(s, p, 6, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 0)});
          Put(s, p, 8, 0, {E5, 1, 0, 0, 0});
-         Put(s, p, 10, 0, {0, 2, 0, 0xE, 0x93});
-         Put(s, p, 14, 0, {0, 1, 0x10 + 40, 0xE, 0x90});
+         Put(s, p, 10, 0, {0, 2, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 3)});
+         Put(s, p, 14, 0, {0, 1, 0x10 + 40, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 0)});
        }
      }},
     {"key-off-at-its-tick-with-envelope",

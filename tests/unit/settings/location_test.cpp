@@ -86,7 +86,8 @@ TEST_F(LocationTest, RememberedPathsKeepEveryByteAndTheNoteItsLines) {
        {std::string("settings.ini"), std::string("a\n[panel]\nSettingsFile=/etc/x/settings.ini"),
         std::string("cr\rlf\r\n.ini"), std::string(" blanks at both ends "),
         std::string("100%25 sure.ini")}) {
-    const std::string path = base + "/" + name;
+    std::string path = base + '/';
+    path += name;
     vz::settings::RememberSettingsFile(path);
     EXPECT_EQ(RememberedSettingsFile(), path) << name;
     const auto doc =

@@ -129,6 +129,7 @@ TEST_F(WindowTest, ListKindsItemsAndFieldLimits) {
 
   auto items = [](QComboBox* list) {
     std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(list->count()));
     for (int i = 0; i < list->count(); ++i) texts.push_back(list->itemText(i).toStdString());
     return texts;
   };

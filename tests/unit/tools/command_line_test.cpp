@@ -28,6 +28,7 @@ Outcome Parse(std::vector<std::string> args) {
       "loop", "",        {{"timeline", 't', "FILE", "timeline"}, {"volume", 0, "N", "volume"}}};
   args.insert(args.begin(), "tool");
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   Outcome out;
