@@ -106,7 +106,13 @@ bool ResolveLinks(const std::string& path, std::string* target) {
       return false;
     }
     const std::string next(link.data(), static_cast<size_t>(n));
-    current = next.starts_with('/') ? next : FolderOf(current) + "/" + next;
+    if (next.starts_with('/')) {
+      current = next;
+    } else {
+      current = FolderOf(current);
+      current += '/';
+      current += next;
+    }
   }
   errno = ELOOP;
   return false;
@@ -401,6 +407,131 @@ Attempt Changed(std::optional<std::string> found, const FileVersion& written = {
   return {false, std::move(found), written};
 }
 
+// The new content's temporary beside the file: unnamed until it is complete where the file
+// system allows, named otherwise.
+struct Temporary {
+  Fd fd;
+  bool unnamed = false;
+  std::string folder;
+  std::string name;
+  int error = 0;
+
+  std::string Path() const { return folder + "/" + name; }
+  // Removes a named one; an unnamed one goes with its descriptor.
+  void Discard() const {
+    if (!name.empty()) ::unlink(Path().c_str());
+  }
+};
+
+std::string NewName(const FileVersion& version, const std::optional<std::string>& old) {
+  std::string name(kNewPrefix);
+  name += Hex(version.hash);
+  name += '-';
+  name += Hex(FileVersion::Of(old).hash);
+  name += '.';
+  name += std::to_string(::getpid());
+  return name;
+}
+
+void OpenTemporary(Temporary* temp, const std::optional<std::string>& old,
+                   const Producer& produce) {
+  temp->fd.Reset(OpenUnnamed(temp->folder, &temp->error));
+  temp->unnamed = temp->fd.get() >= 0;
+  if (temp->unnamed || !NoUnnamedFiles(temp->error)) return;
+  temp->name = NewName(Measure(produce), old);
+  temp->fd.Reset(::open(temp->Path().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  temp->error = temp->fd.get() < 0 ? errno : 0;
+}
+
+// Gives the temporary the old file's owner, group and extended attributes (ACLs among
+// them); false where a new file cannot have them.
+bool TakeOverOwnerAndAttributes(int fd, const std::string& target, const struct stat& old) {
+  const Fd old_fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  return ::fchown(fd, old.st_uid, old.st_gid) == 0 && old_fd.get() >= 0 &&
+         CopyAttributes(old_fd.get(), fd);
+}
+
+// Writes the content into the temporary and names it; an error in temp->error.
+FileVersion FillTemporary(Temporary* temp, const std::optional<std::string>& old,
+                          const Producer& produce) {
+  FileVersion written;
+  try {
+    written = Produce(temp->fd.get(), produce);
+    if (::fsync(temp->fd.get()) != 0) temp->error = errno;
+  } catch (const WriteFailure& failure) {
+    temp->error = failure.error;
+  } catch (...) {
+    temp->Discard();
+    throw;
+  }
+  if (temp->error == 0 && temp->unnamed) {
+    temp->name = NewName(written, old);
+    if (!GiveName(temp->fd.get(), temp->folder, temp->name, true)) temp->error = errno;
+  }
+  return written;
+}
+
+// Puts the temporary in the place of the existing file by exchanging the two, and looks
+// at what it replaced.
+Attempt ExchangeWithOld(const std::string& path, const std::string& target, const Temporary& temp,
+                        const std::optional<std::string>& current, const FileVersion* based_on,
+                        const FileVersion& written) {
+  const std::string temp_path = temp.Path();
+  // The old file keeps a name until it has been looked at, so that another program's
+  // write that came after the read above is not lost.
+  const Fd old_fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (old_fd.get() >= 0) ::flock(old_fd.get(), LOCK_SH | LOCK_NB);
+  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    // Where the file system cannot exchange, or the file is gone, a plain rename.
+    if ((errno != EINVAL && errno != ENOSYS && errno != ENOENT) ||
+        ::rename(temp_path.c_str(), target.c_str()) != 0) {
+      const int error = errno;
+      temp.Discard();
+      Fail("write", path, error);
+    }
+    return {true, {}, written};
+  }
+  std::optional<std::string> replaced;
+  try {
+    replaced = ReadSettledFile(temp_path);
+  } catch (const FileError&) {
+    // Another program is still writing into the old file: it goes back in place, so
+    // that what it writes is not lost, and this save fails.
+    if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+      temp.Discard();
+    throw FileError("Cannot write file \"" + path + "\": another program is writing it; try again");
+  }
+  temp.Discard();
+  if (based_on != nullptr && FileVersion::Of(replaced) != FileVersion::Of(current))
+    return Changed(replaced, written);
+  return {true, {}, written};
+}
+
+// Gives the temporary the name of a file that did not exist.
+Attempt CreateFromTemporary(const std::string& path, const std::string& target,
+                            const Temporary& temp, const FileVersion* based_on,
+                            const FileVersion& written) {
+  const std::string temp_path = temp.Path();
+  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return {true, {}, written};
+  if (errno == EEXIST && based_on != nullptr) {
+    // Created by another program since the read above.
+    temp.Discard();
+    struct stat now {};
+    if (::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
+      FailNotRegular("write", path, now.st_mode);
+    return Changed(ReadSettledFile(target));
+  }
+  int error = 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) error = errno;
+  if (error == 0 && ::rename(temp_path.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    temp.Discard();
+    Fail("write", path, error);
+  }
+  return {true, {}, written};
+}
+
 Attempt ReplaceOnce(const std::string& path, const std::string& target, const FileVersion* based_on,
                     const Producer& produce) {
   struct stat old {};
@@ -414,7 +545,6 @@ Attempt ReplaceOnce(const std::string& path, const std::string& target, const Fi
   if (existed) current = ReadSettledFile(target);
   if (based_on != nullptr && FileVersion::Of(current) != *based_on) return Changed(current);
 
-  const std::string folder = FolderOf(target);
   const auto in_place = [&] {
     const FileVersion version = Measure(produce);
     WriteInPlace(path, target, *current, version, produce);
@@ -422,109 +552,31 @@ Attempt ReplaceOnce(const std::string& path, const std::string& target, const Fi
   };
   if (existed && old.st_nlink > 1) return in_place();
 
-  int error = 0;
-  Fd fd(OpenUnnamed(folder, &error));
-  const bool unnamed = fd.get() >= 0;
-  FileVersion measured;
-  std::string name;
-  const auto name_for = [&](const FileVersion& version) {
-    return std::string(kNewPrefix) + Hex(version.hash) + "-" + Hex(FileVersion::Of(current).hash) +
-           "." + std::to_string(::getpid());
-  };
-  if (!unnamed && NoUnnamedFiles(error)) {
-    measured = Measure(produce);
-    name = name_for(measured);
-    fd.Reset(::open((folder + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    error = fd.get() < 0 ? errno : 0;
-  }
-  if (fd.get() < 0) {
+  Temporary temp;
+  temp.folder = FolderOf(target);
+  OpenTemporary(&temp, current, produce);
+  if (temp.fd.get() < 0) {
     // A folder the caller may not write, with a file in it the caller may.
-    if (existed && (error == EACCES || error == EPERM)) return in_place();
-    Fail("write", path, error);
+    if (existed && (temp.error == EACCES || temp.error == EPERM)) return in_place();
+    Fail("write", path, temp.error);
   }
-  if (::flock(fd.get(), LOCK_EX) != 0) error = errno;
-  if (error == 0 && existed) {
-    Fd old_fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    // A new file would belong to the caller, not to the file's owner, or would lack the
-    // old one's ACL.
-    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 || old_fd.get() < 0 ||
-        !CopyAttributes(old_fd.get(), fd.get())) {
-      if (!unnamed) ::unlink((folder + "/" + name).c_str());
-      return in_place();
-    }
+  if (::flock(temp.fd.get(), LOCK_EX) != 0) temp.error = errno;
+  if (temp.error == 0 && existed && !TakeOverOwnerAndAttributes(temp.fd.get(), target, old)) {
+    temp.Discard();
+    return in_place();
   }
-  if (error == 0 && ::fchmod(fd.get(), existed ? (old.st_mode & 07777) : NewFileMode()) != 0)
-    error = errno;
+  if (temp.error == 0 &&
+      ::fchmod(temp.fd.get(), existed ? (old.st_mode & 07777) : NewFileMode()) != 0)
+    temp.error = errno;
   FileVersion written;
-  if (error == 0) {
-    try {
-      written = Produce(fd.get(), produce);
-      if (::fsync(fd.get()) != 0) error = errno;
-    } catch (const WriteFailure& failure) {
-      error = failure.error;
-    } catch (...) {
-      if (!unnamed) ::unlink((folder + "/" + name).c_str());
-      throw;
-    }
-  }
-  if (error == 0 && unnamed) {
-    name = name_for(written);
-    if (!GiveName(fd.get(), folder, name, true)) error = errno;
-  }
-  const std::string temp = folder + "/" + name;
-  if (error != 0) {
+  if (temp.error == 0) written = FillTemporary(&temp, current, produce);
+  if (temp.error != 0) {
     // The name goes while the lock is held, so no other process takes it for abandoned.
-    if (!unnamed) ::unlink(temp.c_str());
-    Fail("write", path, error);
+    if (!temp.unnamed) temp.Discard();
+    Fail("write", path, temp.error);
   }
-
-  bool exchanged = false;
-  if (existed) {
-    // The old file keeps a name until it has been looked at, so that another program's
-    // write that came after the read above is not lost.
-    Fd old_fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (old_fd.get() >= 0) ::flock(old_fd.get(), LOCK_SH | LOCK_NB);
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-      exchanged = true;
-    } else if ((errno != EINVAL && errno != ENOSYS && errno != ENOENT) ||
-               ::rename(temp.c_str(), target.c_str()) != 0) {
-      // Where the file system cannot exchange, or the file is gone, a plain rename.
-      error = errno;
-    }
-    if (exchanged) {
-      std::optional<std::string> replaced;
-      try {
-        replaced = ReadSettledFile(temp);
-      } catch (const FileError&) {
-        // Another program is still writing into the old file: it goes back in place, so
-        // that what it writes is not lost, and this save fails.
-        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
-          ::unlink(temp.c_str());
-        throw FileError("Cannot write file \"" + path +
-                        "\": another program is writing it; try again");
-      }
-      ::unlink(temp.c_str());
-      if (based_on != nullptr && FileVersion::Of(replaced) != FileVersion::Of(current))
-        return Changed(replaced, written);
-      return {true, {}, written};
-    }
-  } else if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno == EEXIST && based_on != nullptr) {
-      // Created by another program since the read above.
-      ::unlink(temp.c_str());
-      struct stat now {};
-      if (::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
-        FailNotRegular("write", path, now.st_mode);
-      return Changed(ReadSettledFile(target));
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  }
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    Fail("write", path, error);
-  }
-  return {true, {}, written};
+  return existed ? ExchangeWithOld(path, target, temp, current, based_on, written)
+                 : CreateFromTemporary(path, target, temp, based_on, written);
 }
 
 FileVersion Replace(const std::string& path, const FileVersion* based_on, const Producer& produce,

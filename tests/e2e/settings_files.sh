@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The settings file where the user's path crosses other programs: the reset on the Help tab
 # removes settings.ini's own name and nothing it points to or shares; a file-size limit
-# makes Save fail with a message, not end the panel; and another program writing the file
-# while Save runs again and again loses none of its writes.
+# makes Save fail with a message, not end the panel; another program writing the file
+# while Save runs again and again loses none of its writes; and a save killed while it
+# writes a hard-linked file in place leaves a file that the next start makes whole again.
 #
 # SPDX-FileCopyrightText: The Vizmora panel developers
 # SPDX-License-Identifier: MIT
@@ -111,3 +112,81 @@ close_panel
 [ "$lost" = 0 ] || fail "$lost of 600 writes of another program were reverted by a save"
 ls -A | grep -q '^\.vizmora-' && fail "the racing saves left a temporary behind"
 echo "ok: 600 writes of another program during repeated saves, none lost ($saved of 600 checks found a save's file)"
+
+# --- kill -9 in the middle of a save that writes in place (a hard-linked file): the next
+# start finds the whole old file or the whole new one, never a torn one. The save writes
+# StartPreset="0" as StartPreset=0, so everything after it moves: a torn write shows.
+keys=200000
+python3 - "$keys" <<'PYEOF'
+import sys
+n = int(sys.argv[1])
+with open("settings.ini", "wb") as f:
+    f.write(b'[settings]\r\nStartPreset="0"\r\n')
+    for i in range(1, n + 1):
+        f.write(b"VisualizerKey%d=some value of the visualizer\r\n" % i)
+PYEOF
+rm -f backup.ini
+ln settings.ini backup.ini
+# Whole: every key once, in order, and nothing but whole lines of the panel's keys besides.
+whole() {
+  python3 - "$keys" <<'PYEOF'
+import re, sys
+n = int(sys.argv[1])
+lines = open("settings.ini", "rb").read().split(b"\r\n")
+want = 1
+for line in lines:
+    m = re.fullmatch(rb"VisualizerKey(\d+)=some value of the visualizer", line)
+    if m:
+        if int(m.group(1)) != want: sys.exit("key %s where %d was due" % (m.group(1), want))
+        want += 1
+    elif line and not re.fullmatch(rb"\[[a-z]+\]|[A-Z][A-Za-z0-9]*=[^=]*", line):
+        sys.exit("torn line: %r" % line[:80])
+if want != n + 1: sys.exit("%d keys of %d" % (want - 1, n))
+PYEOF
+}
+torn=0
+killed=0
+for round in 1 2 3 4 5 6 7 8; do
+  [ "$killed" -ge 5 ] && break
+  cp settings.ini before.ini
+  start_panel
+  save_xy
+  python3 - "$pid" <<'PYEOF' &
+import os, sys, time
+pid = int(sys.argv[1])
+first = os.stat("settings.ini")
+end = time.time() + 30
+while time.time() < end:
+    now = os.stat("settings.ini")
+    if (now.st_mtime_ns, now.st_size) != (first.st_mtime_ns, first.st_size):
+        os.kill(pid, 9)
+        break
+PYEOF
+  killer=$!
+  # A click while the window is still busy loading may be lost: click again until it saves.
+  for _ in $(seq 8); do
+    xdotool mousemove "$save_x" "$save_y" click 1
+    for _ in $(seq 30); do kill -0 $killer 2>/dev/null || break 2; sleep 0.1; done
+  done
+  wait $killer
+  wait_exit $pid 2; pid=""
+  # Now and then under Xvfb a panel's window takes no click for a long while; such a
+  # round is not counted, and the next one starts afresh from the old content.
+  if [ "$EXIT_STATUS" != 137 ]; then
+    cp before.ini settings.ini
+    continue
+  fi
+  killed=$((killed + 1))
+  whole >/dev/null 2>&1 || torn=$((torn + 1))
+  start_panel  # its start puts the old content back where the write did not finish
+  close_panel
+  why=$(whole 2>&1) || fail "after kill -9 in the middle of a save and a new start: $why"
+  cmp -s settings.ini before.ini || grep -q '^StartPreset=0' settings.ini ||
+    fail "the file is neither the old one nor the saved one"
+  [ "$(stat -c %h settings.ini)" = 2 ] || fail "the file lost its second name"
+  ls -A | grep -q '^\.vizmora-' && fail "a copy was left behind after the start"
+  # The next round saves again over the old content.
+  cp before.ini settings.ini
+done
+[ "$killed" -ge 3 ] || fail "only $killed saves could be killed while writing"
+echo "ok: $killed saves killed while writing in place ($torn left the file torn), each whole again at the next start"
