@@ -437,8 +437,9 @@ template <Interpolation kInterpolation>
 
 // What a voice does on reaching its loop's end or its sample's: a forward
 // loop goes back into the loop, a ping-pong loop turns, and anything else
-// ends the voice.
-[[gnu::always_inline]] inline void PassLoopPoint(Voice& v) {
+// ends the voice. Left to the compiler, unlike the other pieces: it runs once
+// a loop pass, and forced inline it took registers the runs' loops use.
+void PassLoopPoint(Voice& v) {
   const Sample& s = *v.sample;
   switch (s.loopType) {
     case kLoopForward: {
