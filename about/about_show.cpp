@@ -38,15 +38,15 @@ AboutPictures AboutPictures::LoadEmbedded() {
   return p;
 }
 
-AboutShow::AboutShow(AboutPictures pictures, QSize displaySize, Hooks hooks, RandomSource random)
+AboutShow::AboutShow(AboutPictures pictures, QSize display_size, Hooks hooks, RandomSource random)
     : pictures_(std::move(pictures)),
       hooks_(std::move(hooks)),
       random_(std::move(random)),
-      display_(displaySize, QImage::Format_RGB32),
+      display_(display_size, QImage::Format_RGB32),
       display_canvas_(&display_),
-      credits_(CreditsForDisplay(pictures_.greetz, displaySize)) {
+      credits_(CreditsForDisplay(pictures_.greetz, display_size)) {
   display_.fill(Qt::black);
-  if (!hooks_.songPosition) hooks_.songPosition = [] { return uint32_t(0); };
+  if (!hooks_.song_position) hooks_.song_position = [] { return uint32_t(0); };
 }
 
 void AboutShow::Start() {
@@ -81,8 +81,8 @@ void AboutShow::Tick() {
                        pictures_.sprites,
                        random_,
                        [this] { PresentFrame(); },
-                       hooks_.songPosition,
-                       hooks_.setTimerInterval,
+                       hooks_.song_position,
+                       hooks_.set_timer_interval,
                        [this] { the_end_visible_ = true; }};
   RunSceneStep(context);
   ++state_.TickCount;

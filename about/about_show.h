@@ -39,12 +39,12 @@ constexpr QSize kCompositeSize{601, 600};
 class AboutShow {
  public:
   struct Hooks {
-    std::function<uint32_t()> songPosition;        // GetSongPosition
-    std::function<void(int ms)> setTimerInterval;  // Timer1's interval
+    std::function<uint32_t()> song_position;         // GetSongPosition
+    std::function<void(int ms)> set_timer_interval;  // Timer1's interval
   };
 
   // displaySize: the size in pixels of the picture the window shows (Image1's).
-  AboutShow(AboutPictures pictures, QSize displaySize, Hooks hooks, RandomSource random);
+  AboutShow(AboutPictures pictures, QSize display_size, Hooks hooks, RandomSource random);
 
   // FormShow's part: a fresh black frame and the scene state reset.
   void Start();

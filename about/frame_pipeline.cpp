@@ -40,7 +40,7 @@ void FadeBitmap(QImage& bitmap, int amount) {
   // separate lanes, where 255 * 255 fits.
   using Words = uint16_t __attribute__((vector_size(16)));
   using Pixels = uint32_t __attribute__((vector_size(16)));
-  auto fadeByte = [a](uint32_t v) { return v - ((a * v) >> 8); };
+  auto fade_byte = [a](uint32_t v) { return v - ((a * v) >> 8); };
   const int width = bitmap.width(), height = bitmap.height();
   for (int y = 0; y < height; ++y) {
     uint8_t* row = bitmap.scanLine(y);
@@ -57,8 +57,8 @@ void FadeBitmap(QImage& bitmap, int amount) {
     for (; x < width; ++x) {
       uint32_t p;
       std::memcpy(&p, row + 4 * x, 4);
-      p = 0xFF000000u | fadeByte(p & 0xFF) | (fadeByte((p >> 8) & 0xFF) << 8) |
-          (fadeByte((p >> 16) & 0xFF) << 16);
+      p = 0xFF000000u | fade_byte(p & 0xFF) | (fade_byte((p >> 8) & 0xFF) << 8) |
+          (fade_byte((p >> 16) & 0xFF) << 16);
       std::memcpy(row + 4 * x, &p, 4);
     }
   }

@@ -28,9 +28,9 @@ struct Arg {
       : src(s), mul(m), add(a), mask(x) {}
 };
 
-constexpr Arg R{Src::kR}, G{Src::kG}, B{Src::kB}, H{Src::kH}, X{Src::kX}, Y{Src::kY};
-constexpr Arg HalfI{Src::kHalfI};      // rnd(i / 2)
-constexpr Arg FifthsI{Src::kFifthsI};  // rnd(i / 2.5)
+constexpr Arg kR{Src::kR}, kG{Src::kG}, kB{Src::kB}, kH{Src::kH}, kX{Src::kX}, kY{Src::kY};
+constexpr Arg kHalfI{Src::kHalfI};      // rnd(i / 2)
+constexpr Arg kFifthsI{Src::kFifthsI};  // rnd(i / 2.5)
 
 // The forms of the position formulas; k scales the point index i.
 enum class Form : uint8_t {
@@ -138,15 +138,15 @@ enum class After : uint8_t { kNothing, kBrighten, kTriangles, kTheEnd };
 // `hold` (see SceneHold).
 struct SceneRow {
   int points;
-  int32_t tickMul;
-  int32_t pointMul;
+  int32_t tick_mul;
+  int32_t point_mul;
   int fade;
   uint32_t hold;
   After after = After::kNothing;
   Term x;
   Term y;
   std::vector<Step> setup;
-  std::vector<Step> perPoint;
+  std::vector<Step> per_point;
 };
 
 constexpr Form kCos = Form::kCos, kSin = Form::kSin, kTan = Form::kTan, kAtan = Form::kAtan,
@@ -166,258 +166,258 @@ const std::vector<SceneRow>& Scenes() {  // NOLINT(readability-function-size): a
   // Scene n is row n.
   // clang-format off
   static const std::vector<SceneRow> rows = {
-      /* 0*/ {.points = 380, .tickMul = 1, .pointMul = 89, .fade = 175, .hold = 0, .after = After::kBrighten,
+      /* 0*/ {.points = 380, .tick_mul = 1, .point_mul = 89, .fade = 175, .hold = 0, .after = After::kBrighten,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 255},
               .setup = {Start(250, 250), Width(2)},
-              .perPoint = {kLine}},
-      /* 1*/ {.points = 400, .tickMul = 1, .pointMul = 1065, .fade = 75, .hold = 20,
+              .per_point = {kLine}},
+      /* 1*/ {.points = 400, .tick_mul = 1, .point_mul = 1065, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Pen(0, 0, 255)},
-              .perPoint = {kLine}},
-      /* 2*/ {.points = 500, .tickMul = 1, .pointMul = 1664, .fade = 75, .hold = 200,
+              .per_point = {kLine}},
+      /* 2*/ {.points = 500, .tick_mul = 1, .point_mul = 1664, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 200}, .y = {.form = kSin, .offset = 125},
               .setup = {Start(200, 125)},
-              .perPoint = {EllipseAt(100, 100), Ramp(kChannelR), Pen(R, G, R)}},
-      /* 3*/ {.points = 500, .tickMul = 1, .pointMul = 184, .fade = 80, .hold = 20,
+              .per_point = {EllipseAt(100, 100), Ramp(kChannelR), Pen(kR, kG, kR)}},
+      /* 3*/ {.points = 500, .tick_mul = 1, .point_mul = 184, .fade = 80, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250), Width(8), Pen(228, 249, 54)},
-              .perPoint = {kLine, Ramp(kChannelG), Pen(5, G, 200)}},
-      /* 4*/ {.points = 200, .tickMul = 1, .pointMul = 200, .fade = 65, .hold = 20,
+              .per_point = {kLine, Ramp(kChannelG), Pen(5, kG, 200)}},
+      /* 4*/ {.points = 200, .tick_mul = 1, .point_mul = 200, .fade = 65, .hold = 20,
               .x = {.form = kCos, .offset = 200, .outer = 2}, .y = {.form = kSin, .offset = 200, .outer = 2},
               .setup = {Start(250, 250)},
-              .perPoint = {SpriteAt(kKad3)}},
-      /* 5*/ {.points = 500, .tickMul = 2, .pointMul = 266, .fade = 75, .hold = 200,
+              .per_point = {SpriteAt(kKad3)}},
+      /* 5*/ {.points = 500, .tick_mul = 2, .point_mul = 266, .fade = 75, .hold = 200,
               .x = {.form = Form::kCosCos1, .offset = 250}, .y = {.form = Form::kSinCos1, .offset = 250},
               .setup = {Start(250, 175), Width(15)},
-              .perPoint = {Pen(Y, Y, Y), kLine}},
-      /* 6*/ {.points = 500, .tickMul = 1, .pointMul = 1681, .fade = 75, .hold = 20,
+              .per_point = {Pen(kY, kY, kY), kLine}},
+      /* 6*/ {.points = 500, .tick_mul = 1, .point_mul = 1681, .fade = 75, .hold = 20,
               .x = {.form = kCos, .k = 2, .offset = 250}, .y = {.form = kSin, .k = 2, .offset = 550},
               .setup = {Start(250, 550), Width(8)},
-              .perPoint = {Pen(176, 224, HalfI), Square(12)}},
-      /* 7*/ {.points = 500, .tickMul = 1, .pointMul = 709, .fade = 75, .hold = 20,
+              .per_point = {Pen(176, 224, kHalfI), Square(12)}},
+      /* 7*/ {.points = 500, .tick_mul = 1, .point_mul = 709, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Brush(0, 0, 0), Width(3)},
-              .perPoint = {Pen({Src::kH, -1, 255}, {Src::kH, -1, 200}, 50), EllipseAt(20, 20)}},
-      /* 8*/ {.points = 500, .tickMul = 1, .pointMul = 122, .fade = 75, .hold = 200,
+              .per_point = {Pen({Src::kH, -1, 255}, {Src::kH, -1, 200}, 50), EllipseAt(20, 20)}},
+      /* 8*/ {.points = 500, .tick_mul = 1, .point_mul = 122, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 200}, .y = {.form = kTan, .offset = 125},
               .setup = {Start(200, 125), Width(5)},
-              .perPoint = {Ramp(kChannelR), Pen(R, HalfI, 255), RingAt(100)}},
-      /* 9*/ {.points = 500, .tickMul = 1, .pointMul = 1209, .fade = 40, .hold = 20,
+              .per_point = {Ramp(kChannelR), Pen(kR, kHalfI, 255), RingAt(100)}},
+      /* 9*/ {.points = 500, .tick_mul = 1, .point_mul = 1209, .fade = 40, .hold = 20,
               .x = {.form = kOverCos, .offset = 250}, .y = {.form = Form::kOverCot, .offset = 250},
               .setup = {Start(250, 250), Width(100)},
-              .perPoint = {EllipseAt(10, 10), Pen(0, HalfI, HalfI)}},
-      /*10*/ {.points = 500, .tickMul = 1, .pointMul = 25, .fade = 75, .hold = 20,
+              .per_point = {EllipseAt(10, 10), Pen(0, kHalfI, kHalfI)}},
+      /*10*/ {.points = 500, .tick_mul = 1, .point_mul = 25, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 240}, .y = {.form = kSin, .offset = 165},
               .setup = {Start(240, 165)},
-              .perPoint = {SpriteAt(kBoule1)}},
-      /*11*/ {.points = 500, .tickMul = 1, .pointMul = 466, .fade = 30, .hold = 200,
+              .per_point = {SpriteAt(kBoule1)}},
+      /*11*/ {.points = 500, .tick_mul = 1, .point_mul = 466, .fade = 30, .hold = 200,
               .x = {.form = kCos, .offset = 225}, .y = {.form = kSin, .offset = 225},
               .setup = {Start(225, 225), Width(11), Pen(185, 229, 65)},
-              .perPoint = {Square(50), Ramp(kChannelR), Pen(R, 0, 0)}},
-      /*12*/ {.points = 1000, .tickMul = 1, .pointMul = 126, .fade = 75, .hold = 20,
+              .per_point = {Square(50), Ramp(kChannelR), Pen(kR, 0, 0)}},
+      /*12*/ {.points = 1000, .tick_mul = 1, .point_mul = 126, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 500}, .y = {.form = kSin, .offset = 500},
               .setup = {Start(500, 500), Width(3)},
-              .perPoint = {Ramp(kChannelR), Pen(100, 200, R), PolygonAt(0)}},
-      /*13*/ {.points = 500, .tickMul = 1, .pointMul = 133, .fade = 75, .hold = 20,
+              .per_point = {Ramp(kChannelR), Pen(100, 200, kR), PolygonAt(0)}},
+      /*13*/ {.points = 500, .tick_mul = 1, .point_mul = 133, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 350}, .y = {.form = kSin, .offset = 150},
               .setup = {Start(350, 150)},
-              .perPoint = {Ramp(kChannelR), Pen(R, 250, 165), RingAt(120)}},
-      /*14*/ {.points = 1000, .tickMul = 1, .pointMul = 1128, .fade = 75, .hold = 200,
+              .per_point = {Ramp(kChannelR), Pen(kR, 250, 165), RingAt(120)}},
+      /*14*/ {.points = 1000, .tick_mul = 1, .point_mul = 1128, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 500}, .y = {.form = kSin, .offset = 500},
               .setup = {Start(500, 500)},
-              .perPoint = {Ramp(kChannelR), Pen(R, 30, 30), PolygonAt(1)}},
-      /*15*/ {.points = 500, .tickMul = 180, .pointMul = 155, .fade = 75, .hold = 20,
+              .per_point = {Ramp(kChannelR), Pen(kR, 30, 30), PolygonAt(1)}},
+      /*15*/ {.points = 500, .tick_mul = 180, .point_mul = 155, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250), Pen(200, 230, 64), Width(20)},
-              .perPoint = {Ramp(kChannelR), Pen(0, R, R), kLine}},
-      /*16*/ {.points = 1000, .tickMul = 1, .pointMul = 32, .fade = 75, .hold = 20,
+              .per_point = {Ramp(kChannelR), Pen(0, kR, kR), kLine}},
+      /*16*/ {.points = 1000, .tick_mul = 1, .point_mul = 32, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 0}, .y = {.form = kSin, .offset = 600},
               .setup = {Start(0, 600), Brush(255, 255, 255), Pen(255, 255, 255), kBrushSolid, Width(1)},
-              .perPoint = {EllipseAt(6, 6)}},
-      /*17*/ {.points = 500, .tickMul = 1, .pointMul = 15, .fade = 75, .hold = 200,
+              .per_point = {EllipseAt(6, 6)}},
+      /*17*/ {.points = 500, .tick_mul = 1, .point_mul = 15, .fade = 75, .hold = 200,
               .x = {.form = kCos, .k = 3, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250), Brush(0, 0, 0), Pen(255, 128, 37)},
-              .perPoint = {Square(20)}},
-      /*18*/ {.points = 500, .tickMul = 1, .pointMul = 116, .fade = 75, .hold = 20,
+              .per_point = {Square(20)}},
+      /*18*/ {.points = 500, .tick_mul = 1, .point_mul = 116, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 240}, .y = {.form = kSin, .offset = 240},
               .setup = {Start(240, 240), Pen(255, 255, 0)},
-              .perPoint = {SpriteAt(kBoule2)}},
-      /*19*/ {.points = 500, .tickMul = 1, .pointMul = 681, .fade = 75, .hold = 20,
+              .per_point = {SpriteAt(kBoule2)}},
+      /*19*/ {.points = 500, .tick_mul = 1, .point_mul = 681, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 150}, .y = {.form = kTan, .offset = 300},
               .setup = {Start(150, 300), Width(1), Pen(130, 140, 184)},
-              .perPoint = {Square(60)}},
-      /*20*/ {.points = 500, .tickMul = 1, .pointMul = 133, .fade = 75, .hold = 200,
+              .per_point = {Square(60)}},
+      /*20*/ {.points = 500, .tick_mul = 1, .point_mul = 133, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 200}, .y = {.form = kAtan, .offset = 0},
               .setup = {Start(200, 0), Pen(255, 255, 0)},
-              .perPoint = {Square(100)}},
-      /*21*/ {.points = 500, .tickMul = 90, .pointMul = 222, .fade = 75, .hold = 20,
+              .per_point = {Square(100)}},
+      /*21*/ {.points = 500, .tick_mul = 90, .point_mul = 222, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 245}, .y = {.form = kSin, .offset = 245},
               .setup = {Pen(255, 0, 0), Start(245, 245), Width(15)},
-              .perPoint = {RingAt(30)}},
-      /*22*/ {.points = 255, .tickMul = 1, .pointMul = 288, .fade = 55, .hold = 20,
+              .per_point = {RingAt(30)}},
+      /*22*/ {.points = 255, .tick_mul = 1, .point_mul = 288, .fade = 55, .hold = 20,
               .x = {.form = kCos, .k = 2, .offset = 250}, .y = {.form = kSin, .k = 2, .offset = 250},
               .setup = {Start(250, 250), Width(2)},
-              .perPoint = {PenValue(kFlickerX), kLine, EllipseAt(8, 8)}},
-      /*23*/ {.points = 500, .tickMul = 90, .pointMul = 67, .fade = 75, .hold = 200,
+              .per_point = {PenValue(kFlickerX), kLine, EllipseAt(8, 8)}},
+      /*23*/ {.points = 500, .tick_mul = 90, .point_mul = 67, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 240}, .y = {.form = kSin, .offset = 225},
               .setup = {Start(240, 225), Width(1), Brush(0, 0, 0), Pen(255, 128, 32), kBrushSolid},
-              .perPoint = {EllipseAt(20, 50)}},
-      /*24*/ {.points = 500, .tickMul = 1, .pointMul = 84, .fade = 75, .hold = 200,
+              .per_point = {EllipseAt(20, 50)}},
+      /*24*/ {.points = 500, .tick_mul = 1, .point_mul = 84, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250), Width(2)},
-              .perPoint = {Pen(0, 0, FifthsI), kLine}},
-      /*25*/ {.points = 500, .tickMul = 1, .pointMul = 133, .fade = 75, .hold = 20,
+              .per_point = {Pen(0, 0, kFifthsI), kLine}},
+      /*25*/ {.points = 500, .tick_mul = 1, .point_mul = 133, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Pen(20, 20, 120), Start(250, 250)},
-              .perPoint = {Ramp(kChannelR), Pen(R, 0, R), PolygonAt(2)}},
-      /*26*/ {.points = 500, .tickMul = 90, .pointMul = 111, .fade = 75, .hold = 200,
+              .per_point = {Ramp(kChannelR), Pen(kR, 0, kR), PolygonAt(2)}},
+      /*26*/ {.points = 500, .tick_mul = 90, .point_mul = 111, .fade = 75, .hold = 200,
               .x = {.form = Form::kCot, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250), Brush(0, 0, 0), Pen(206, 20, 243)},
-              .perPoint = {Ramp(kChannelR), Pen(0, R, 0), kLine}},
-      /*27*/ {.points = 500, .tickMul = 1, .pointMul = 1304, .fade = 75, .hold = 20,
+              .per_point = {Ramp(kChannelR), Pen(0, kR, 0), kLine}},
+      /*27*/ {.points = 500, .tick_mul = 1, .point_mul = 1304, .fade = 75, .hold = 20,
               .x = {.form = kOverSin, .k = 3, .offset = 250}, .y = {.form = kOverCos, .k = 3, .offset = 250},
               .setup = {Start(250, 250), Width(30), Pen(59, 42, 23)},
-              .perPoint = {kLine, Ramp(kChannelR), Pen(R, 0, 0)}},
-      /*28*/ {.points = 300, .tickMul = 90, .pointMul = 67, .fade = 75, .hold = 20,
+              .per_point = {kLine, Ramp(kChannelR), Pen(kR, 0, 0)}},
+      /*28*/ {.points = 300, .tick_mul = 90, .point_mul = 67, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Pen(75, 75, 75), Start(250, 250), Width(1)},
-              .perPoint = {kLine}},
-      /*29*/ {.points = 500, .tickMul = 90, .pointMul = 122, .fade = 75, .hold = 200,
+              .per_point = {kLine}},
+      /*29*/ {.points = 500, .tick_mul = 90, .point_mul = 122, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Pen(75, 75, 255), Start(250, 250)},
-              .perPoint = {kLine}},
-      /*30*/ {.points = 500, .tickMul = 90, .pointMul = 144, .fade = 75, .hold = 20,
+              .per_point = {kLine}},
+      /*30*/ {.points = 500, .tick_mul = 90, .point_mul = 144, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Brush(255, 0, 255), Pen(64, 0, 64), Start(250, 250)},
-              .perPoint = {EllipseAt(6, 6), kLine}},
-      /*31*/ {.points = 500, .tickMul = 1, .pointMul = 1623, .fade = 45, .hold = 20,
+              .per_point = {EllipseAt(6, 6), kLine}},
+      /*31*/ {.points = 500, .tick_mul = 1, .point_mul = 1623, .fade = 45, .hold = 20,
               .x = {.form = kCos, .k = 2, .offset = 550}, .y = {.form = kTan, .k = 2, .offset = 550},
               .setup = {Start(550, 550), Width(12), Pen(122, 62, 84)},
-              .perPoint = {RingAt(20)}},
-      /*32*/ {.points = 600, .tickMul = 90, .pointMul = 67, .fade = 100, .hold = 200,
+              .per_point = {RingAt(20)}},
+      /*32*/ {.points = 600, .tick_mul = 90, .point_mul = 67, .fade = 100, .hold = 200,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Pen(200, 0, 64), Width(1), Start(250, 250)},
-              .perPoint = {RingAt(120)}},
-      /*33*/ {.points = 500, .tickMul = 1, .pointMul = 19, .fade = 75, .hold = 20,
+              .per_point = {RingAt(120)}},
+      /*33*/ {.points = 500, .tick_mul = 1, .point_mul = 19, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250), Width(3), Pen(255, 255, 255)},
-              .perPoint = {Ramp(kChannelR), Pen(R, R, R), kLine}},
-      /*34*/ {.points = 500, .tickMul = 1, .pointMul = 25, .fade = 75, .hold = 20,
+              .per_point = {Ramp(kChannelR), Pen(kR, kR, kR), kLine}},
+      /*34*/ {.points = 500, .tick_mul = 1, .point_mul = 25, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .k = 3, .offset = 355},
               .setup = {Start(250, 350)},
-              .perPoint = {SpriteAt(kBoule2)}},
-      /*35*/ {.points = 300, .tickMul = 1, .pointMul = 57, .fade = 75, .hold = 200,
+              .per_point = {SpriteAt(kBoule2)}},
+      /*35*/ {.points = 300, .tick_mul = 1, .point_mul = 57, .fade = 75, .hold = 200,
               .x = {.form = Form::kRoseCos, .offset = 250}, .y = {.form = Form::kRoseSin, .offset = 250},
               .setup = {Start(250, 250), Pen(255, 255, 0), Width(2)},
-              .perPoint = {kLine}},
-      /*36*/ {.points = 500, .tickMul = 180, .pointMul = 21, .fade = 35, .hold = 20,
+              .per_point = {kLine}},
+      /*36*/ {.points = 500, .tick_mul = 180, .point_mul = 21, .fade = 35, .hold = 20,
               .x = {.form = kCos, .k = 20, .offset = 250}, .y = {.form = kSin, .k = 20, .offset = 250},
               .setup = {Start(250, 250), Pen(0, 0, 255), Width(2)},
-              .perPoint = {kLine}},
-      /*37*/ {.points = 500, .tickMul = 1, .pointMul = 43, .fade = 75, .hold = 20,
+              .per_point = {kLine}},
+      /*37*/ {.points = 500, .tick_mul = 1, .point_mul = 43, .fade = 75, .hold = 20,
               .x = {.form = kOverCos, .offset = 250}, .y = {.form = kOverSin, .offset = 550},
               .setup = {Start(250, 550), Width(5), Brush(0, 0, 0), Pen(0, 255, 0)},
-              .perPoint = {Square(120), Ramp(kChannelG), Pen(0, G, 0)}},
-      /*38*/ {.points = 800, .tickMul = 1, .pointMul = 244, .fade = 75, .hold = 200,
+              .per_point = {Square(120), Ramp(kChannelG), Pen(0, kG, 0)}},
+      /*38*/ {.points = 800, .tick_mul = 1, .point_mul = 244, .fade = 75, .hold = 200,
               .x = {.form = kCos, .k = 2, .offset = 215}, .y = {.form = kSin, .offset = 215},
               .setup = {Start(215, 215), Width(2), Pen(76, 166, 161)},
-              .perPoint = {kPenRandom, Square(70)}},
-      /*39*/ {.points = 400, .tickMul = 1, .pointMul = 116, .fade = 75, .hold = 20,
+              .per_point = {kPenRandom, Square(70)}},
+      /*39*/ {.points = 400, .tick_mul = 1, .point_mul = 116, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250)},
-              .perPoint = {kBallPair}},
-      /*40*/ {.points = 500, .tickMul = 1, .pointMul = 1664, .fade = 33, .hold = 20,
+              .per_point = {kBallPair}},
+      /*40*/ {.points = 500, .tick_mul = 1, .point_mul = 1664, .fade = 33, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kAtan, .offset = -121},
               .setup = {Start(250, -120), Width(22)},
-              .perPoint = {Pen(255, HalfI, HalfI), EllipseAt(20, 20)}},
-      /*41*/ {.points = 500, .tickMul = 1, .pointMul = 288, .fade = 95, .hold = 200,
+              .per_point = {Pen(255, kHalfI, kHalfI), EllipseAt(20, 20)}},
+      /*41*/ {.points = 500, .tick_mul = 1, .point_mul = 288, .fade = 95, .hold = 200,
               .x = {.form = Form::kCosPlusWave, .offset = 250}, .y = {.form = Form::kSinPlusWave, .offset = 250},
               .setup = {Start(250, 250), Width(2)},
-              .perPoint = {PenValue(kCyanX), kLine, EllipseAt(8, 8)}},
-      /*42*/ {.points = 500, .tickMul = 90, .pointMul = 222, .fade = 35, .hold = 20,
+              .per_point = {PenValue(kCyanX), kLine, EllipseAt(8, 8)}},
+      /*42*/ {.points = 500, .tick_mul = 90, .point_mul = 222, .fade = 35, .hold = 20,
               .x = {.form = kOverCos, .k = 0.25, .offset = 250}, .y = {.form = kOverSin, .k = 0.25, .offset = 250},
               .setup = {Start(250, 250), Width(2), Pen(255, 0, 255)},
-              .perPoint = {Pen(H, 0, H), kLine}},
-      /*43*/ {.points = 500, .tickMul = 1, .pointMul = 126, .fade = 75, .hold = 200,
+              .per_point = {Pen(kH, 0, kH), kLine}},
+      /*43*/ {.points = 500, .tick_mul = 1, .point_mul = 126, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250), Width(10)},
-              .perPoint = {Pen(X, 2, 22), kLine}},
-      /*44*/ {.points = 600, .tickMul = 90, .pointMul = 155, .fade = 255, .hold = 0, .after = After::kTriangles,
+              .per_point = {Pen(kX, 2, 22), kLine}},
+      /*44*/ {.points = 600, .tick_mul = 90, .point_mul = 155, .fade = 255, .hold = 0, .after = After::kTriangles,
               .x = {.form = kCos, .offset = 50}, .y = {.form = Form::kSinAtan155, .offset = 50},
               .setup = {kTimerFast, Start(50, 50), Pen(200, 0, 64), Width(1)},
-              .perPoint = {RingAt(120)}},
-      /*45*/ {.points = 500, .tickMul = 180, .pointMul = 136, .fade = 105, .hold = 20,
+              .per_point = {RingAt(120)}},
+      /*45*/ {.points = 500, .tick_mul = 180, .point_mul = 136, .fade = 105, .hold = 20,
               .x = {.form = kCos, .offset = 239}, .y = {.form = kSin, .offset = 239},
               .setup = {Start(239, 239), Width(2)},
-              .perPoint = {Pen(X, 64, Y), EllipseAt(22, 22)}},
-      /*46*/ {.points = 500, .tickMul = 180, .pointMul = 51, .fade = 105, .hold = 20,
+              .per_point = {Pen(kX, 64, kY), EllipseAt(22, 22)}},
+      /*46*/ {.points = 500, .tick_mul = 180, .point_mul = 51, .fade = 105, .hold = 20,
               .x = {.form = kCos, .offset = 239}, .y = {.form = kSin, .offset = 239},
               .setup = {Start(239, 239), Width(2)},
-              .perPoint = {Pen(X, 64, Y), EllipseAt(22, 22)}},
-      /*47*/ {.points = 500, .tickMul = 180, .pointMul = 106, .fade = 105, .hold = 200,
+              .per_point = {Pen(kX, 64, kY), EllipseAt(22, 22)}},
+      /*47*/ {.points = 500, .tick_mul = 180, .point_mul = 106, .fade = 105, .hold = 200,
               .x = {.form = kCos, .offset = 239}, .y = {.form = kSin, .offset = 239},
               .setup = {Start(239, 239), Width(2)},
-              .perPoint = {Pen(X, 64, Y), EllipseAt(22, 22)}},
-      /*48*/ {.points = 500, .tickMul = 180, .pointMul = 155, .fade = 105, .hold = 20,
+              .per_point = {Pen(kX, 64, kY), EllipseAt(22, 22)}},
+      /*48*/ {.points = 500, .tick_mul = 180, .point_mul = 155, .fade = 105, .hold = 20,
               .x = {.form = kCos, .offset = 239}, .y = {.form = kSin, .offset = 239},
               .setup = {Start(239, 239), Width(2)},
-              .perPoint = {Pen(X, 64, Y), EllipseAt(22, 22)}},
-      /*49*/ {.points = 500, .tickMul = 180, .pointMul = 109, .fade = 105, .hold = 20,
+              .per_point = {Pen(kX, 64, kY), EllipseAt(22, 22)}},
+      /*49*/ {.points = 500, .tick_mul = 180, .point_mul = 109, .fade = 105, .hold = 20,
               .x = {.form = kCos, .offset = 239}, .y = {.form = kSin, .offset = 239},
               .setup = {Start(239, 239), Width(2)},
-              .perPoint = {Pen(X, 64, Y), EllipseAt(22, 22)}},
-      /*50*/ {.points = 500, .tickMul = 1, .pointMul = 272, .fade = 75, .hold = 200,
+              .per_point = {Pen(kX, 64, kY), EllipseAt(22, 22)}},
+      /*50*/ {.points = 500, .tick_mul = 1, .point_mul = 272, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 245}, .y = {.form = kTan, .offset = 250},
               .setup = {Start(245, 250), Width(5), Pen(17, 153, 67)},
-              .perPoint = {EllipseAt(10, 10), Ramp(kChannelB), Pen(0, 0, B)}},
-      /*51*/ {.points = 500, .tickMul = 1, .pointMul = 675, .fade = 75, .hold = 20,
+              .per_point = {EllipseAt(10, 10), Ramp(kChannelB), Pen(0, 0, kB)}},
+      /*51*/ {.points = 500, .tick_mul = 1, .point_mul = 675, .fade = 75, .hold = 20,
               .x = {.form = kOverCos, .offset = 250}, .y = {.form = kOverSin, .offset = 250},
               .setup = {Start(250, 250), Width(5), Pen(146, 28, 168)},
-              .perPoint = {kLine, Ramp(kChannelG), Pen(0, G, 0)}},
-      /*52*/ {.points = 500, .tickMul = 1, .pointMul = 166, .fade = 75, .hold = 20,
+              .per_point = {kLine, Ramp(kChannelG), Pen(0, kG, 0)}},
+      /*52*/ {.points = 500, .tick_mul = 1, .point_mul = 166, .fade = 75, .hold = 20,
               .x = {.form = kCos, .k = 2, .offset = 450}, .y = {.form = kSin, .k = 2, .offset = 550},
               .setup = {Start(450, 550), Width(16), Pen(196, 48, 14)},
-              .perPoint = {kLine, Ramp(kChannelG), Pen(Src::kGPlusI, G, 0)}},
-      /*53*/ {.points = 500, .tickMul = 90, .pointMul = 155, .fade = 75, .hold = 200,
+              .per_point = {kLine, Ramp(kChannelG), Pen(Src::kGPlusI, kG, 0)}},
+      /*53*/ {.points = 500, .tick_mul = 90, .point_mul = 155, .fade = 75, .hold = 200,
               .x = {.form = kOverCos, .offset = 250}, .y = {.form = kOverSin, .offset = 250},
               .setup = {Start(250, 250), Pen(0, 255, 0), Width(1)},
-              .perPoint = {kLine}},
-      /*54*/ {.points = 500, .tickMul = 1, .pointMul = 789, .fade = 127, .hold = 20,
+              .per_point = {kLine}},
+      /*54*/ {.points = 500, .tick_mul = 1, .point_mul = 789, .fade = 127, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(250, 250), Width(8), Pen(36, 65, 25)},
-              .perPoint = {kLine, Ramp(kChannelG), Pen(50, G, 120)}},
-      /*55*/ {.points = 500, .tickMul = 1, .pointMul = 15, .fade = 75, .hold = 20,
+              .per_point = {kLine, Ramp(kChannelG), Pen(50, kG, 120)}},
+      /*55*/ {.points = 500, .tick_mul = 1, .point_mul = 15, .fade = 75, .hold = 20,
               .x = {.form = kOverCos, .k = 0.5, .offset = 250}, .y = {.form = kOverSin, .k = 0.5, .offset = 250},
               .setup = {Start(250, 250), Width(2)},
-              .perPoint = {kLine, PenValue(H)}},
-      /*56*/ {.points = 500, .tickMul = 1, .pointMul = 126, .fade = 75, .hold = 200,
+              .per_point = {kLine, PenValue(kH)}},
+      /*56*/ {.points = 500, .tick_mul = 1, .point_mul = 126, .fade = 75, .hold = 200,
               .x = {.form = kOverCos, .k = 0.5, .offset = 250}, .y = {.form = kOverSin, .k = 0.5, .offset = 250},
               .setup = {Start(250, 250), Width(2)},
-              .perPoint = {kLine, PenValue(H)}},
-      /*57*/ {.points = 500, .tickMul = 1, .pointMul = 35, .fade = 75, .hold = 20,
+              .per_point = {kLine, PenValue(kH)}},
+      /*57*/ {.points = 500, .tick_mul = 1, .point_mul = 35, .fade = 75, .hold = 20,
               .x = {.form = kOverCos, .k = 0.5, .offset = 250}, .y = {.form = kOverSin, .k = 0.5, .offset = 250},
               .setup = {Start(250, 250), Width(2)},
-              .perPoint = {kLine, PenValue(H)}},
-      /*58*/ {.points = 500, .tickMul = 1, .pointMul = 122, .fade = 75, .hold = 20,
+              .per_point = {kLine, PenValue(kH)}},
+      /*58*/ {.points = 500, .tick_mul = 1, .point_mul = 122, .fade = 75, .hold = 20,
               .x = {.form = kOverCos, .k = 0.5, .offset = 250}, .y = {.form = kOverSin, .k = 0.5, .offset = 250},
               .setup = {Start(250, 250), Width(2)},
-              .perPoint = {kLine, PenValue(H)}},
-      /*59*/ {.points = 500, .tickMul = 1, .pointMul = 94, .fade = 75, .hold = 200,
+              .per_point = {kLine, PenValue(kH)}},
+      /*59*/ {.points = 500, .tick_mul = 1, .point_mul = 94, .fade = 75, .hold = 200,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(240, 240), Width(20)},
-              .perPoint = {kLine, Pen(H, X, Y)}},
-      /*60*/ {.points = 500, .tickMul = 1, .pointMul = 298, .fade = 75, .hold = 40,
+              .per_point = {kLine, Pen(kH, kX, kY)}},
+      /*60*/ {.points = 500, .tick_mul = 1, .point_mul = 298, .fade = 75, .hold = 40,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(240, 240), Width(10)},
-              .perPoint = {kLine, Pen(H, X, Y)}},
-      /*61*/ {.points = 500, .tickMul = 1, .pointMul = 167, .fade = 75, .hold = 20,
+              .per_point = {kLine, Pen(kH, kX, kY)}},
+      /*61*/ {.points = 500, .tick_mul = 1, .point_mul = 167, .fade = 75, .hold = 20,
               .x = {.form = kCos, .offset = 250}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(240, 240)},
-              .perPoint = {kLine, Pen(H, X, Y)}},
-      /*62*/ {.points = 500, .tickMul = 1, .pointMul = 133, .fade = 75, .hold = 0, .after = After::kTheEnd,
+              .per_point = {kLine, Pen(kH, kX, kY)}},
+      /*62*/ {.points = 500, .tick_mul = 1, .point_mul = 133, .fade = 75, .hold = 0, .after = After::kTheEnd,
               .x = {.form = Form::kCosPlusI, .offset = 268}, .y = {.form = kSin, .offset = 250},
               .setup = {Start(268, 250)},
-              .perPoint = {Pen(X, 32, 255), RingAt(14)}},
+              .per_point = {Pen(kX, 32, 255), RingAt(14)}},
   };
   // clang-format on
   return rows;
@@ -537,8 +537,8 @@ const QImage& SpriteImage(const ScenePictures& pictures, int32_t sprite) {
   }
 }
 
-double Theta(int32_t tickMul, int32_t t, int32_t pointMul, int i) {
-  return double(int32_t(uint32_t(tickMul) * uint32_t(t) + uint32_t(pointMul) * uint32_t(i)));
+double Theta(int32_t tick_mul, int32_t t, int32_t point_mul, int i) {
+  return double(int32_t(uint32_t(tick_mul) * uint32_t(t) + uint32_t(point_mul) * uint32_t(i)));
 }
 
 void RunStep(const Step& step, SceneContext& c, const Point& p) {
@@ -569,7 +569,7 @@ void RunStep(const Step& step, SceneContext& c, const Point& p) {
       canvas.SetBrushStyle(platform::BrushStyle::kSolid);
       break;
     case Op::kTimerFast:
-      if (c.setTimerInterval) c.setTimerInterval(kFastTickInterval);
+      if (c.set_timer_interval) c.set_timer_interval(kFastTickInterval);
       break;
     case Op::kLine:
       canvas.LineTo(p.x, p.y);
@@ -633,7 +633,7 @@ void RunAfter(After after, SceneContext& c) {
       }
       break;
     case After::kTheEnd:
-      if (c.showTheEnd) c.showTheEnd();
+      if (c.show_the_end) c.show_the_end();
       break;
   }
 }
@@ -658,11 +658,11 @@ void RunSceneStep(SceneContext& c) {
   Point point{0, 0, 0};
   for (const Step& step : row.setup) RunStep(step, c, point);
   for (int i = 1; i <= row.points; ++i) {
-    const double theta = Theta(row.tickMul, s.TickCount, row.pointMul, i);
+    const double theta = Theta(row.tick_mul, s.TickCount, row.point_mul, i);
     point.i = i;
     point.x = Position(row.x, i, theta);
     point.y = Position(row.y, i, theta);
-    for (const Step& step : row.perPoint) RunStep(step, c, point);
+    for (const Step& step : row.per_point) RunStep(step, c, point);
   }
   RunAfter(row.after, c);
 
@@ -673,10 +673,10 @@ void RunSceneStep(SceneContext& c) {
   const uint32_t limit = s.SceneIndex == 0            ? kFirstSceneLimit
                          : s.SceneIndex == kFastScene ? kFastSceneLimit
                                                       : s.SceneDeadline;
-  if (c.songPosition() > limit) {
+  if (c.song_position() > limit) {
     FadeBitmap(c.frame.image(), 255);
     ++s.SceneIndex;
-    s.SceneDeadline = c.songPosition() + Scenes()[size_t(s.SceneIndex)].hold;
+    s.SceneDeadline = c.song_position() + Scenes()[size_t(s.SceneIndex)].hold;
   }
 }
 

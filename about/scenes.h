@@ -31,10 +31,10 @@ struct SceneContext {
   AboutState& state;
   const ScenePictures& pictures;
   const RandomSource& random;
-  std::function<void()> present;           // PresentFrame
-  std::function<uint32_t()> songPosition;  // GetSongPosition
-  std::function<void(int ms)> setTimerInterval;
-  std::function<void()> showTheEnd;
+  std::function<void()> present;            // PresentFrame
+  std::function<uint32_t()> song_position;  // GetSongPosition
+  std::function<void(int ms)> set_timer_interval;
+  std::function<void()> show_the_end;
 };
 
 // One tick of scene state.SceneIndex: draw, present, fade, and move to the next scene

@@ -37,9 +37,9 @@ std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& a
     for (const char* flag : kToolkitFlags) toolkit = toolkit || option == flag;
     for (const char* joined : kToolkitJoinedOptions)
       toolkit = toolkit || option.rfind(joined, 0) == 0;
-    bool withValue = false;
-    for (const char* name : kToolkitOptionsWithValue) withValue = withValue || option == name;
-    if (withValue && i + 1 < arguments.size()) {
+    bool with_value = false;
+    for (const char* name : kToolkitOptionsWithValue) with_value = with_value || option == name;
+    if (with_value && i + 1 < arguments.size()) {
       ++i;  // the value goes with it
       continue;
     }

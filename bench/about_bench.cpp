@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const AboutPictures pictures = AboutPictures::LoadEmbedded();
 
-  std::vector<double> sceneMedians, sceneWorsts, wallMedians;
+  std::vector<double> scene_medians, scene_worsts, wall_medians;
   std::printf("scene  median ms  worst ms  median/tick  worst/tick  (wall median ms)\n");
   for (int scene = 0; scene < SceneCount(); ++scene) {
     // A fresh show per scene, so that every scene pays for the credits overlay.
@@ -55,29 +55,29 @@ int main(int argc, char** argv) {
     show.state().SceneIndex = scene;
     std::vector<double> ticks, wall;
     for (int k = 0; k < kTicksPerScene; ++k) {
-      const auto wallStart = std::chrono::steady_clock::now();
+      const auto wall_start = std::chrono::steady_clock::now();
       const double start = ThreadMs();
       show.Tick();
       show.display();  // the picture handed to the window
       ticks.push_back(ThreadMs() - start);
       wall.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start)
               .count());
     }
     const double median = Median(ticks), worst = *std::max_element(ticks.begin(), ticks.end());
-    sceneMedians.push_back(median);
-    sceneWorsts.push_back(worst);
-    wallMedians.push_back(Median(wall));
+    scene_medians.push_back(median);
+    scene_worsts.push_back(worst);
+    wall_medians.push_back(Median(wall));
     std::printf("%5d  %9.3f  %8.3f  %11.3f  %10.3f  (%.3f)\n", scene, median, worst,
-                median / kTickMs, worst / kTickMs, wallMedians.back());
+                median / kTickMs, worst / kTickMs, wall_medians.back());
   }
-  const auto worstScene = std::max_element(sceneMedians.begin(), sceneMedians.end());
-  const double medianScene = Median(sceneMedians);
-  const double worstTick = *std::max_element(sceneWorsts.begin(), sceneWorsts.end());
+  const auto worst_scene = std::max_element(scene_medians.begin(), scene_medians.end());
+  const double median_scene = Median(scene_medians);
+  const double worst_tick = *std::max_element(scene_worsts.begin(), scene_worsts.end());
   std::printf("\nmedian scene: %.3f ms per tick = %.3f of the %.0f ms tick (target < 0.05)\n",
-              medianScene, medianScene / kTickMs, kTickMs);
+              median_scene, median_scene / kTickMs, kTickMs);
   std::printf("worst scene:  %.3f ms per tick = %.3f of the tick (scene %d, target < 0.25)\n",
-              *worstScene, *worstScene / kTickMs, int(worstScene - sceneMedians.begin()));
-  std::printf("worst single tick: %.3f ms = %.3f of the tick\n", worstTick, worstTick / kTickMs);
+              *worst_scene, *worst_scene / kTickMs, int(worst_scene - scene_medians.begin()));
+  std::printf("worst single tick: %.3f ms = %.3f of the tick\n", worst_tick, worst_tick / kTickMs);
   return 0;
 }

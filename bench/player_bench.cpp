@@ -66,7 +66,7 @@ Song Generated(int channels, bool linear) {
   x::Song song;
   song.name = "generated";
   song.channels = channels;
-  song.linearPeriods = linear;
+  song.linear_periods = linear;
   song.speed = 6;
   song.bpm = 125;
   song.orders = {0, 1, 2, 3};
@@ -98,13 +98,13 @@ Song Generated(int channels, bool linear) {
     ins.samples.push_back(x::Sample::Looped(wave, length / 4, length / 2,
                                             i == 2 ? x::LoopType::kPingPong : x::LoopType::kForward,
                                             i != 3));
-    ins.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 32}, {120, 0}};
-    ins.volumeEnvelope.on = true;
-    ins.volumeEnvelope.sustain = true;
-    ins.volumeEnvelope.sustainPoint = 2;
+    ins.volume_envelope.points = {{0, 64}, {10, 48}, {40, 32}, {120, 0}};
+    ins.volume_envelope.on = true;
+    ins.volume_envelope.sustain = true;
+    ins.volume_envelope.sustain_point = 2;
     ins.fadeout = 400;
-    ins.vibratoDepth = static_cast<uint8_t>(4 * i);
-    ins.vibratoRate = 16;
+    ins.vibrato_depth = static_cast<uint8_t>(4 * i);
+    ins.vibrato_rate = 16;
   }
   Song out;
   out.name = "generated " + std::to_string(channels) + " ch " + (linear ? "linear" : "amiga");
@@ -157,14 +157,14 @@ double TimeXmp(const Song& s, double seconds) {
 #endif
 
 #if VZ_HAVE_LIBOPENMPT
-double TimeOpenmptWith(const Song& s, double seconds, int filterLength) {
+double TimeOpenmptWith(const Song& s, double seconds, int filter_length) {
   openmpt_module* mod =
       openmpt_module_create_from_memory2(s.bytes.data(), s.bytes.size(), nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr, nullptr);
   if (!mod) return -1;
   openmpt_module_set_repeat_count(mod, -1);
   openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
-                                  filterLength);
+                                  filter_length);
   int16_t block[2048];
   const long blocks = static_cast<long>(seconds * kRate / 1024);
   const auto t0 = Clock::now();
@@ -201,18 +201,18 @@ double GeometricMean(const std::vector<double>& ratios) {
   return std::exp(sum / static_cast<double>(ratios.size()));
 }
 
-void CompareEngines(const std::vector<Song>& songs, double seconds, bool enginesOnly) {
+void CompareEngines(const std::vector<Song>& songs, double seconds, bool engines_only) {
   std::vector<Contender> engines, libraries;
   for (vz::player::MixPath path : vz::player::kMixPaths)
     if (vz::player::MixPathSupported(path))
       engines.push_back({vz::player::MixPathName(path), EngineOn(path)});
 #if VZ_HAVE_LIBXMP
-  if (!enginesOnly) libraries.push_back({"libxmp", TimeXmp});
+  if (!engines_only) libraries.push_back({"libxmp", TimeXmp});
 #else
   std::printf("libxmp not found: its column is skipped\n");
 #endif
 #if VZ_HAVE_LIBOPENMPT
-  if (!enginesOnly) libraries.push_back({"libopenmpt", TimeOpenmpt});
+  if (!engines_only) libraries.push_back({"libopenmpt", TimeOpenmpt});
 #else
   std::printf("libopenmpt not found: its column is skipped\n");
 #endif
@@ -370,13 +370,13 @@ using PairedMedians = std::vector<std::vector<std::vector<double>>>[2];
 
 // Prints one of ours against each of theirs on a song, by each clock: the
 // median of the paired runs' ratios with their spread, kept in `medians`.
-void PrintPairedRatios(const std::vector<std::vector<vb::Run>>& results, size_t r, size_t ourCount,
-                       size_t theirCount, int runs, PairedMedians& medians) {
+void PrintPairedRatios(const std::vector<std::vector<vb::Run>>& results, size_t r, size_t our_count,
+                       size_t their_count, int runs, PairedMedians& medians) {
   for (int clock = 0; clock < 2; ++clock)
-    for (size_t t = 0; t < theirCount; ++t) {
+    for (size_t t = 0; t < their_count; ++t) {
       std::vector<double> paired;
       for (int run = 0; run < runs; ++run) {
-        const vb::Run &a = results[r][run], &b = results[ourCount + t][run];
+        const vb::Run &a = results[r][run], &b = results[our_count + t][run];
         const double sa = clock ? a.cpuSpeed() : a.wallSpeed(),
                      sb = clock ? b.cpuSpeed() : b.wallSpeed();
         if (sa > 0 && sb > 0) paired.push_back(sa / sb);
@@ -395,7 +395,7 @@ void PrintPairedRatios(const std::vector<std::vector<vb::Run>>& results, size_t 
 
 // Prints each renderer's medians of wall and CPU speed on a song, and ours'
 // paired ratios to theirs.
-void PrintSong(const std::string& file, const std::vector<vb::Renderer>& all, size_t ourCount,
+void PrintSong(const std::string& file, const std::vector<vb::Renderer>& all, size_t our_count,
                const std::vector<std::vector<vb::Run>>& results, int runs, PairedMedians& medians) {
   const std::string name = std::filesystem::path(file).filename().string();
   for (size_t r = 0; r < all.size(); ++r) {
@@ -406,7 +406,8 @@ void PrintSong(const std::string& file, const std::vector<vb::Renderer>& all, si
     }
     std::printf("%-20s %-24s %7.1f %7.1f", name.c_str(), all[r].name.c_str(), vb::Median(wall),
                 vb::Median(cpu));
-    if (r < ourCount) PrintPairedRatios(results, r, ourCount, all.size() - ourCount, runs, medians);
+    if (r < our_count)
+      PrintPairedRatios(results, r, our_count, all.size() - our_count, runs, medians);
     std::printf("\n");
   }
 }
@@ -466,16 +467,16 @@ void CompareProcesses(const std::vector<std::string>& files, int runs) {
 int main(int argc, char** argv) {
   double seconds = 60;
   int runs = 5;
-  bool engineOnly = false;   // for profiling the engine alone
-  bool processOnly = false;  // the whole-process comparison alone
+  bool engine_only = false;   // for profiling the engine alone
+  bool process_only = false;  // the whole-process comparison alone
   std::vector<Song> songs;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--engine-only") {
-      engineOnly = true;
+      engine_only = true;
     } else if (a == "--process-only") {
-      processOnly = true;
+      process_only = true;
     } else if (a == "--seconds" && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
     } else if (a == "--runs" && i + 1 < argc) {
@@ -511,8 +512,8 @@ int main(int argc, char** argv) {
   songs.push_back(Generated(16, false));
   songs.push_back(Generated(32, true));
 
-  if (!processOnly) CompareEngines(songs, seconds, engineOnly);
-  if (!processOnly) CompareInterpolations(songs, seconds);
-  if (!engineOnly) CompareProcesses(files, runs);
+  if (!process_only) CompareEngines(songs, seconds, engine_only);
+  if (!process_only) CompareInterpolations(songs, seconds);
+  if (!engine_only) CompareProcesses(files, runs);
   return 0;
 }

@@ -32,7 +32,7 @@ double Seconds(const timeval& t) {
 }  // namespace
 
 Run RunRenderer(const Renderer& renderer, const std::string& song, const std::string& folder) {
-  const std::string out = renderer.writesBesideSong
+  const std::string out = renderer.writes_beside_song
                               ? song + ".wav"
                               : (std::filesystem::path(folder) / "out.wav").string();
   std::vector<std::string> args;
@@ -76,10 +76,10 @@ Run RunRenderer(const Renderer& renderer, const std::string& song, const std::st
   const auto bytes = std::filesystem::file_size(out, ec);
   std::filesystem::remove(out, ec);
   if (bytes <= 44) return run;
-  run.wallSeconds = static_cast<double>(end.tv_sec - start.tv_sec) +
-                    static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
-  run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-  run.audioSeconds = static_cast<double>(bytes - 44) / (4.0 * 48000);
+  run.wall_seconds = static_cast<double>(end.tv_sec - start.tv_sec) +
+                     static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
+  run.cpu_seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  run.audio_seconds = static_cast<double>(bytes - 44) / (4.0 * 48000);
   return run;
 }
 

@@ -19,19 +19,19 @@ struct Renderer {
   // argv with "{in}" and "{out}" standing for the song and the WAV file.
   std::vector<std::string> args;
   // The program writes IN.wav beside the song instead of a file it is given.
-  bool writesBesideSong = false;
+  bool writes_beside_song = false;
   // Extra environment entries (NAME=VALUE).
   std::vector<std::string> environment;
 };
 
 // What one run gave; seconds < 0 when the program failed or wrote nothing.
 struct Run {
-  double wallSeconds = -1;
-  double cpuSeconds = -1;
-  double audioSeconds = 0;  // from the size of the 48 kHz 16-bit stereo WAV
+  double wall_seconds = -1;
+  double cpu_seconds = -1;
+  double audio_seconds = 0;  // from the size of the 48 kHz 16-bit stereo WAV
   // Multiples of real time; -1 for a failed run.
-  double wallSpeed() const { return wallSeconds > 0 ? audioSeconds / wallSeconds : -1; }
-  double cpuSpeed() const { return cpuSeconds > 0 ? audioSeconds / cpuSeconds : -1; }
+  double wallSpeed() const { return wall_seconds > 0 ? audio_seconds / wall_seconds : -1; }
+  double cpuSpeed() const { return cpu_seconds > 0 ? audio_seconds / cpu_seconds : -1; }
 };
 
 // Runs the renderer once on `song`, a file in `folder`, where it writes its

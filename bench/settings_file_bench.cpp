@@ -9,7 +9,7 @@
 // over the CPU time (user + system) that the operation took, so other processes' load on
 // the machine does not count; the wall time is printed beside it.
 //
-// Usage: settings_file_bench [megabytes]   (default 50). Exits 1 when a budget is missed.
+// Usage: settings_file_bench [megabytes](default 50). Exits 1 when a budget is missed.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -326,14 +326,14 @@ void Canvas::WideSegment(double ax, double ay, double bx, double by) {
   // (p - a) . u is within 0..length and its distance |(p - a) x u| is below r. On one
   // row both are linear in x, so each bounds x to an interval.
   const double ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : 0;
-  const double invUx = ux != 0 ? 1 / ux : 0, invUy = uy != 0 ? 1 / uy : 0;
+  const double inv_ux = ux != 0 ? 1 / ux : 0, inv_uy = uy != 0 ? 1 / uy : 0;
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const int firstRow = std::max(0, int(std::floor(std::min(ay, by) - r - off)));
-  const int lastRow = std::min(image_->height() - 1, int(std::ceil(std::max(ay, by) + r - off)));
-  for (int py = firstRow; py <= lastRow; ++py) {
+  const int first_row = std::max(0, int(std::floor(std::min(ay, by) - r - off)));
+  const int last_row = std::min(image_->height() - 1, int(std::ceil(std::max(ay, by) + r - off)));
+  for (int py = first_row; py <= last_row; ++py) {
     const double y = py + off;
     double lo = kInf, hi = -kInf;
-    auto roundEnd = [&](double cx, double cy) {
+    auto round_end = [&](double cx, double cy) {
       const double h = y - cy;
       if (std::abs(h) < r) {
         const double w = std::sqrt(r * r - h * h);
@@ -341,20 +341,20 @@ void Canvas::WideSegment(double ax, double ay, double bx, double by) {
         hi = std::max(hi, cx + w);
       }
     };
-    roundEnd(ax, ay);
-    roundEnd(bx, by);
+    round_end(ax, ay);
+    round_end(bx, by);
     if (length > 0) {
       const double h = y - ay;
       double from = -kInf, to = kInf;
       if (ux != 0) {
-        const double x1 = -h * uy * invUx, x2 = (length - h * uy) * invUx;
+        const double x1 = -h * uy * inv_ux, x2 = (length - h * uy) * inv_ux;
         from = std::min(x1, x2);
         to = std::max(x1, x2);
       } else if (h * uy < 0 || h * uy > length) {
         to = -kInf;
       }
       if (uy != 0) {
-        const double x1 = (h * ux - r) * invUy, x2 = (h * ux + r) * invUy;
+        const double x1 = (h * ux - r) * inv_uy, x2 = (h * ux + r) * inv_uy;
         from = std::max(from, std::min(x1, x2));
         to = std::min(to, std::max(x1, x2));
       } else if (std::abs(h * ux) >= r) {
@@ -377,9 +377,9 @@ void Canvas::WideEllipse(int64_t left, int64_t top, int64_t right, int64_t botto
   const double cx = (left + right - 1) / 2.0, cy = (top + bottom - 1) / 2.0;
   const double a = (right - left - 1) / 2.0, b = (bottom - top - 1) / 2.0, half = pen_width_ / 2.0;
   const double ao = a + half, bo = b + half, ai = a - half, bi = b - half;
-  const int firstRow = std::max(0, int(std::floor(cy - bo)));
-  const int lastRow = std::min(image_->height() - 1, int(std::ceil(cy + bo)));
-  for (int py = firstRow; py <= lastRow; ++py) {
+  const int first_row = std::max(0, int(std::floor(cy - bo)));
+  const int last_row = std::min(image_->height() - 1, int(std::ceil(cy + bo)));
+  for (int py = first_row; py <= last_row; ++py) {
     const double h = py - cy;
     if (std::abs(h) >= bo) continue;
     const double xo = ao * std::sqrt(1 - (h / bo) * (h / bo));
@@ -389,10 +389,10 @@ void Canvas::WideEllipse(int64_t left, int64_t top, int64_t right, int64_t botto
     }
     const double xi = ai * std::sqrt(1 - (h / bi) * (h / bi));
     // The inner part ends where the outer rows begin, so the two never leave a gap.
-    const double innerFrom = std::floor(cx - xi) + 0.5, innerTo = std::ceil(cx + xi) - 0.5;
-    FillRow(py, cx - xo, innerFrom, pen);
-    FillRow(py, innerTo, cx + xo, pen);
-    if (fill) FillRow(py, innerFrom, innerTo, brush);
+    const double inner_from = std::floor(cx - xi) + 0.5, inner_to = std::ceil(cx + xi) - 0.5;
+    FillRow(py, cx - xo, inner_from, pen);
+    FillRow(py, inner_to, cx + xo, pen);
+    if (fill) FillRow(py, inner_from, inner_to, brush);
   }
 }
 

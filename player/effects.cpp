@@ -39,83 +39,83 @@ inline uint8_t Remember(uint8_t& memory, uint8_t param) {
 }
 
 void AdvanceVibrato(ChannelState& c) {
-  c.vibratoPosition = static_cast<uint8_t>((c.vibratoPosition + c.vibratoSpeed) % 64);
+  c.vibrato_position = static_cast<uint8_t>((c.vibrato_position + c.vibrato_speed) % 64);
 }
 
-void VibratoStep(const Engine::State& s, ChannelState& c, bool firstTick) {
-  const int32_t w = Wave(c.waveformControl & 0x0F, c.vibratoPosition);
+void VibratoStep(const Engine::State& s, ChannelState& c, bool first_tick) {
+  const int32_t w = Wave(c.waveform_control & 0x0F, c.vibrato_position);
   c.flags |= kFlagFrequency;
-  if (!s.rules.trackerVibrato) {
+  if (!s.rules.tracker_vibrato) {
     AdvanceVibrato(c);
-    c.periodOffset = ((c.vibratoDepth * w) >> 5) >> 1;
+    c.period_offset = ((c.vibrato_depth * w) >> 5) >> 1;
     return;
   }
   // A depth of 15 bends by 1.86 semitones; the first half of the wave lowers
   // the pitch with either table (a linear period offset raises it, hence the
   // sign). The row's first tick plays the wave where it stands.
-  if (!firstTick) AdvanceVibrato(c);
-  const int32_t offset = (c.vibratoDepth * w) / 16;
-  c.periodOffset = s.linear() ? -offset : offset;
+  if (!first_tick) AdvanceVibrato(c);
+  const int32_t offset = (c.vibrato_depth * w) / 16;
+  c.period_offset = s.linear() ? -offset : offset;
 }
 
 // The volume column's vibrato steps on the row's later ticks; in the
 // tracker's vibrato (TrackerRules::trackerVibrato) its first tick plays the
 // wave where it stands, as effect 4's does.
-void ColumnVibratoStep(const Engine::State& s, ChannelState& c, bool firstTick) {
-  if (!firstTick || s.rules.trackerVibrato) VibratoStep(s, c, firstTick);
+void ColumnVibratoStep(const Engine::State& s, ChannelState& c, bool first_tick) {
+  if (!first_tick || s.rules.tracker_vibrato) VibratoStep(s, c, first_tick);
 }
 
 // Whether the volume column has stepped the vibrato this tick already, which
 // takes the place of the effect's step (TrackerRules::oneVibratoStep).
 bool ColumnVibratedInstead(const ChannelRow& r) {
-  if (!r.s.rules.oneVibratoStep) return false;
+  if (!r.s.rules.one_vibrato_step) return false;
   const uint8_t kind = r.cell.volume >> 4;
   return kind == xm::kColumnVibrato ||
-         (kind == xm::kColumnVibratoSpeed && r.s.rules.columnVibratoSpeedVibrates);
+         (kind == xm::kColumnVibratoSpeed && r.s.rules.column_vibrato_speed_vibrates);
 }
 
 void TremoloStep(ChannelState& c) {
-  const int32_t w = Wave(static_cast<uint8_t>(c.waveformControl >> 4), c.tremoloPosition);
-  c.tremoloPosition = static_cast<uint8_t>((c.tremoloPosition + c.tremoloSpeed) % 64);
-  c.volumeOffset = (c.tremoloDepth * w) >> 5;
+  const int32_t w = Wave(static_cast<uint8_t>(c.waveform_control >> 4), c.tremolo_position);
+  c.tremolo_position = static_cast<uint8_t>((c.tremolo_position + c.tremolo_speed) % 64);
+  c.volume_offset = (c.tremolo_depth * w) >> 5;
   c.flags |= kFlagVolume;
 }
 
 void TonePortamentoStep(ChannelState& c) {
   c.flags |= kFlagFrequency;
-  const int32_t delta = 4 * c.tonePortamentoSpeed;
-  if (c.period > c.portamentoTarget)
-    c.period = std::max(Sub32(c.period, delta), c.portamentoTarget);
+  const int32_t delta = 4 * c.tone_portamento_speed;
+  if (c.period > c.portamento_target)
+    c.period = std::max(Sub32(c.period, delta), c.portamento_target);
   else
-    c.period = std::min(Add32(c.period, delta), c.portamentoTarget);
+    c.period = std::min(Add32(c.period, delta), c.portamento_target);
 }
 
 void VolumeSlideStep(ChannelState& c) {
-  const uint8_t m = c.volumeSlideMemory;
+  const uint8_t m = c.volume_slide_memory;
   SetVolume(c, (m >> 4) ? c.volume + (m >> 4) : c.volume - (m & 0x0F));
   c.flags |= kFlagVolume;
 }
 
 void TremorStep(ChannelState& c) {
   c.flags |= kFlagVolume;
-  if (c.tremorCounter > c.tremorOn) c.volumeOffset = Sub32(0, c.volume);
-  if (c.tremorCounter > c.tremorOn + c.tremorOff) c.tremorCounter = -1;
-  c.tremorCounter = static_cast<int8_t>(c.tremorCounter + 1);
+  if (c.tremor_counter > c.tremor_on) c.volume_offset = Sub32(0, c.volume);
+  if (c.tremor_counter > c.tremor_on + c.tremor_off) c.tremor_counter = -1;
+  c.tremor_counter = static_cast<int8_t>(c.tremor_counter + 1);
 }
 
 // The tracker's tremor, on the later ticks of a row only: the counter holds
 // the ticks left in the phase, bit 7 set in the phase that sounds; from 0 it
 // enters that phase. The silence is kept by KeepTremorSilence.
 void TrackerTremorStep(ChannelState& c) {
-  const uint8_t counter = static_cast<uint8_t>(c.tremorCounter);
+  const uint8_t counter = static_cast<uint8_t>(c.tremor_counter);
   bool sounding = (counter & 0x80) != 0;
   int32_t left = (counter & 0x7F) - 1;
   if (left < 0) {
     sounding = !sounding;
-    left = sounding ? c.tremorOn : c.tremorOff;
+    left = sounding ? c.tremor_on : c.tremor_off;
   }
-  c.tremorCounter = static_cast<int8_t>((sounding ? 0x80 : 0) | left);
-  c.tremorSilent = sounding ? 0 : 1;
+  c.tremor_counter = static_cast<int8_t>((sounding ? 0x80 : 0) | left);
+  c.tremor_silent = sounding ? 0 : 1;
   c.flags |= kFlagVolume;
 }
 
@@ -123,14 +123,15 @@ void TrackerTremorStep(ChannelState& c) {
 // ModPlug saved, when the channel plays nothing. It starts where the slide
 // stands, or at its own pitch on a channel that has played nothing yet.
 bool TonePortaStartsEndedSample(const Engine::State& s, ChannelState& c) {
-  if (!s.rules.tonePortaRestartsEnded || !(c.flags & kFlagTrigger) || c.voice->sample) return false;
-  if (c.period == 0) c.period = c.basePeriod;
+  if (!s.rules.tone_porta_restarts_ended || !(c.flags & kFlagTrigger) || c.voice->sample)
+    return false;
+  if (c.period == 0) c.period = c.base_period;
   return true;
 }
 
 // Tone portamento heads for the row's note instead of starting it.
 void AimTonePorta(const Engine::State& s, ChannelState& c) {
-  c.portamentoTarget = c.basePeriod;
+  c.portamento_target = c.base_period;
   if (TonePortaStartsEndedSample(s, c)) return;
   c.flags &= static_cast<uint8_t>(~(kFlagFrequency | kFlagTrigger));
 }
@@ -172,14 +173,14 @@ void Arpeggio(ChannelRow& r) {
   if (r.cell.param == 0) return;
   ChannelState& c = r.c;
   const int32_t phase =
-      r.s.rules.arpeggioCountsFromTheRowEnd ? (r.s.speed - r.s.tick) % 3 : r.s.tick % 3;
+      r.s.rules.arpeggio_counts_from_the_row_end ? (r.s.speed - r.s.tick) % 3 : r.s.tick % 3;
   const int32_t k = phase == 0 ? 0 : (phase == 1 ? r.x() : r.y());
   if (r.s.linear()) {
-    c.periodOffset = 64 * k;
+    c.period_offset = 64 * k;
   } else {
-    const int32_t m = c.noteWithRelative;
-    c.periodOffset = Sub32(NotePeriod(false, m + k, r.sample->finetune),
-                           NotePeriod(false, m, r.sample->finetune));
+    const int32_t m = c.note_with_relative;
+    c.period_offset = Sub32(NotePeriod(false, m + k, r.sample->finetune),
+                            NotePeriod(false, m, r.sample->finetune));
   }
   c.flags |= kFlagFrequency;
 }
@@ -188,18 +189,18 @@ void Arpeggio(ChannelRow& r) {
 // later one's.
 void SampleOffset(ChannelRow& r) {
   ChannelState& c = r.c;
-  if (r.cell.param) c.sampleOffsetMemory = static_cast<uint32_t>(r.cell.param) * 256;
-  if (r.s.rules.sampleOffsetWithNoteOnly && !(c.flags & kFlagTrigger)) return;
-  if (c.sampleOffsetMemory < r.sample->length) {
-    c.voice->startOffset = c.sampleOffsetMemory;
+  if (r.cell.param) c.sample_offset_memory = static_cast<uint32_t>(r.cell.param) * 256;
+  if (r.s.rules.sample_offset_with_note_only && !(c.flags & kFlagTrigger)) return;
+  if (c.sample_offset_memory < r.sample->length) {
+    c.voice->start_offset = c.sample_offset_memory;
     return;
   }
   // Past the end of the sample a starting note has nothing to play: it starts
   // the empty sample, which fades out the note playing as any new note does.
   // Without a note the voice playing is none of the offset's business.
   if (c.flags & kFlagTrigger) {
-    r.sample = &r.s.emptySample;
-    c.voice->startOffset = 0;
+    r.sample = &r.s.empty_sample;
+    c.voice->start_offset = 0;
   }
 }
 
@@ -207,35 +208,35 @@ void PatternLoop(ChannelRow& r) {
   ChannelState& c = r.c;
   const uint8_t y = r.y();
   if (y == 0) {
-    c.patternLoopRow = r.s.row;
+    c.pattern_loop_row = r.s.row;
     return;
   }
   bool jump = true;
-  if (c.patternLoopCounter == 0) {
-    if (r.s.rules.finishedLoopsStay && c.finishedLoopRow == r.s.row) return;
-    c.patternLoopCounter = y;
+  if (c.pattern_loop_counter == 0) {
+    if (r.s.rules.finished_loops_stay && c.finished_loop_row == r.s.row) return;
+    c.pattern_loop_counter = y;
   } else {
-    --c.patternLoopCounter;
-    jump = c.patternLoopCounter != 0;
+    --c.pattern_loop_counter;
+    jump = c.pattern_loop_counter != 0;
   }
   if (!jump) {
-    c.finishedLoopRow = r.s.row;
+    c.finished_loop_row = r.s.row;
     return;
   }
-  r.s.nextRow = c.patternLoopRow;
-  if (r.s.rules.loopBeforeBreak) {
-    r.s.nextOrder = -1;
-    r.s.loopJumped = true;
+  r.s.next_row = c.pattern_loop_row;
+  if (r.s.rules.loop_before_break) {
+    r.s.next_order = -1;
+    r.s.loop_jumped = true;
   }
-  if (r.s.rules.loopRowCarried) r.s.nextPatternRow = c.patternLoopRow;
+  if (r.s.rules.loop_row_carried) r.s.next_pattern_row = c.pattern_loop_row;
 }
 
 // A slide up of Amiga periods that took the period below 1 ends the note
 // (TrackerRules::amigaSlidesEndTheNote): it fades out as at a new note, and
 // the channel stays silent until its next note.
 void EndNoteBelowPeriodOne(ChannelRow& r, int32_t period) {
-  if (period >= 1 || !r.s.rules.amigaSlidesEndTheNote || r.s.linear()) return;
-  r.sample = &r.s.emptySample;
+  if (period >= 1 || !r.s.rules.amiga_slides_end_the_note || r.s.linear()) return;
+  r.sample = &r.s.empty_sample;
   r.c.flags |= kFlagTrigger;
 }
 
@@ -244,51 +245,51 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
   const uint8_t y = r.y();
   switch (r.x()) {
     case xm::kFinePortaUp:
-      c.period = Sub32(c.period, 4 * Remember(c.finePortamentoUpMemory, y));
+      c.period = Sub32(c.period, 4 * Remember(c.fine_portamento_up_memory, y));
       EndNoteBelowPeriodOne(r, c.period);
       break;
     case xm::kFinePortaDown:
-      c.period = Add32(c.period, 4 * Remember(c.finePortamentoDownMemory, y));
+      c.period = Add32(c.period, 4 * Remember(c.fine_portamento_down_memory, y));
       break;
     case xm::kVibratoWaveform:
-      c.waveformControl = static_cast<uint8_t>((c.waveformControl & 0xF0) | y);
+      c.waveform_control = static_cast<uint8_t>((c.waveform_control & 0xF0) | y);
       break;
     case xm::kPatternLoop:
       PatternLoop(r);
       break;
     case xm::kTremoloWaveform:
-      c.waveformControl = static_cast<uint8_t>((c.waveformControl & 0x0F) | (y << 4));
+      c.waveform_control = static_cast<uint8_t>((c.waveform_control & 0x0F) | (y << 4));
       break;
     case xm::kCoarsePanning:
       c.panning = y * 16;
       c.flags |= kFlagPanning;
       break;
     case xm::kFineVolumeUp:
-      if (r.s.rules.separateFineVolumeMemories) {
-        SetVolume(c, c.volume + Remember(c.fineVolumeUpMemory, y));
+      if (r.s.rules.separate_fine_volume_memories) {
+        SetVolume(c, c.volume + Remember(c.fine_volume_up_memory, y));
         break;
       }
       // The memory is shared with the slide down and stored negated.
-      if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(-y);
-      SetVolume(c, c.volume - c.fineVolumeSlideMemory);
+      if (y) c.fine_volume_slide_memory = static_cast<int8_t>(-y);
+      SetVolume(c, c.volume - c.fine_volume_slide_memory);
       break;
     case xm::kFineVolumeDown:
-      if (r.s.rules.separateFineVolumeMemories) {
-        SetVolume(c, c.volume - Remember(c.fineVolumeDownMemory, y));
+      if (r.s.rules.separate_fine_volume_memories) {
+        SetVolume(c, c.volume - Remember(c.fine_volume_down_memory, y));
         break;
       }
-      if (y) c.fineVolumeSlideMemory = static_cast<int8_t>(y);
-      SetVolume(c, c.volume - c.fineVolumeSlideMemory);
+      if (y) c.fine_volume_slide_memory = static_cast<int8_t>(y);
+      SetVolume(c, c.volume - c.fine_volume_slide_memory);
       break;
     case xm::kRetrigger:
-      if (y == 0 && !HasNote(r.cell) && r.s.rules.retriggerZeroAtFirstTick &&
-          !r.s.rules.retriggerZeroEveryTick) {
+      if (y == 0 && !HasNote(r.cell) && r.s.rules.retrigger_zero_at_first_tick &&
+          !r.s.rules.retrigger_zero_every_tick) {
         c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
         r.retriggered = true;
       }
       break;
     case xm::kNoteCut:
-      if (y == 0 && r.s.rules.noteCutAtTickZero) {
+      if (y == 0 && r.s.rules.note_cut_at_tick_zero) {
         SetVolume(c, 0);
         c.flags |= kFlagVolume;
       }
@@ -301,10 +302,10 @@ void ExtendedFirstTick(ChannelRow& r, const RowCopies& copies) {
       c.flags = 0;
       break;
     case xm::kPatternDelay:
-      if (r.s.rules.patternDelayAtRowSpeed)
-        r.s.patternDelay = y;
+      if (r.s.rules.pattern_delay_at_row_speed)
+        r.s.pattern_delay = y;
       else
-        r.s.extraTicks = Mul32(y, r.s.speed);
+        r.s.extra_ticks = Mul32(y, r.s.speed);
       break;
     default:
       break;
@@ -321,18 +322,18 @@ void NoteDelayTick(ChannelRow& r) {
   // as any other.
   if (r.s.tick < r.y()) c.flags = 0;
   const int32_t tick =
-      r.s.rules.noteDelayInEachRepeat && r.s.speed > 0 ? r.s.tick % r.s.speed : r.s.tick;
+      r.s.rules.note_delay_in_each_repeat && r.s.speed > 0 ? r.s.tick % r.s.speed : r.s.tick;
   if (tick != r.y()) return;
-  c.delayedRowTick = 1;
+  c.delayed_row_tick = 1;
   if (IsKeyOffNote(r.cell)) {
     ReleaseNote(r.s, c, r.inst);
-    if (r.s.rules.trackerKeyOff) {
+    if (r.s.rules.tracker_key_off) {
       // The tracker then starts the envelopes and fadeout over as for a
       // new note, so only the volume the release set to 0 stays, unless
       // the row's instrument number brings it back.
       ResetInstrumentState(c, true);
-      r.envelopesRestarted = true;
-      const bool levels = r.s.rules.delayedKeyOffTakesInstrument;
+      r.envelopes_restarted = true;
+      const bool levels = r.s.rules.delayed_key_off_takes_instrument;
       if (levels && r.cell.instrument && r.sample) {
         SetVolume(c, r.sample->volume);
         c.panning = r.sample->panning;
@@ -344,19 +345,19 @@ void NoteDelayTick(ChannelRow& r) {
     return;
   }
   ResetInstrumentState(c, true);
-  r.envelopesRestarted = true;
+  r.envelopes_restarted = true;
   ResetWavePositions(r.s, c);
   c.flags = kFlagFrequency | kFlagVolume | kFlagTrigger;
-  if (!HasNote(r.cell) && r.s.rules.noteDelayWithoutNote) {
-    if (r.s.rules.noteDelayRestartsNothing) {
+  if (!HasNote(r.cell) && r.s.rules.note_delay_without_note) {
+    if (r.s.rules.note_delay_restarts_nothing) {
       c.flags = static_cast<uint8_t>(c.flags & ~kFlagTrigger);
     } else {
-      const int32_t n = c.note + r.sample->relativeNote;
-      c.noteWithRelative = static_cast<uint8_t>(n);
-      c.basePeriod = NotePeriod(r.s.linear(), n, SampleFinetune(r.s, *r.sample));
+      const int32_t n = c.note + r.sample->relative_note;
+      c.note_with_relative = static_cast<uint8_t>(n);
+      c.base_period = NotePeriod(r.s.linear(), n, SampleFinetune(r.s, *r.sample));
     }
   }
-  c.period = c.basePeriod;
+  c.period = c.base_period;
   if (r.cell.instrument) {
     SetVolume(c, r.sample->volume);
     c.panning = r.sample->panning;
@@ -370,7 +371,7 @@ void ExtendedLaterTick(ChannelRow& r) {
   const uint8_t y = r.y();
   switch (r.x()) {
     case xm::kRetrigger: {
-      const uint8_t every = y == 0 && r.s.rules.retriggerZeroEveryTick ? 1 : y;
+      const uint8_t every = y == 0 && r.s.rules.retrigger_zero_every_tick ? 1 : y;
       if (every && r.s.tick % every == 0) {
         c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
         r.retriggered = true;
@@ -392,14 +393,14 @@ void ExtendedLaterTick(ChannelRow& r) {
 }
 
 void GlobalVolumeSlide(Engine::State& s) {
-  const uint8_t m = s.globalVolumeSlideMemory;
-  s.globalVolume =
-      std::clamp((m >> 4) ? s.globalVolume + (m >> 4) : s.globalVolume - (m & 0x0F), 0, 64);
+  const uint8_t m = s.global_volume_slide_memory;
+  s.global_volume =
+      std::clamp((m >> 4) ? s.global_volume + (m >> 4) : s.global_volume - (m & 0x0F), 0, 64);
 }
 
 void PanSlide(const Engine::State& s, ChannelState& c) {
-  const uint8_t m = c.panningSlideMemory;
-  const int32_t unit = s.rules.panningSlidesFourfold ? 4 : 1;
+  const uint8_t m = c.panning_slide_memory;
+  const int32_t unit = s.rules.panning_slides_fourfold ? 4 : 1;
   c.panning = (m >> 4) ? std::min(Add32(c.panning, unit * (m >> 4)), 255)
                        : std::max(Sub32(c.panning, unit * (m & 0x0F)), 0);
   c.flags |= kFlagPanning;
@@ -407,34 +408,34 @@ void PanSlide(const Engine::State& s, ChannelState& c) {
 
 void MultiRetrig(ChannelRow& r) {
   ChannelState& c = r.c;
-  const uint8_t volumeChange = c.retriggerMemory >> 4, interval = c.retriggerMemory & 0x0F;
+  const uint8_t volume_change = c.retrigger_memory >> 4, interval = c.retrigger_memory & 0x0F;
   if (interval == 0 || r.s.tick % interval != 0) return;
   c.flags |= kFlagTrigger;
-  if (volumeChange) {
-    SetVolume(c, RetriggerVolume(volumeChange, c.volume));
+  if (volume_change) {
+    SetVolume(c, RetriggerVolume(volume_change, c.volume));
     c.flags |= kFlagVolume;
   }
 }
 
 // Vibrato and tremolo keep their speed and depth where a digit is 0.
 void VibratoFirstTick(ChannelRow& r) {
-  if (r.x()) r.c.vibratoSpeed = r.x();
-  if (r.y()) r.c.vibratoDepth = static_cast<int8_t>(r.y());
+  if (r.x()) r.c.vibrato_speed = r.x();
+  if (r.y()) r.c.vibrato_depth = static_cast<int8_t>(r.y());
   VibratoStep(r.s, r.c, true);
 }
 void TremoloFirstTick(ChannelRow& r) {
-  if (r.x()) r.c.tremoloSpeed = r.x();
-  if (r.y()) r.c.tremoloDepth = static_cast<int8_t>(r.y());
+  if (r.x()) r.c.tremolo_speed = r.x();
+  if (r.y()) r.c.tremolo_depth = static_cast<int8_t>(r.y());
 }
 
 // A jump to the start of another pattern; a pattern loop's jump, taken
 // first (TrackerRules::loopBeforeBreak), makes it go unheeded.
 void PositionJump(ChannelRow& r, bool& jumped) {
   Engine::State& s = r.s;
-  if (s.loopJumped) return;
-  s.nextOrder = r.cell.param >= s.songLength ? 0 : r.cell.param;
-  s.nextRow = 0;
-  s.nextPatternRow = 0;
+  if (s.loop_jumped) return;
+  s.next_order = r.cell.param >= s.song_length ? 0 : r.cell.param;
+  s.next_row = 0;
+  s.next_pattern_row = 0;
   jumped = true;
 }
 
@@ -442,10 +443,10 @@ void PositionJump(ChannelRow& r, bool& jumped) {
 // of the pattern a position jump earlier in the row named.
 void PatternBreak(ChannelRow& r, bool& jumped) {
   Engine::State& s = r.s;
-  if (s.loopJumped) return;  // as a position jump
-  s.nextRow = 10 * r.x() + r.y();
-  s.nextPatternRow = 0;
-  if (!jumped) s.nextOrder = s.order + 1 >= s.songLength ? 0 : s.order + 1;
+  if (s.loop_jumped) return;  // as a position jump
+  s.next_row = 10 * r.x() + r.y();
+  s.next_pattern_row = 0;
+  if (!jumped) s.next_order = s.order + 1 >= s.song_length ? 0 : s.order + 1;
 }
 
 // Below 32 the parameter is the ticks a row, from 32 on the tempo.
@@ -453,7 +454,7 @@ void SetSpeedOrTempo(Engine::State& s, uint8_t param) {
   if (param < 32)
     s.speed = param;
   else
-    s.samplesPerTick = TickFrames(s.frameRate, param);
+    s.samples_per_tick = TickFrames(s.frame_rate, param);
 }
 
 // Moves the volume envelope, and under TrackerRules::panningFollowsLxx the
@@ -462,10 +463,10 @@ void SetEnvelopePositions(ChannelRow& r) {
   if (!r.inst) return;
   const uint8_t param = r.cell.param;
   if (r.inst->volume.type & kEnvelopeOn)
-    SetEnvelopePosition(r.inst->volume, r.c.volumeEnvelope, param);
-  if (r.s.rules.panningFollowsLxx && (r.inst->volume.type & kEnvelopeSustain) &&
+    SetEnvelopePosition(r.inst->volume, r.c.volume_envelope, param);
+  if (r.s.rules.panning_follows_lxx && (r.inst->volume.type & kEnvelopeSustain) &&
       (r.inst->panning.type & kEnvelopeOn))
-    SetEnvelopePosition(r.inst->panning, r.c.panningEnvelope, param);
+    SetEnvelopePosition(r.inst->panning, r.c.panning_envelope, param);
 }
 
 // A parameter of 0 keeps the last on and off times; the engine's tremor
@@ -473,10 +474,10 @@ void SetEnvelopePositions(ChannelRow& r) {
 void TremorFirstTick(ChannelRow& r) {
   ChannelState& c = r.c;
   if (r.cell.param) {
-    c.tremorOn = r.x();
-    c.tremorOff = r.y();
+    c.tremor_on = r.x();
+    c.tremor_off = r.y();
   }
-  if (!r.s.rules.trackerTremor) TremorStep(c);
+  if (!r.s.rules.tracker_tremor) TremorStep(c);
 }
 
 // X1y raises the pitch by y period units, X2y lowers it: a quarter of a fine
@@ -484,125 +485,125 @@ void TremorFirstTick(ChannelRow& r) {
 void ExtraFinePorta(ChannelRow& r) {
   ChannelState& c = r.c;
   if (r.x() == 1) {
-    c.period = Sub32(c.period, Remember(c.extraFineUpMemory, r.y()));
+    c.period = Sub32(c.period, Remember(c.extra_fine_up_memory, r.y()));
     EndNoteBelowPeriodOne(r, c.period);
   }
-  if (r.x() == 2) c.period = Add32(c.period, Remember(c.extraFineDownMemory, r.y()));
+  if (r.x() == 2) c.period = Add32(c.period, Remember(c.extra_fine_down_memory, r.y()));
 }
 
 // The column's panning slides move by 1 (or 4) a tick, left or right; only
 // TrackerRules::volumeColumnPanningKept holds them within 0..255.
 void ColumnPanSlide(const Engine::State& s, ChannelState& c, bool right, uint8_t y) {
-  const int32_t by = s.rules.panningSlidesFourfold ? 4 * y : y;
+  const int32_t by = s.rules.panning_slides_fourfold ? 4 * y : y;
   if (right) {
     c.panning = Add32(c.panning, by);
-    if (s.rules.volumeColumnPanningKept) c.panning = std::min(c.panning, 255);
+    if (s.rules.volume_column_panning_kept) c.panning = std::min(c.panning, 255);
   } else {
     c.panning = Sub32(c.panning, by);
-    if (s.rules.volumeColumnPanningKept) c.panning = std::max(c.panning, 0);
+    if (s.rules.volume_column_panning_kept) c.panning = std::max(c.panning, 0);
   }
   c.flags |= kFlagPanning;
 }
 
 // The column's tone portamento aims at the row's note on the first tick (its
 // speed in steps of 16) and slides on the others, as the effect does.
-void ColumnTonePorta(const Engine::State& s, ChannelState& c, uint8_t y, bool firstTick) {
-  if (!firstTick) {
+void ColumnTonePorta(const Engine::State& s, ChannelState& c, uint8_t y, bool first_tick) {
+  if (!first_tick) {
     TonePortamentoStep(c);
     return;
   }
-  if (y != 0) c.tonePortamentoSpeed = static_cast<uint8_t>(y * 16);
-  c.portamentoTarget = c.basePeriod;
+  if (y != 0) c.tone_portamento_speed = static_cast<uint8_t>(y * 16);
+  c.portamento_target = c.base_period;
   if (!TonePortaStartsEndedSample(s, c)) c.flags &= static_cast<uint8_t>(~kFlagTrigger);
 }
 
 }  // namespace
 
 void ReleaseKeepingVolume(ChannelState& c) {
-  c.keyOff = 1;
+  c.key_off = 1;
   c.flags |= kFlagVolume;
 }
 
 void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst) {
   ReleaseKeepingVolume(c);
   if (inst && (inst->volume.type & kEnvelopeOn)) return;
-  if (s.rules.keyOffFadesWithoutEnvelope) c.fadesWithoutEnvelope = 1;
-  if (s.rules.trackerKeyOff)
+  if (s.rules.key_off_fades_without_envelope) c.fades_without_envelope = 1;
+  if (s.rules.tracker_key_off)
     SetVolume(c, 0);
   else
-    c.volumeEnvelope.output = 0;
+    c.volume_envelope.output = 0;
 }
 
 void ResetWavePositions(const Engine::State& s, ChannelState& c) {
-  if ((c.waveformControl & 0x0F) < 4) c.vibratoPosition = 0;
-  if ((c.waveformControl >> 4) < 4) c.tremoloPosition = 0;
-  if (s.rules.trackerTremor) {
-    c.tremorCounter = 0;
-    c.tremorSilent = 0;
+  if ((c.waveform_control & 0x0F) < 4) c.vibrato_position = 0;
+  if ((c.waveform_control >> 4) < 4) c.tremolo_position = 0;
+  if (s.rules.tracker_tremor) {
+    c.tremor_counter = 0;
+    c.tremor_silent = 0;
   }
 }
 
 void KeepTremorSilence(const Engine::State& s, ChannelState& c, const Cell& cell) {
-  if (!s.rules.trackerTremor || !c.tremorSilent) return;
-  if (s.rules.tremorSilenceEnds && cell.effect != xm::kTremor) {
-    c.tremorSilent = 0;
+  if (!s.rules.tracker_tremor || !c.tremor_silent) return;
+  if (s.rules.tremor_silence_ends && cell.effect != xm::kTremor) {
+    c.tremor_silent = 0;
     return;
   }
-  c.volumeOffset = Sub32(0, c.volume);
+  c.volume_offset = Sub32(0, c.volume);
   c.flags |= kFlagVolume;
 }
 
 void KeyOffEffectFirstTick(const Engine::State& s, ChannelState& c, const Cell& cell,
                            const Instrument* inst) {
   if (cell.effect != xm::kKeyOff) return;
-  if (s.rules.keyOffEffectEarly) {
+  if (s.rules.key_off_effect_early) {
     ReleaseKeepingVolume(c);
-    c.fadesWithoutEnvelope = 1;
+    c.fades_without_envelope = 1;
     return;
   }
-  if (!s.rules.keyOffAtItsTick || cell.param == 0) ReleaseNote(s, c, inst);
+  if (!s.rules.key_off_at_its_tick || cell.param == 0) ReleaseNote(s, c, inst);
 }
 
 bool KeysOffAtThisLaterTick(const Engine::State& s, const Cell& cell) {
-  return cell.effect == xm::kKeyOff && s.rules.keyOffAtItsTick && !s.rules.keyOffEffectEarly &&
-         s.tick == cell.param;
+  return cell.effect == xm::kKeyOff && s.rules.key_off_at_its_tick &&
+         !s.rules.key_off_effect_early && s.tick == cell.param;
 }
 
-void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick) {
+void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first_tick) {
   const uint8_t y = v & 0x0F;
   if (v >= xm::kColumnSetVolumeFirst && v <= xm::kColumnSetVolumeLast) {
-    if (firstTick) SetVolume(c, v - xm::kColumnSetVolumeFirst);
+    if (first_tick) SetVolume(c, v - xm::kColumnSetVolumeFirst);
     return;
   }
   const uint8_t command = v >> 4;
   const bool slide = command == xm::kColumnSlideDown || command == xm::kColumnSlideUp ||
                      command == xm::kColumnPanLeft || command == xm::kColumnPanRight;
-  if (slide && firstTick && s.rules.volumeColumnSlidesLater) return;
+  if (slide && first_tick && s.rules.volume_column_slides_later) return;
   switch (command) {
     case xm::kColumnSlideDown:
       SetVolume(c, c.volume - y);
-      if (!firstTick) c.flags |= kFlagVolume;
+      if (!first_tick) c.flags |= kFlagVolume;
       break;
     case xm::kColumnSlideUp:
       SetVolume(c, c.volume + y);
-      if (!firstTick) c.flags |= kFlagVolume;
+      if (!first_tick) c.flags |= kFlagVolume;
       break;
     case xm::kColumnFineDown:
-      if (firstTick) SetVolume(c, c.volume - y);
+      if (first_tick) SetVolume(c, c.volume - y);
       break;
     case xm::kColumnFineUp:
-      if (firstTick) SetVolume(c, c.volume + y);
+      if (first_tick) SetVolume(c, c.volume + y);
       break;
     case xm::kColumnVibratoSpeed:
-      if (firstTick && (y != 0 || !s.rules.columnVibratoZeroKeeps)) c.vibratoSpeed = y;
-      if (s.rules.columnVibratoSpeedVibrates) ColumnVibratoStep(s, c, firstTick);
+      if (first_tick && (y != 0 || !s.rules.column_vibrato_zero_keeps)) c.vibrato_speed = y;
+      if (s.rules.column_vibrato_speed_vibrates) ColumnVibratoStep(s, c, first_tick);
       break;
     case xm::kColumnVibrato:
-      if (y != 0 || !s.rules.columnVibratoZeroKeeps) c.vibratoDepth = static_cast<int8_t>(y);
-      ColumnVibratoStep(s, c, firstTick);
+      if (y != 0 || !s.rules.column_vibrato_zero_keeps) c.vibrato_depth = static_cast<int8_t>(y);
+      ColumnVibratoStep(s, c, first_tick);
       break;
     case xm::kColumnSetPanning:
-      if (!firstTick) break;
+      if (!first_tick) break;
       c.panning = y * 16;
       c.flags |= kFlagPanning;
       break;
@@ -611,7 +612,7 @@ void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first
       ColumnPanSlide(s, c, command == xm::kColumnPanRight, y);
       break;
     case xm::kColumnTonePorta:
-      ColumnTonePorta(s, c, y, firstTick);
+      ColumnTonePorta(s, c, y, first_tick);
       break;
     default:
       break;
@@ -624,25 +625,25 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
   const uint8_t param = r.cell.param;
   switch (r.cell.effect) {
     case xm::kPortaUp:
-      Remember(c.portamentoMemory, param);
+      Remember(c.portamento_memory, param);
       break;
     case xm::kPortaDown:
-      Remember(s.rules.portamentoMemoriesApart ? c.portamentoDownMemory : c.portamentoMemory,
+      Remember(s.rules.portamento_memories_apart ? c.portamento_down_memory : c.portamento_memory,
                param);
       break;
     case xm::kTonePorta:
-      Remember(c.tonePortamentoSpeed, param);
+      Remember(c.tone_portamento_speed, param);
       AimTonePorta(s, c);
       break;
     case xm::kVibrato:
       VibratoFirstTick(r);
       break;
     case xm::kTonePortaVolumeSlide:
-      Remember(c.volumeSlideMemory, param);
+      Remember(c.volume_slide_memory, param);
       AimTonePorta(s, c);
       break;
     case xm::kVibratoVolumeSlide:
-      Remember(c.volumeSlideMemory, param);
+      Remember(c.volume_slide_memory, param);
       VibratoStep(s, c, true);
       break;
     case xm::kTremolo:
@@ -656,7 +657,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       SampleOffset(r);
       break;
     case xm::kVolumeSlide:
-      Remember(c.volumeSlideMemory, param);
+      Remember(c.volume_slide_memory, param);
       break;
     case xm::kPositionJump:
       PositionJump(r, jumped);
@@ -674,20 +675,20 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       SetSpeedOrTempo(s, param);
       break;
     case xm::kGlobalVolume:
-      s.globalVolume = std::min<int32_t>(param, 64);
+      s.global_volume = std::min<int32_t>(param, 64);
       break;
     case xm::kGlobalVolumeSlide:
-      Remember(s.globalVolumeSlideMemory, param);
+      Remember(s.global_volume_slide_memory, param);
       break;
     case xm::kEnvelopePosition:
       SetEnvelopePositions(r);
       break;
     case xm::kPanSlide:
-      Remember(c.panningSlideMemory, param);
+      Remember(c.panning_slide_memory, param);
       if (param) c.flags |= kFlagPanning;
       break;
     case xm::kMultiRetrig:
-      Remember(c.retriggerMemory, param);
+      Remember(c.retrigger_memory, param);
       break;
     case xm::kTremor:
       TremorFirstTick(r);
@@ -707,19 +708,19 @@ void LaterTickEffect(ChannelRow& r) {
       Arpeggio(r);
       break;
     case xm::kPortaUp: {
-      const int32_t period = Sub32(c.period, 4 * c.portamentoMemory);
+      const int32_t period = Sub32(c.period, 4 * c.portamento_memory);
       c.period = std::max(period, 1);
-      c.periodOffset = 0;
+      c.period_offset = 0;
       c.flags |= kFlagFrequency;
       EndNoteBelowPeriodOne(r, period);
       break;
     }
     case xm::kPortaDown:
-      c.period =
-          std::max(Add32(c.period, 4 * (r.s.rules.portamentoMemoriesApart ? c.portamentoDownMemory
-                                                                          : c.portamentoMemory)),
-                   1);
-      c.periodOffset = 0;
+      c.period = std::max(
+          Add32(c.period, 4 * (r.s.rules.portamento_memories_apart ? c.portamento_down_memory
+                                                                   : c.portamento_memory)),
+          1);
+      c.period_offset = 0;
       c.flags |= kFlagFrequency;
       break;
     case xm::kTonePorta:
@@ -755,7 +756,7 @@ void LaterTickEffect(ChannelRow& r) {
       MultiRetrig(r);
       break;
     case xm::kTremor:
-      if (r.s.rules.trackerTremor)
+      if (r.s.rules.tracker_tremor)
         TrackerTremorStep(c);
       else
         TremorStep(c);

@@ -39,7 +39,7 @@ inline int32_t FinetuneOf(const Cell& cell) {
 
 // The finetune a note of the sample is tuned by.
 inline int32_t SampleFinetune(const Engine::State& s, const Sample& sample) {
-  return s.rules.finetuneInSteps && s.linear() ? sample.finetune & ~7 : sample.finetune;
+  return s.rules.finetune_in_steps && s.linear() ? sample.finetune & ~7 : sample.finetune;
 }
 
 // Every change of a channel's volume keeps it within 0..64, so a slide past
@@ -57,7 +57,7 @@ struct ChannelRow {
   const Sample* sample;    // the row's sample, or the song's empty sample
   // Set when a note delay restarted the envelopes on this tick, after the
   // tick's envelope step: the sequencer then takes their first step.
-  bool envelopesRestarted = false;
+  bool envelopes_restarted = false;
   // Set when E9x started the note again on this tick.
   bool retriggered = false;
 
@@ -79,7 +79,7 @@ void KeyOffEffectFirstTick(const Engine::State& s, ChannelState& c, const Cell& 
 // Effect K at a later tick (TrackerRules::keyOffAtItsTick).
 bool KeysOffAtThisLaterTick(const Engine::State& s, const Cell& cell);
 void LaterTickEffect(ChannelRow& r);
-void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool firstTick);
+void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first_tick);
 // Key-off: the envelopes go on past their sustain and the fadeout starts;
 // without a volume envelope the note falls silent at once
 // (TrackerRules::trackerKeyOff: its volume does).

@@ -12,8 +12,8 @@
 namespace vz::player {
 
 struct SongInfo {
-  std::string title;      // the header's 20 characters, trailing spaces and NULs removed
-  int formatVersion = 0;  // the header's version field, 0x0104 for the current layout
+  std::string title;       // the header's 20 characters, trailing spaces and NULs removed
+  int format_version = 0;  // the header's version field, 0x0104 for the current layout
   // The program that saved the song, as the reference player names it from the
   // file ("FastTracker 2 or compatible", "ModPlug Tracker 1.10 - 1.16",
   // "OpenMPT 1.28.00.12", or the name another program wrote).
@@ -22,11 +22,11 @@ struct SongInfo {
   int orders = 0;    // entries of the order list that are played
   int patterns = 0;  // patterns after the loader added the missing ones
   int instruments = 0;
-  int restartPosition = 0;
-  bool linearPeriods = false;
+  int restart_position = 0;
+  bool linear_periods = false;
   // False when nothing can ever sound: no instrument holds sample data, or the
   // patterns the order list plays hold no note.
-  bool hasSound = false;
+  bool has_sound = false;
 };
 
 // How the mixer reads a sample between its values: the nearest value before the
@@ -39,18 +39,18 @@ enum class Interpolation : uint8_t { kNearest, kLinear, kCubic };
 struct PlayOptions {
   // The song ends at the end of its order list instead of going on at its restart
   // position.
-  bool playOnce = false;
+  bool play_once = false;
   // With playOnce: the last row is played through and the song ends after it, as in
   // trackers, instead of at the first tick of the last row. A song that jumps back
   // to a row it has already played (other than by a pattern loop) ends there.
-  bool fullEnding = false;
+  bool full_ending = false;
   // Follow the reference tracker where it differs from the engine's own rules, and
   // load the older XM layouts and instruments with up to 32 samples: turns on every
   // rule of TrackerRules (player/tracker_rules.h).
-  bool trackerCompatible = false;
+  bool tracker_compatible = false;
   // Frames a second of output, 8000 to 192000: ticks, pitches and song lengths
   // follow it, so a song lasts as long and sounds at the same pitch at any rate.
-  uint32_t frameRate = 48000;
+  uint32_t frame_rate = 48000;
   Interpolation interpolation = Interpolation::kLinear;
 };
 
@@ -63,9 +63,9 @@ struct SongTiming {
   // Where the song goes on when it is played again instead of ending: the frame
   // at which the row it goes back to (its restart position, or the row a jump
   // back names) first started.
-  uint64_t loopStart = 0;
+  uint64_t loop_start = 0;
   // The frame where each order-list entry first starts; kNever for one not reached.
-  uint64_t orderStart[256] = {};
+  uint64_t order_start[256] = {};
 };
 
 // One loaded song and everything needed to turn it into sound: the loader,
@@ -97,11 +97,11 @@ class Engine {
   // holds no song and, when reason is given, stores a one-line explanation.
   // With playOnce the song ends at the end of its order list; otherwise it
   // goes on at its restart position.
-  bool Load(SongSource& source, bool playOnce, std::string* reason = nullptr);
+  bool Load(SongSource& source, bool play_once, std::string* reason = nullptr);
   bool Load(SongSource& source, const PlayOptions& options, std::string* reason = nullptr);
 
   // Opens, loads and closes in one call.
-  bool LoadFrom(SongSource& source, bool playOnce, std::string* reason = nullptr);
+  bool LoadFrom(SongSource& source, bool play_once, std::string* reason = nullptr);
   bool LoadFrom(SongSource& source, const PlayOptions& options, std::string* reason = nullptr);
 
   // Releases the song and its whole arena.

@@ -27,20 +27,20 @@ int32_t Slope(EnvelopePoint a, EnvelopePoint b) {
 
 }  // namespace
 
-void ResetInstrumentState(ChannelState& c, bool keepPanningEnvelope) {
-  const int32_t panningOutput = c.panningEnvelope.output;
-  c.volumeEnvelope = EnvelopeState{};
-  c.panningEnvelope = EnvelopeState{};
-  c.volumeEnvelope.output = 64;
-  c.panningEnvelope.output = keepPanningEnvelope ? panningOutput : 32;
+void ResetInstrumentState(ChannelState& c, bool keep_panning_envelope) {
+  const int32_t panning_output = c.panning_envelope.output;
+  c.volume_envelope = EnvelopeState{};
+  c.panning_envelope = EnvelopeState{};
+  c.volume_envelope.output = 64;
+  c.panning_envelope.output = keep_panning_envelope ? panning_output : 32;
   c.fadeout = 65536;
-  c.autoVibratoCounter = 0;
-  c.autoVibratoPosition = 0;
-  c.keyOff = 0;
-  c.fadesWithoutEnvelope = 0;
+  c.auto_vibrato_counter = 0;
+  c.auto_vibrato_position = 0;
+  c.key_off = 0;
+  c.fades_without_envelope = 0;
 }
 
-void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff) {
+void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool key_off) {
   if (e.done) return;
   const int32_t count = shape.count;
   if (e.index >= count) {
@@ -57,8 +57,8 @@ void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff) {
     e.output = e.value >> 16;
     return;
   }
-  if ((shape.type & kEnvelopeLoop) && e.index == shape.loopEnd) {
-    e.index = shape.loopStart;
+  if ((shape.type & kEnvelopeLoop) && e.index == shape.loop_end) {
+    e.index = shape.loop_start;
     e.x = shape.At(e.index).x;
   }
   e.output = shape.At(e.index).y;
@@ -66,7 +66,7 @@ void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff) {
     e.done = 1;
     return;
   }
-  if ((shape.type & kEnvelopeSustain) && e.index == shape.sustain && !keyOff) return;
+  if ((shape.type & kEnvelopeSustain) && e.index == shape.sustain && !key_off) return;
   const EnvelopePoint from = shape.At(e.index);
   const EnvelopePoint to = shape.At(e.index + 1);
   e.value = Shl32(from.y, 16);
@@ -104,9 +104,9 @@ void SetEnvelopePosition(const EnvelopeShape& shape, EnvelopeState& e, int32_t t
 void AutoVibrato(ChannelState& c, const Instrument* inst) {
   c.flags |= kFlagFrequency;
   if (!inst) return;
-  const int32_t q = c.autoVibratoPosition;
+  const int32_t q = c.auto_vibrato_position;
   int32_t w;
-  switch (inst->vibratoType) {
+  switch (inst->vibrato_type) {
     case 0: {
       int32_t j = q % 128;
       if (j > 64) j = 128 - j;
@@ -123,12 +123,13 @@ void AutoVibrato(ChannelState& c, const Instrument* inst) {
       w = (128 - ((128 - q) & 255)) >> 1;
       break;
   }
-  int32_t a = inst->vibratoDepth * w;
-  const int32_t sweep = inst->vibratoSweep;
-  if (sweep != 0) a = static_cast<int32_t>(static_cast<int64_t>(a) * c.autoVibratoCounter / sweep);
-  c.periodOffset = Add32(c.periodOffset, a >> 6);
-  c.autoVibratoCounter = std::min(Add32(c.autoVibratoCounter, 1), sweep);
-  c.autoVibratoPosition = static_cast<uint8_t>(q + inst->vibratoRate);
+  int32_t a = inst->vibrato_depth * w;
+  const int32_t sweep = inst->vibrato_sweep;
+  if (sweep != 0)
+    a = static_cast<int32_t>(static_cast<int64_t>(a) * c.auto_vibrato_counter / sweep);
+  c.period_offset = Add32(c.period_offset, a >> 6);
+  c.auto_vibrato_counter = std::min(Add32(c.auto_vibrato_counter, 1), sweep);
+  c.auto_vibrato_position = static_cast<uint8_t>(q + inst->vibrato_rate);
 }
 
 }  // namespace vz::player

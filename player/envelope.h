@@ -11,8 +11,8 @@
 
 namespace vz::player {
 
-void ResetInstrumentState(ChannelState& c, bool keepPanningEnvelope);
-void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool keyOff);
+void ResetInstrumentState(ChannelState& c, bool keep_panning_envelope);
+void EnvelopeStep(const EnvelopeShape& shape, EnvelopeState& e, bool key_off);
 void FadeoutStep(ChannelState& c, const Instrument* inst);
 void SetEnvelopePosition(const EnvelopeShape& shape, EnvelopeState& e, int32_t t);
 void AutoVibrato(ChannelState& c, const Instrument* inst);

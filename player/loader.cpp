@@ -36,15 +36,15 @@ bool OutOfMemory(std::string* reason) {
 // says, or the one it names (TrackerRules::olderLayouts), refusing versions
 // older than any this player knows.
 bool ChooseLayout(const Engine::State& s, uint16_t version, uint16_t* layout, std::string* reason) {
-  *layout = s.rules.olderLayouts ? version : xm::kLayout104;
+  *layout = s.rules.older_layouts ? version : xm::kLayout104;
   if (*layout < xm::kLayout102)
     return Fail(reason, "XM version " + xm::LayoutName(version) +
                             " is older than the oldest layout this player reads (1.02)");
   return true;
 }
 
-void UnpackCells(Engine::State& s, SongSource& src, Pattern& pat, uint32_t cellCount) {
-  for (uint32_t i = 0; i < cellCount; ++i) {
+void UnpackCells(Engine::State& s, SongSource& src, Pattern& pat, uint32_t cell_count) {
+  for (uint32_t i = 0; i < cell_count; ++i) {
     uint8_t fields[5] = {};
     uint8_t b = 0;
     src.Read(&b, 1);
@@ -57,45 +57,46 @@ void UnpackCells(Engine::State& s, SongSource& src, Pattern& pat, uint32_t cellC
       src.Read(fields + 1, 4);
     }
     // An instrument number beyond the song's reads as none unless the rules keep it.
-    if (fields[1] > s.instrumentCount && !s.rules.missingInstrumentKept) fields[1] = 0;
+    if (fields[1] > s.instrument_count && !s.rules.missing_instrument_kept) fields[1] = 0;
     pat.cells[i] = Cell{fields[0], fields[1], fields[2], fields[3], fields[4]};
   }
 }
 
-bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t headerPatterns,
+bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t header_patterns,
                   std::string* reason) {
-  const uint32_t channels = static_cast<uint32_t>(s.channelCount);
+  const uint32_t channels = static_cast<uint32_t>(s.channel_count);
   std::vector<uint8_t> packed;
-  for (int32_t p = 0; p < headerPatterns; ++p) {
+  for (int32_t p = 0; p < header_patterns; ++p) {
     const uint64_t start = src.position();
     uint8_t bytes[xmfile::PatternHeader::kSize] = {};
     src.Read(bytes, xmfile::PatternHeaderSize(layout));
     const xmfile::PatternHeader header = xmfile::ReadPatternHeader(bytes, layout);
     // Writers that store a longer header put the data where its length says.
-    if (s.rules.patternSizesHonoured) src.Seek(static_cast<int64_t>(start + header.length), false);
+    if (s.rules.pattern_sizes_honoured)
+      src.Seek(static_cast<int64_t>(start + header.length), false);
     Pattern& pat = s.patterns[p];
     pat.rows = static_cast<uint16_t>(header.rows);
-    pat.packedSize = header.packedSize;
-    if (pat.packedSize == 0) continue;
+    pat.packed_size = header.packed_size;
+    if (pat.packed_size == 0) continue;
     if (header.rows == 0 || header.rows > 256)
       return Fail(reason,
                   "pattern " + std::to_string(p) + " has " + std::to_string(header.rows) + " rows");
-    const uint32_t cellCount = header.rows * channels;
-    pat.cells = s.arena.AllocateArray<Cell>(cellCount);
+    const uint32_t cell_count = header.rows * channels;
+    pat.cells = s.arena.AllocateArray<Cell>(cell_count);
     if (!pat.cells) return OutOfMemory(reason);
-    if (s.rules.patternSizesHonoured) {
+    if (s.rules.pattern_sizes_honoured) {
       // Rows past the packed data stay empty, and the next pattern starts
       // where the size says, however many bytes the cells took.
-      packed.assign(pat.packedSize, 0);
-      src.Read(packed.data(), pat.packedSize);
-      MemorySongSource data(packed.data(), pat.packedSize);
-      UnpackCells(s, data, pat, cellCount);
+      packed.assign(pat.packed_size, 0);
+      src.Read(packed.data(), pat.packed_size);
+      MemorySongSource data(packed.data(), pat.packed_size);
+      UnpackCells(s, data, pat, cell_count);
     } else {
-      UnpackCells(s, src, pat, cellCount);
+      UnpackCells(s, src, pat, cell_count);
     }
   }
   // Patterns named by the order list only: 64 empty rows.
-  for (int32_t p = headerPatterns; p < s.patternCount; ++p) {
+  for (int32_t p = header_patterns; p < s.pattern_count; ++p) {
     s.patterns[p].rows = 64;
     s.patterns[p].cells = s.arena.AllocateArray<Cell>(64u * channels);
     if (!s.patterns[p].cells) return OutOfMemory(reason);
@@ -122,7 +123,7 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
       out[2 * i + 1] = static_cast<int16_t>(static_cast<uint16_t>(v << 8));
     }
   } else {
-    if (smp.sixteenBit) {
+    if (smp.sixteen_bit) {
       raw.assign(static_cast<size_t>(length) * 2, 0);
       src.Read(raw.data(), length * 2);
       for (uint32_t i = 0; i < length; ++i) out[i] = static_cast<int16_t>(xmfile::U16(&raw[2 * i]));
@@ -140,16 +141,16 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
   }
   if (length != 0) {
     // The mixer interpolates past the loop's last value into this one.
-    const uint32_t end = smp.loopStart + smp.loopLength;
-    if (smp.loopType == kLoopForward) out[end] = out[smp.loopStart];
-    if (smp.loopType == kLoopPingPong) out[end] = out[end - 1];
+    const uint32_t end = smp.loop_start + smp.loop_length;
+    if (smp.loop_type == kLoopForward) out[end] = out[smp.loop_start];
+    if (smp.loop_type == kLoopPingPong) out[end] = out[end - 1];
     // The cubic spline reads one value further. Only the room after the data
     // is taken for it: a value inside the data after an earlier loop end is
     // played by a voice that starts past the loop, and keeps its sound.
     if (end == length) {
-      if (smp.loopType == kLoopForward) out[end + 1] = out[smp.loopStart + (1 % smp.loopLength)];
-      if (smp.loopType == kLoopPingPong)
-        out[end + 1] = out[end - std::min<uint32_t>(2, smp.loopLength)];
+      if (smp.loop_type == kLoopForward) out[end + 1] = out[smp.loop_start + (1 % smp.loop_length)];
+      if (smp.loop_type == kLoopPingPong)
+        out[end + 1] = out[end - std::min<uint32_t>(2, smp.loop_length)];
     }
   }
 }
@@ -157,22 +158,22 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
 // A sample record from its header, with the loop made to fit the data; its data
 // block is allocated (zero-filled) but not yet read.
 Sample* NewSample(Engine::State& s, const xmfile::SampleHeader& h) {
-  uint32_t length = h.lengthBytes;
-  uint32_t loopStart = h.loopStartBytes;
-  uint32_t loopLength = h.loopLengthBytes;
+  uint32_t length = h.length_bytes;
+  uint32_t loop_start = h.loop_start_bytes;
+  uint32_t loop_length = h.loop_length_bytes;
   if (h.sixteenBit()) {
     length >>= 1;
-    loopStart >>= 1;
-    loopLength >>= 1;
+    loop_start >>= 1;
+    loop_length >>= 1;
   }
-  loopStart = std::min(loopStart, length);
+  loop_start = std::min(loop_start, length);
   // Compared in 64 bits: a 32-bit sum could wrap and let the loop run past the data.
-  if (static_cast<uint64_t>(loopStart) + loopLength > length) loopLength = length - loopStart;
-  uint8_t loopType = h.loopKind();
-  if (loopType == kLoopNone || loopLength == 0) {
-    loopStart = 0;
-    loopLength = length;
-    loopType = kLoopNone;
+  if (static_cast<uint64_t>(loop_start) + loop_length > length) loop_length = length - loop_start;
+  uint8_t loop_type = h.loopKind();
+  if (loop_type == kLoopNone || loop_length == 0) {
+    loop_start = 0;
+    loop_length = length;
+    loop_type = kLoopNone;
   }
   Sample* smp = s.arena.AllocateArray<Sample>(1);
   int16_t* block =
@@ -180,15 +181,15 @@ Sample* NewSample(Engine::State& s, const xmfile::SampleHeader& h) {
   if (!block) return nullptr;
   int16_t* data = block + 1;
   smp->length = length;
-  smp->loopStart = loopStart;
-  smp->loopLength = loopLength;
+  smp->loop_start = loop_start;
+  smp->loop_length = loop_length;
   smp->volume = h.volume;
   smp->finetune = h.finetune;
-  smp->sixteenBit = h.sixteenBit() ? 1 : 0;
+  smp->sixteen_bit = h.sixteenBit() ? 1 : 0;
   smp->panning = h.panning;
-  smp->relativeNote = h.relativeNote;
+  smp->relative_note = h.relative_note;
   smp->reserved = h.reserved;
-  smp->loopType = loopType;
+  smp->loop_type = loop_type;
   smp->data = data;
   return smp;
 }
@@ -203,38 +204,39 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
   uint8_t bytes[xmfile::InstrumentHeader::kSizeWithSamples] = {};
   src.Read(bytes, xmfile::InstrumentHeader::kSize);
   const xmfile::InstrumentHeader header = xmfile::ReadInstrumentHeader(bytes);
-  const uint32_t maxSamples = s.rules.thirtyTwoSamples ? Instrument::kMaxSamples : kPanelMaxSamples;
-  if (header.sampleCount != 0) {
-    if (header.sampleHeaderSize > xmfile::SampleHeader::kMaxSize)
+  const uint32_t max_samples =
+      s.rules.thirty_two_samples ? Instrument::kMaxSamples : kPanelMaxSamples;
+  if (header.sample_count != 0) {
+    if (header.sample_header_size > xmfile::SampleHeader::kMaxSize)
       return Fail(reason, InstrumentName(index) + " has a sample header of " +
-                              std::to_string(header.sampleHeaderSize) + " bytes");
-    if (header.sampleCount > maxSamples)
-      return Fail(reason, InstrumentName(index) + " has " + std::to_string(header.sampleCount) +
+                              std::to_string(header.sample_header_size) + " bytes");
+    if (header.sample_count > max_samples)
+      return Fail(reason, InstrumentName(index) + " has " + std::to_string(header.sample_count) +
                               " samples");
     src.Read(bytes + xmfile::InstrumentHeader::kSize,
              xmfile::InstrumentHeader::kSizeWithSamples - xmfile::InstrumentHeader::kSize);
     xmfile::ReadInstrumentBody(bytes, ins);
-    src.Seek(static_cast<int32_t>(header.headerSize - xmfile::InstrumentHeader::kSizeWithSamples),
+    src.Seek(static_cast<int32_t>(header.header_size - xmfile::InstrumentHeader::kSizeWithSamples),
              true);
   } else {
-    if (header.headerSize == 263 && header.sampleHeaderSize == 0)
-      evidence.modPlugEmptyInstrument = true;
-    else if (header.headerSize != 33)
-      evidence.strangeEmptyInstrument = true;
+    if (header.header_size == 263 && header.sample_header_size == 0)
+      evidence.mod_plug_empty_instrument = true;
+    else if (header.header_size != 33)
+      evidence.strange_empty_instrument = true;
     // May move back: a 29-byte header of an instrument without samples ends
     // before the sample header size field that was read with it.
-    src.Seek(static_cast<int32_t>(header.headerSize - xmfile::InstrumentHeader::kSize), true);
+    src.Seek(static_cast<int32_t>(header.header_size - xmfile::InstrumentHeader::kSize), true);
   }
   ins.fadeout *= 2;
-  const uint8_t fewestPoints = s.rules.onePointEnvelopes ? 1 : 2;
-  if (ins.volume.count < fewestPoints) ins.volume.type = 0;
-  if (ins.panning.count < fewestPoints) ins.panning.type = 0;
+  const uint8_t fewest_points = s.rules.one_point_envelopes ? 1 : 2;
+  if (ins.volume.count < fewest_points) ins.volume.type = 0;
+  if (ins.panning.count < fewest_points) ins.panning.type = 0;
 
-  for (uint32_t i = 0; i < header.sampleCount; ++i) {
-    uint8_t sampleBytes[xmfile::SampleHeader::kMaxSize] = {};
-    src.Read(sampleBytes, header.sampleHeaderSize);
-    const xmfile::SampleHeader sample = xmfile::ReadSampleHeader(sampleBytes);
-    if (sample.reserved != 0) evidence.sampleReservedSet = true;
+  for (uint32_t i = 0; i < header.sample_count; ++i) {
+    uint8_t sample_bytes[xmfile::SampleHeader::kMaxSize] = {};
+    src.Read(sample_bytes, header.sample_header_size);
+    const xmfile::SampleHeader sample = xmfile::ReadSampleHeader(sample_bytes);
+    if (sample.reserved != 0) evidence.sample_reserved_set = true;
     ins.samples[i] = NewSample(s, sample);
     if (!ins.samples[i]) return OutOfMemory(reason);
   }
@@ -256,39 +258,39 @@ bool LoadInstrumentSamples(SongSource& src, Instrument& ins, int index, std::vec
 
 // Everything the song header gives, and the zero-filled records it sizes.
 bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* reason) {
-  if (h.songLength < 1 || h.songLength > 256)
-    return Fail(reason, "song length " + std::to_string(h.songLength) + " is not 1..256");
-  if (h.patternCount < 1) return Fail(reason, "the song has no patterns");
+  if (h.song_length < 1 || h.song_length > 256)
+    return Fail(reason, "song length " + std::to_string(h.song_length) + " is not 1..256");
+  if (h.pattern_count < 1) return Fail(reason, "the song has no patterns");
 
   std::memcpy(s.title, h.title, sizeof(s.title));
-  s.formatVersion = h.version;
-  s.songLength = h.songLength;
-  s.restartPosition = h.restartPosition;
-  s.instrumentCount = h.instrumentCount;
+  s.format_version = h.version;
+  s.song_length = h.song_length;
+  s.restart_position = h.restart_position;
+  s.instrument_count = h.instrument_count;
   s.flags = h.flags;
-  std::memcpy(s.orderList, h.orderList, sizeof(s.orderList));
+  std::memcpy(s.order_list, h.order_list, sizeof(s.order_list));
 
   int32_t highest = 0;
-  for (int32_t i = 0; i < s.songLength; ++i) highest = std::max<int32_t>(highest, s.orderList[i]);
-  s.patternCount = std::max<int32_t>(highest + 1, h.patternCount);
+  for (int32_t i = 0; i < s.song_length; ++i) highest = std::max<int32_t>(highest, s.order_list[i]);
+  s.pattern_count = std::max<int32_t>(highest + 1, h.pattern_count);
 
-  s.channelCount = h.channelCount;
-  if (s.channelCount == 0 || s.channelCount > 64)
-    return Fail(reason, "channel count " + std::to_string(s.channelCount) + " is not 1..64");
+  s.channel_count = h.channel_count;
+  if (s.channel_count == 0 || s.channel_count > 64)
+    return Fail(reason, "channel count " + std::to_string(s.channel_count) + " is not 1..64");
 
-  s.voices = s.arena.AllocateArray<Voice>(2u * static_cast<uint32_t>(s.channelCount));
-  s.channels = s.arena.AllocateArray<ChannelState>(static_cast<uint32_t>(s.channelCount));
-  s.patterns = s.arena.AllocateArray<Pattern>(static_cast<uint32_t>(s.patternCount));
-  s.instruments = s.arena.AllocateArray<Instrument>(std::max<int32_t>(s.instrumentCount, 1));
+  s.voices = s.arena.AllocateArray<Voice>(2u * static_cast<uint32_t>(s.channel_count));
+  s.channels = s.arena.AllocateArray<ChannelState>(static_cast<uint32_t>(s.channel_count));
+  s.patterns = s.arena.AllocateArray<Pattern>(static_cast<uint32_t>(s.pattern_count));
+  s.instruments = s.arena.AllocateArray<Instrument>(std::max<int32_t>(s.instrument_count, 1));
   if (!s.voices || !s.channels || !s.patterns || !s.instruments) return OutOfMemory(reason);
-  for (int32_t c = 0; c < s.channelCount; ++c) {
+  for (int32_t c = 0; c < s.channel_count; ++c) {
     s.channels[c].voice = &s.voices[2 * c];
     s.voices[2 * c].step = 1ull << 32;
   }
 
-  s.samplesPerTick = TickFrames(s.frameRate, h.bpm);
+  s.samples_per_tick = TickFrames(s.frame_rate, h.bpm);
   s.speed = h.speed;
-  s.globalVolume = 64;
+  s.global_volume = 64;
   return true;
 }
 
@@ -304,35 +306,35 @@ bool ModPlugChunkFollows(SongSource& src) {
 
 bool LoadParts(Engine::State& s, SongSource& src, const xmfile::SongHeader& header,
                MakerEvidence& evidence, std::string* reason) {
-  src.Seek(static_cast<int64_t>(static_cast<uint32_t>(60u + header.headerSize)), false);
+  src.Seek(static_cast<int64_t>(static_cast<uint32_t>(60u + header.header_size)), false);
 
   uint16_t layout = 0;
   if (!ChooseLayout(s, header.version, &layout, reason)) return false;
   if (!TakeSongHeader(s, header, reason)) return false;
 
   s.tick = 0;
-  s.framesLeftInTick = 0;
-  s.extraTicks = 0;
-  s.nextOrder = 0;
-  s.nextRow = 0;
+  s.frames_left_in_tick = 0;
+  s.extra_ticks = 0;
+  s.next_order = 0;
+  s.next_row = 0;
 
   std::vector<uint8_t> raw;
   if (layout < xm::kLayout104) {
     // Instruments with their sample headers, the patterns, then all sample data.
-    for (int32_t i = 0; i < s.instrumentCount; ++i)
+    for (int32_t i = 0; i < s.instrument_count; ++i)
       if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason)) return false;
-    if (!LoadPatterns(s, src, layout, header.patternCount, reason)) return false;
-    for (int32_t i = 0; i < s.instrumentCount; ++i)
+    if (!LoadPatterns(s, src, layout, header.pattern_count, reason)) return false;
+    for (int32_t i = 0; i < s.instrument_count; ++i)
       if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, reason)) return false;
     return true;
   }
-  if (!LoadPatterns(s, src, layout, header.patternCount, reason)) return false;
-  for (int32_t i = 0; i < s.instrumentCount; ++i) {
+  if (!LoadPatterns(s, src, layout, header.pattern_count, reason)) return false;
+  for (int32_t i = 0; i < s.instrument_count; ++i) {
     if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason) ||
         !LoadInstrumentSamples(src, s.instruments[i], i, raw, reason))
       return false;
   }
-  evidence.modPlugChunk = ModPlugChunkFollows(src);
+  evidence.mod_plug_chunk = ModPlugChunkFollows(src);
   return true;
 }
 
@@ -344,13 +346,13 @@ bool LoadSong(Engine::State& s, SongSource& src, std::string* reason) {
   const xmfile::SongHeader header = xmfile::ReadSongHeader(bytes);
   MakerEvidence evidence;
   std::memcpy(evidence.title, header.title, sizeof(evidence.title));
-  std::memcpy(evidence.trackerName, header.trackerName, sizeof(evidence.trackerName));
-  evidence.headerSize = header.headerSize;
+  std::memcpy(evidence.tracker_name, header.tracker_name, sizeof(evidence.tracker_name));
+  evidence.header_size = header.header_size;
   if (!LoadParts(s, src, header, evidence, reason)) return false;
   // The evidence ends with the file; the rules used while reading it hold for
   // every maker, so only the playing rules change.
   s.maker = ClassifyMaker(evidence);
-  s.rules = TrackerRules(s.rules.trackerCompatible(), s.maker.kind, s.maker.openMptVersion);
+  s.rules = TrackerRules(s.rules.trackerCompatible(), s.maker.kind, s.maker.open_mpt_version);
   return true;
 }
 

@@ -43,8 +43,8 @@ VZ_AVX2 inline void AdvanceFractions(FourFractions& f) {
 
 // The low 32 bits of four 64-bit lanes.
 VZ_AVX2 inline __m128i LowHalves(__m256i v) {
-  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
-  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, lowHalves));
+  const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
+  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, low_halves));
 }
 
 // Interpolate for the four frames of a run from pos on.
@@ -52,10 +52,10 @@ VZ_AVX2 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m256
                                        bool before) {
   const __m128i pairs = LoadNeighbours(run, pos, before);
   const __m256i diff = _mm256_cvtepi32_epi64(NeighbourDifferences(pairs));
-  const __m256i halfFraction = _mm256_srli_epi64(fractions, 1);
+  const __m256i half_fraction = _mm256_srli_epi64(fractions, 1);
   // Only the low 32 bits of the shifted product are kept, so a logical shift
   // gives the same bits as the arithmetic one.
-  const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
+  const __m256i shifted = _mm256_srli_epi64(_mm256_mul_epi32(diff, half_fraction), 25);
   return _mm_add_epi32(FirstNeighbours64(pairs), LowHalves(shifted));
 }
 
@@ -115,11 +115,11 @@ template <Interpolation kInterpolation>
 VZ_AVX2 uint32_t MixRampAvx2(VoiceRun run, const LevelRamp& levels) {
   const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
   __m128i l = _mm_add_epi32(_mm_set1_epi32(levels.left),
-                            _mm_mullo_epi32(steps, _mm_set1_epi32(levels.leftIncrement)));
+                            _mm_mullo_epi32(steps, _mm_set1_epi32(levels.left_increment)));
   __m128i r = _mm_add_epi32(_mm_set1_epi32(levels.right),
-                            _mm_mullo_epi32(steps, _mm_set1_epi32(levels.rightIncrement)));
-  const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2);
-  const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2);
+                            _mm_mullo_epi32(steps, _mm_set1_epi32(levels.right_increment)));
+  const __m128i l4 = _mm_slli_epi32(_mm_set1_epi32(levels.left_increment), 2);
+  const __m128i r4 = _mm_slli_epi32(_mm_set1_epi32(levels.right_increment), 2);
   FourFrameCursor<kInterpolation> values(run);
   uint32_t f = 0;
   for (; f + 4 <= run.frames; f += 4) {
@@ -143,12 +143,12 @@ VZ_AVX2 inline __m256i InterpolateEight(const VoiceRun& run, uint64_t& pos, __m2
   pos = kBefore ? middle + 4 * run.delta : run.InLoop(middle + 4 * run.delta);
   // As NeighbourDifferences and FirstNeighbours64 do.
   const __m256i diff = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x0001FFFF));
-  const __m256i halfFraction = _mm256_srli_epi32(fractions, 1);
+  const __m256i half_fraction = _mm256_srli_epi32(fractions, 1);
   // Even and odd frames' products in 64-bit lanes; as in InterpolateFour only
   // the low 32 bits of each shift are kept.
-  const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(diff, halfFraction), 25);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(diff, half_fraction), 25);
   const __m256i odd = _mm256_srli_epi64(
-      _mm256_mul_epi32(_mm256_srli_epi64(diff, 32), _mm256_srli_epi64(halfFraction, 32)), 25);
+      _mm256_mul_epi32(_mm256_srli_epi64(diff, 32), _mm256_srli_epi64(half_fraction, 32)), 25);
   const __m256i shifted = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
   return _mm256_add_epi32(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 10), shifted);
 }
@@ -239,7 +239,7 @@ VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
   __m256i fractions = _mm256_add_epi32(
       _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(run.position))),
       _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
-  const __m256i fractionStep = _mm256_slli_epi32(_mm256_set1_epi32(d), 3);
+  const __m256i fraction_step = _mm256_slli_epi32(_mm256_set1_epi32(d), 3);
   uint64_t pos = run.position;
   uint32_t before = run.FramesBefore(pos);
   uint32_t f = 0;
@@ -251,7 +251,7 @@ VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
              {before > 8 ? (before - 1) / 8 : 0, (run.frames - f) / 8, sides.SteadyGroups()});
          n > 0; --n, f += 8) {
       const __m256i i = InterpolateEightAs<kInterpolation, true>(run, pos, fractions);
-      fractions = _mm256_add_epi32(fractions, fractionStep);
+      fractions = _mm256_add_epi32(fractions, fraction_step);
       before -= 8;
       sides.Next(i, il, ir);
       AddEight(run.out + 2 * f, il, ir);
@@ -259,7 +259,7 @@ VZ_AVX2 inline uint32_t MixEights(const VoiceRun& run, Sides& sides) {
     if (f + 8 > run.frames) break;
     // Up to or across the loop's end, or where the levels change course.
     const __m256i i = InterpolateEightAs<kInterpolation, false>(run, pos, fractions);
-    fractions = _mm256_add_epi32(fractions, fractionStep);
+    fractions = _mm256_add_epi32(fractions, fraction_step);
     before = run.FramesBeforeNext(before, 8, pos);
     sides.NextAtEdge(i, il, ir);
     AddEight(run.out + 2 * f, il, ir);
@@ -307,10 +307,10 @@ VZ_AVX2 inline __m256i FineOfEight(__m256i i, __m256i whole, __m256i part) {
 
 // Steady fine levels: their parts split once.
 struct FineSides : OneCourse {
-  __m256i leftWhole, leftPart, rightWhole, rightPart;
+  __m256i left_whole, left_part, right_whole, right_part;
   VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) const {
-    l = FineOfEight(i, leftWhole, leftPart);
-    r = FineOfEight(i, rightWhole, rightPart);
+    l = FineOfEight(i, left_whole, left_part);
+    r = FineOfEight(i, right_whole, right_part);
   }
   VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) const { Next(i, l, r); }
 };
@@ -328,13 +328,13 @@ VZ_AVX2 uint32_t MixFineLevelsAvx2(VoiceRun run, int32_t left, int32_t right) {
 // Fine levels ramping: eight frames' levels a side, split anew each time and
 // moved on by eight increments.
 struct FineRampSides : OneCourse {
-  __m256i left, right, leftStep, rightStep;
+  __m256i left, right, left_step, right_step;
   VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) {
     const __m256i low7 = _mm256_set1_epi32(127);
     l = FineOfEight(i, _mm256_srli_epi32(left, 7), _mm256_and_si256(left, low7));
     r = FineOfEight(i, _mm256_srli_epi32(right, 7), _mm256_and_si256(right, low7));
-    left = _mm256_add_epi32(left, leftStep);
-    right = _mm256_add_epi32(right, rightStep);
+    left = _mm256_add_epi32(left, left_step);
+    right = _mm256_add_epi32(right, right_step);
   }
   VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) { Next(i, l, r); }
 };
@@ -349,10 +349,10 @@ VZ_AVX2 inline __m256i EightLevels(int32_t level, int32_t increment) {
 template <Interpolation kInterpolation>
 VZ_AVX2 uint32_t MixFineRampAvx2(VoiceRun run, const LevelRamp& levels) {
   FineRampSides sides{{},
-                      EightLevels(levels.left, levels.leftIncrement),
-                      EightLevels(levels.right, levels.rightIncrement),
-                      _mm256_slli_epi32(_mm256_set1_epi32(levels.leftIncrement), 3),
-                      _mm256_slli_epi32(_mm256_set1_epi32(levels.rightIncrement), 3)};
+                      EightLevels(levels.left, levels.left_increment),
+                      EightLevels(levels.right, levels.right_increment),
+                      _mm256_slli_epi32(_mm256_set1_epi32(levels.left_increment), 3),
+                      _mm256_slli_epi32(_mm256_set1_epi32(levels.right_increment), 3)};
   return MixEights<kInterpolation>(run, sides);
 }
 
@@ -361,38 +361,39 @@ VZ_AVX2 uint32_t MixFineRampAvx2(VoiceRun run, const LevelRamp& levels) {
 // it starts at.
 struct FinePiecesSides : FineRampSides {
   const LevelRamp* next;  // the piece after the current one
-  uint32_t framesLeft;    // of the current piece
+  uint32_t frames_left;   // of the current piece
 
   VZ_AVX2 void Load(const LevelRamp& levels, int32_t from) {
-    left = EightLevels(Sub32(levels.left, Mul32(levels.leftIncrement, from)), levels.leftIncrement);
-    right =
-        EightLevels(Sub32(levels.right, Mul32(levels.rightIncrement, from)), levels.rightIncrement);
-    leftStep = _mm256_slli_epi32(_mm256_set1_epi32(levels.leftIncrement), 3);
-    rightStep = _mm256_slli_epi32(_mm256_set1_epi32(levels.rightIncrement), 3);
+    left =
+        EightLevels(Sub32(levels.left, Mul32(levels.left_increment, from)), levels.left_increment);
+    right = EightLevels(Sub32(levels.right, Mul32(levels.right_increment, from)),
+                        levels.right_increment);
+    left_step = _mm256_slli_epi32(_mm256_set1_epi32(levels.left_increment), 3);
+    right_step = _mm256_slli_epi32(_mm256_set1_epi32(levels.right_increment), 3);
   }
-  uint32_t SteadyGroups() const { return framesLeft / 8; }
+  uint32_t SteadyGroups() const { return frames_left / 8; }
   VZ_AVX2 void Next(__m256i i, __m256i& l, __m256i& r) {
     FineRampSides::Next(i, l, r);
-    framesLeft -= 8;
+    frames_left -= 8;
   }
   VZ_AVX2 void NextAtEdge(__m256i i, __m256i& l, __m256i& r) {
-    if (framesLeft >= 8) {
+    if (frames_left >= 8) {
       Next(i, l, r);
       return;
     }
     // Lanes below framesLeft keep the current piece's levels.
-    const int32_t j = static_cast<int32_t>(framesLeft);
+    const int32_t j = static_cast<int32_t>(frames_left);
     const __m256i current =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i leftBefore = left, rightBefore = right;
+    const __m256i left_before = left, right_before = right;
     Load(*next++, j);
-    const __m256i leftNow = left, rightNow = right;
-    left = _mm256_blendv_epi8(left, leftBefore, current);
-    right = _mm256_blendv_epi8(right, rightBefore, current);
+    const __m256i left_now = left, right_now = right;
+    left = _mm256_blendv_epi8(left, left_before, current);
+    right = _mm256_blendv_epi8(right, right_before, current);
     FineRampSides::Next(i, l, r);
-    left = _mm256_add_epi32(leftNow, leftStep);
-    right = _mm256_add_epi32(rightNow, rightStep);
-    framesLeft += kRampPiece - 8;
+    left = _mm256_add_epi32(left_now, left_step);
+    right = _mm256_add_epi32(right_now, right_step);
+    frames_left += kRampPiece - 8;
   }
 };
 
@@ -401,7 +402,7 @@ VZ_AVX2 uint32_t MixFineRampPiecesAvx2(VoiceRun run, const RampPieces& pieces) {
   FinePiecesSides sides{};
   sides.Load(pieces.levels[0], 0);
   sides.next = pieces.levels + 1;
-  sides.framesLeft = pieces.firstFrames;
+  sides.frames_left = pieces.first_frames;
   return MixEights<kInterpolation>(run, sides);
 }
 

@@ -35,8 +35,8 @@ inline int64_t Interpolate(const int16_t* data, uint64_t position) {
   const uint32_t index = static_cast<uint32_t>(position >> 32);
   const int32_t s0 = data[index];
   const int32_t s1 = data[static_cast<uint64_t>(index) + 1];
-  const int64_t halfFraction = static_cast<uint32_t>(position) >> 1;
-  return 64 * static_cast<int64_t>(s0) + ((static_cast<int64_t>(s1 - s0) * halfFraction) >> 25);
+  const int64_t half_fraction = static_cast<uint32_t>(position) >> 1;
+  return 64 * static_cast<int64_t>(s0) + ((static_cast<int64_t>(s1 - s0) * half_fraction) >> 25);
 }
 
 // The value at a 32.32 position without interpolation: the sample value at
@@ -139,16 +139,16 @@ struct VoiceRun {
   // back by loopLength (both 32.32), as the voice does at a loop's end. Runs
   // cross only loops of four steps or more, so four frames cross at most once;
   // without a loop, loopEnd is never reached.
-  uint64_t loopEnd = UINT64_MAX;
-  uint64_t loopLength = 0;
+  uint64_t loop_end = UINT64_MAX;
+  uint64_t loop_length = 0;
 
-  uint64_t InLoop(uint64_t p) const { return p >= loopEnd ? p - loopLength : p; }
+  uint64_t InLoop(uint64_t p) const { return p >= loop_end ? p - loop_length : p; }
   // How many frames from p on (p itself is before the loop's end) come
   // before the loop's end, at most UINT32_MAX: they need no InLoop. All of
   // them without a loop, and so in backward play.
   uint32_t FramesBefore(uint64_t p) const {
-    if (loopEnd == UINT64_MAX) return UINT32_MAX;
-    const uint64_t n = (loopEnd - p - 1) / delta + 1;
+    if (loop_end == UINT64_MAX) return UINT32_MAX;
+    const uint64_t n = (loop_end - p - 1) / delta + 1;
     return n < UINT32_MAX ? static_cast<uint32_t>(n) : UINT32_MAX;
   }
   // FramesBefore at `next`, n frames after a position that had `before`.
@@ -158,14 +158,14 @@ struct VoiceRun {
   // The position n frames after p.
   uint64_t After(uint64_t p, uint32_t n) const {
     p += delta * n;
-    return p < loopEnd ? p : loopEnd - loopLength + (p - loopEnd) % loopLength;
+    return p < loop_end ? p : loop_end - loop_length + (p - loop_end) % loop_length;
   }
 };
 
 // Levels that change by an increment each frame (a ramp), or any steady
 // levels: LevelOf per side.
 struct LevelRamp {
-  int32_t left, leftIncrement, right, rightIncrement;
+  int32_t left, left_increment, right, right_increment;
 };
 
 // A long ramp is run in pieces of this many frames (the first may be shorter),
@@ -177,24 +177,24 @@ constexpr uint32_t kRampPiece = 64;
 // each later one kRampPiece.
 struct RampPieces {
   const LevelRamp* levels;
-  uint32_t firstFrames;
+  uint32_t first_frames;
 };
 
 // One instruction set's loops. Each mixes whole groups of four frames and
 // returns how many it did; the scalar loop of the caller finishes the run.
 // (The run is a copy so that the loops know their stores cannot change it.)
 struct MixKernels {
-  uint32_t (*mixRamp)(VoiceRun run, const LevelRamp& levels);
+  uint32_t (*mix_ramp)(VoiceRun run, const LevelRamp& levels);
   // Steady levels of at most 127 in magnitude: value * level fits 32 bits.
-  uint32_t (*mixWholeLevels)(VoiceRun run, int32_t left, int32_t right);
+  uint32_t (*mix_whole_levels)(VoiceRun run, int32_t left, int32_t right);
   // Steady levels of 0..16383 (fine volumes): LevelOf from products that
   // fit 32 bits (value * (level >> 7) and value * (level & 127), or the
   // value's parts above and below 64 times the level).
-  uint32_t (*mixFineLevels)(VoiceRun run, int32_t left, int32_t right);
+  uint32_t (*mix_fine_levels)(VoiceRun run, int32_t left, int32_t right);
   // A ramp whose levels stay within 0..16383 on both sides, the same way.
-  uint32_t (*mixFineRamp)(VoiceRun run, const LevelRamp& levels);
+  uint32_t (*mix_fine_ramp)(VoiceRun run, const LevelRamp& levels);
   // A long ramp whose levels stay within 0..16383, through its pieces.
-  uint32_t (*mixFineRampPieces)(VoiceRun run, const RampPieces& pieces);
+  uint32_t (*mix_fine_ramp_pieces)(VoiceRun run, const RampPieces& pieces);
   void (*convert)(const int32_t* mix, int16_t* out);
 };
 

@@ -64,12 +64,12 @@ inline __m128i LoadNeighboursSse2(const VoiceRun& run, uint64_t pos, bool before
 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions, bool before) {
   const __m128i pairs = LoadNeighboursSse2(run, pos, before);
   const __m128i diff = NeighbourDifferences(pairs);
-  const __m128i halfFraction = _mm_srli_epi32(fractions, 1);
-  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, halfFraction), 25);
-  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(OddLanes(diff), OddLanes(halfFraction)), 25);
+  const __m128i half_fraction = _mm_srli_epi32(fractions, 1);
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, half_fraction), 25);
+  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(OddLanes(diff), OddLanes(half_fraction)), 25);
   // Read as unsigned, a negative difference adds 2^32 * halfFraction to the
   // product (it stays below 2^63), which is halfFraction << 7 after the shift.
-  const __m128i excess = _mm_and_si128(_mm_srai_epi32(diff, 31), _mm_slli_epi32(halfFraction, 7));
+  const __m128i excess = _mm_and_si128(_mm_srai_epi32(diff, 31), _mm_slli_epi32(half_fraction, 7));
   const __m128i shifted = _mm_sub_epi32(LowHalves(even, odd), excess);
   return _mm_add_epi32(FirstNeighbours64(pairs), shifted);
 }
@@ -182,18 +182,18 @@ inline __m128i FourLevels(int32_t level, int32_t increment) {
 
 // Any levels, ramping: LevelOf of each frame's own levels.
 struct RampSides : OneCourse {
-  __m128i left, right, leftStep, rightStep;
+  __m128i left, right, left_step, right_step;
   explicit RampSides(const LevelRamp& levels)
-      : left(FourLevels(levels.left, levels.leftIncrement)),
-        right(FourLevels(levels.right, levels.rightIncrement)),
-        leftStep(_mm_slli_epi32(_mm_set1_epi32(levels.leftIncrement), 2)),
-        rightStep(_mm_slli_epi32(_mm_set1_epi32(levels.rightIncrement), 2)) {}
+      : left(FourLevels(levels.left, levels.left_increment)),
+        right(FourLevels(levels.right, levels.right_increment)),
+        left_step(_mm_slli_epi32(_mm_set1_epi32(levels.left_increment), 2)),
+        right_step(_mm_slli_epi32(_mm_set1_epi32(levels.right_increment), 2)) {}
   void Next(__m128i i, __m128i& first, __m128i& second) {
     const __m128i l = LevelOfFour(i, left), r = LevelOfFour(i, right);
     first = _mm_unpacklo_epi32(l, r);
     second = _mm_unpackhi_epi32(l, r);
-    left = _mm_add_epi32(left, leftStep);
-    right = _mm_add_epi32(right, rightStep);
+    left = _mm_add_epi32(left, left_step);
+    right = _mm_add_epi32(right, right_step);
   }
   void NextAtEdge(__m128i i, __m128i& first, __m128i& second) { Next(i, first, second); }
 };
@@ -291,8 +291,8 @@ struct FineRampSides : RampSides {
   using RampSides::RampSides;
   void Next(__m128i i, __m128i& first, __m128i& second) {
     FineSidesOfFour(i, left, right, first, second);
-    left = _mm_add_epi32(left, leftStep);
-    right = _mm_add_epi32(right, rightStep);
+    left = _mm_add_epi32(left, left_step);
+    right = _mm_add_epi32(right, right_step);
   }
   void NextAtEdge(__m128i i, __m128i& first, __m128i& second) { Next(i, first, second); }
 };
@@ -308,28 +308,30 @@ uint32_t MixFineRampSse2(VoiceRun run, const LevelRamp& levels) {
 // levels then go on from there.
 struct FinePiecesSides : FineRampSides {
   const LevelRamp* next;  // the piece after the current one
-  uint32_t framesLeft;    // of the current piece
+  uint32_t frames_left;   // of the current piece
 
   explicit FinePiecesSides(const RampPieces& pieces)
-      : FineRampSides(pieces.levels[0]), next(pieces.levels + 1), framesLeft(pieces.firstFrames) {}
-  uint32_t SteadyGroups() const { return framesLeft / 4; }
+      : FineRampSides(pieces.levels[0]),
+        next(pieces.levels + 1),
+        frames_left(pieces.first_frames) {}
+  uint32_t SteadyGroups() const { return frames_left / 4; }
   void Next(__m128i i, __m128i& first, __m128i& second) {
     FineRampSides::Next(i, first, second);
-    framesLeft -= 4;
+    frames_left -= 4;
   }
   // Called from a loop of each interpolation, which would make the compiler
   // keep it apart: a call at every piece's edge costs more than its work.
   [[gnu::always_inline]] void NextAtEdge(__m128i i, __m128i& first, __m128i& second) {
-    if (framesLeft >= 4) {
+    if (frames_left >= 4) {
       Next(i, first, second);
       return;
     }
     // Lanes below framesLeft keep the current piece's levels.
-    const int32_t j = static_cast<int32_t>(framesLeft);
+    const int32_t j = static_cast<int32_t>(frames_left);
     const __m128i current = _mm_cmpgt_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3));
     const RampSides piece(
-        LevelRamp{Sub32(next->left, Mul32(next->leftIncrement, j)), next->leftIncrement,
-                  Sub32(next->right, Mul32(next->rightIncrement, j)), next->rightIncrement});
+        LevelRamp{Sub32(next->left, Mul32(next->left_increment, j)), next->left_increment,
+                  Sub32(next->right, Mul32(next->right_increment, j)), next->right_increment});
     ++next;
     const __m128i l =
         _mm_or_si128(_mm_and_si128(current, left), _mm_andnot_si128(current, piece.left));
@@ -337,9 +339,9 @@ struct FinePiecesSides : FineRampSides {
         _mm_or_si128(_mm_and_si128(current, right), _mm_andnot_si128(current, piece.right));
     static_cast<RampSides&>(*this) = piece;
     FineSidesOfFour(i, l, r, first, second);
-    left = _mm_add_epi32(left, leftStep);
-    right = _mm_add_epi32(right, rightStep);
-    framesLeft += kRampPiece - 4;
+    left = _mm_add_epi32(left, left_step);
+    right = _mm_add_epi32(right, right_step);
+    frames_left += kRampPiece - 4;
   }
 };
 

@@ -42,19 +42,19 @@ const std::array<uint32_t, 257>& SquareRootShares() {
   return shares;
 }
 
-void SetSideTargets(Voice& v, bool fine, bool squareRoot) {
-  if (squareRoot) {
+void SetSideTargets(Voice& v, bool fine, bool square_root) {
+  if (square_root) {
     // Shares of 256 - p and p, as the reference takes them.
     const std::array<uint32_t, 257>& share = SquareRootShares();
-    const uint64_t total = v.totalVolume;
-    v.rightTarget = static_cast<int32_t>((total * share[v.panning] + 32768u) >> 16);
-    v.leftTarget = static_cast<int32_t>((total * share[256u - v.panning] + 32768u) >> 16);
+    const uint64_t total = v.total_volume;
+    v.right_target = static_cast<int32_t>((total * share[v.panning] + 32768u) >> 16);
+    v.left_target = static_cast<int32_t>((total * share[256u - v.panning] + 32768u) >> 16);
     return;
   }
   // Fine volumes are rounded to the nearest step; the engine's truncate.
   const uint32_t half = fine ? 127u : 0u;
-  v.rightTarget = static_cast<int32_t>((v.totalVolume * v.panning + half) / 255u);
-  v.leftTarget = static_cast<int32_t>((v.totalVolume * (255u - v.panning) + half) / 255u);
+  v.right_target = static_cast<int32_t>((v.total_volume * v.panning + half) / 255u);
+  v.left_target = static_cast<int32_t>((v.total_volume * (255u - v.panning) + half) / 255u);
 }
 
 // A level as the ramps count it, in 1/128 of a whole volume step.
@@ -96,34 +96,34 @@ bool FineThroughout(int32_t from, int32_t increment, uint32_t frames) {
   return from >= 0 && from <= 16383 && last >= 0 && last <= 16383;
 }
 bool FineThroughout(const LevelRamp& levels, uint32_t frames) {
-  return FineThroughout(levels.left, levels.leftIncrement, frames) &&
-         FineThroughout(levels.right, levels.rightIncrement, frames);
+  return FineThroughout(levels.left, levels.left_increment, frames) &&
+         FineThroughout(levels.right, levels.right_increment, frames);
 }
 
 // Mixes a run of a voice whose levels are changing (a ramp), or whose levels
 // are not whole multiples of 128.
 template <Interpolation kInterpolation>
 void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
-  const int32_t leftIncrement = v.leftIncrement, rightIncrement = v.rightIncrement;
-  const LevelRamp levels{v.leftCurrent, leftIncrement, v.rightCurrent, rightIncrement};
+  const int32_t left_increment = v.left_increment, right_increment = v.right_increment;
+  const LevelRamp levels{v.left_current, left_increment, v.right_current, right_increment};
   // Without out (a skip) the loops below do no frames either.
   uint32_t f = !run.out                             ? run.frames
-               : FineThroughout(levels, run.frames) ? kernels.mixFineRamp(run, levels)
-                                                    : kernels.mixRamp(run, levels);
+               : FineThroughout(levels, run.frames) ? kernels.mix_fine_ramp(run, levels)
+                                                    : kernels.mix_ramp(run, levels);
   uint64_t pos = run.After(run.position, f);
-  int32_t left = Add32(v.leftCurrent, Mul32(leftIncrement, static_cast<int32_t>(f)));
-  int32_t right = Add32(v.rightCurrent, Mul32(rightIncrement, static_cast<int32_t>(f)));
+  int32_t left = Add32(v.left_current, Mul32(left_increment, static_cast<int32_t>(f)));
+  int32_t right = Add32(v.right_current, Mul32(right_increment, static_cast<int32_t>(f)));
   for (; f < run.frames; ++f) {
     const int64_t i = InterpolateAs<kInterpolation>(run.data, pos);
     AddTo(run.out[2 * f], LevelOf(left, i));
     AddTo(run.out[2 * f + 1], LevelOf(right, i));
-    left = Add32(left, leftIncrement);
-    right = Add32(right, rightIncrement);
+    left = Add32(left, left_increment);
+    right = Add32(right, right_increment);
     pos = run.InLoop(pos + run.delta);
   }
   v.position = pos;
-  v.leftCurrent = left;
-  v.rightCurrent = right;
+  v.left_current = left;
+  v.right_current = right;
 }
 
 // Mixes a run at steady levels. A level that is a whole multiple of 128 (the
@@ -131,14 +131,14 @@ void MixRamp(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
 // LevelOf exact, so the product reduces to i * (level >> 7).
 template <Interpolation kInterpolation>
 void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
-  const int32_t left = v.leftCurrent, right = v.rightCurrent;
+  const int32_t left = v.left_current, right = v.right_current;
   const int32_t l = left >> 7, r = right >> 7;
-  const bool fineLevels =
+  const bool fine_levels =
       ((left | right) & 127) != 0 && left >= 0 && left <= 16383 && right >= 0 && right <= 16383;
   // Bounded so that i * level cannot overflow (|i| < 2^23).
-  const bool wholeLevels =
+  const bool whole_levels =
       (left & 127) == 0 && (right & 127) == 0 && l >= -127 && l <= 127 && r >= -127 && r <= 127;
-  if (!fineLevels && !wholeLevels) {
+  if (!fine_levels && !whole_levels) {
     MixRamp<kInterpolation>(kernels, v, run);  // the increments are 0 outside a ramp
     return;
   }
@@ -148,9 +148,9 @@ void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
     v.position = run.After(run.position, run.frames);
     return;
   }
-  if (fineLevels) {
+  if (fine_levels) {
     // Fine volumes: two products of 32 bits instead of one of 64.
-    uint32_t f = kernels.mixFineLevels(run, left, right);
+    uint32_t f = kernels.mix_fine_levels(run, left, right);
     uint64_t pos = run.After(run.position, f);
     for (; f < run.frames; ++f) {
       const int32_t i = static_cast<int32_t>(InterpolateAs<kInterpolation>(run.data, pos));
@@ -161,7 +161,7 @@ void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
     v.position = pos;
     return;
   }
-  uint32_t f = kernels.mixWholeLevels(run, l, r);
+  uint32_t f = kernels.mix_whole_levels(run, l, r);
   uint64_t pos = run.After(run.position, f);
   for (; f < run.frames; ++f) {
     const int32_t i = static_cast<int32_t>(InterpolateAs<kInterpolation>(run.data, pos));
@@ -178,8 +178,9 @@ void MixSteady(const MixKernels& kernels, Voice& v, const VoiceRun& run) {
 // a time.
 void ReflectPingPong(Voice& v) {
   const Sample& s = *v.sample;
-  const int64_t start = static_cast<int64_t>(static_cast<uint64_t>(s.loopStart) << 32);
-  const int64_t end = static_cast<int64_t>(static_cast<uint64_t>(s.loopStart + s.loopLength) << 32);
+  const int64_t start = static_cast<int64_t>(static_cast<uint64_t>(s.loop_start) << 32);
+  const int64_t end =
+      static_cast<int64_t>(static_cast<uint64_t>(s.loop_start + s.loop_length) << 32);
   const int64_t period = 2 * (end - start);
   int64_t p = static_cast<int64_t>(v.position);
   if (v.direction == 0 && p > end + period) p = end + ((p - end - 1) % period) + 1;
@@ -217,31 +218,33 @@ int32_t LongRampLevel(int32_t from, int32_t to, uint32_t left, uint32_t length) 
 
 // Frames to the end of the ramp's current piece (the short ramp is one piece).
 uint32_t RampPieceFrames(const Voice& v) {
-  if (v.rampLength == 0) return v.rampCounter;
-  const uint32_t rest = v.rampCounter % kRampPiece;
+  if (v.ramp_length == 0) return v.ramp_counter;
+  const uint32_t rest = v.ramp_counter % kRampPiece;
   return rest != 0 ? rest : kRampPiece;
 }
 
 // Puts the levels where the straight line is now and aims the increments at
 // where it is at the end of the next piece.
 void SetLongRampPiece(Voice& v, bool fine) {
-  const int32_t right = LevelOfTarget(v.rightTarget, fine);
-  const int32_t left = LevelOfTarget(v.leftTarget, fine);
-  v.rightCurrent = LongRampLevel(v.rampFromRight, right, v.rampCounter, v.rampLength);
-  v.leftCurrent = LongRampLevel(v.rampFromLeft, left, v.rampCounter, v.rampLength);
+  const int32_t right = LevelOfTarget(v.right_target, fine);
+  const int32_t left = LevelOfTarget(v.left_target, fine);
+  v.right_current = LongRampLevel(v.ramp_from_right, right, v.ramp_counter, v.ramp_length);
+  v.left_current = LongRampLevel(v.ramp_from_left, left, v.ramp_counter, v.ramp_length);
   const uint32_t piece = RampPieceFrames(v);
-  const uint32_t after = v.rampCounter - piece;
-  v.rightIncrement = (LongRampLevel(v.rampFromRight, right, after, v.rampLength) - v.rightCurrent) /
-                     static_cast<int32_t>(piece);
-  v.leftIncrement = (LongRampLevel(v.rampFromLeft, left, after, v.rampLength) - v.leftCurrent) /
-                    static_cast<int32_t>(piece);
+  const uint32_t after = v.ramp_counter - piece;
+  v.right_increment =
+      (LongRampLevel(v.ramp_from_right, right, after, v.ramp_length) - v.right_current) /
+      static_cast<int32_t>(piece);
+  v.left_increment =
+      (LongRampLevel(v.ramp_from_left, left, after, v.ramp_length) - v.left_current) /
+      static_cast<int32_t>(piece);
 }
 
 // Counts `frames` mixed frames of a long ramp's current piece (at most to the
 // piece's end) off the ramp, going into the next piece if the piece ends.
 void CountRampFrames(Voice& v, uint32_t frames, bool fine) {
-  v.rampCounter = static_cast<uint16_t>(v.rampCounter - frames);
-  if (v.rampCounter != 0 && v.rampCounter % kRampPiece == 0) SetLongRampPiece(v, fine);
+  v.ramp_counter = static_cast<uint16_t>(v.ramp_counter - frames);
+  if (v.ramp_counter != 0 && v.ramp_counter % kRampPiece == 0) SetLongRampPiece(v, fine);
 }
 
 // Mixes a run of a voice on a long ramp at fine levels through all its pieces
@@ -257,29 +260,29 @@ template <Interpolation kInterpolation>
   // Every later piece's levels lie between where the ramp started and its
   // target.
   auto fine = [](int32_t level) { return level >= 0 && level <= 16383; };
-  const uint32_t firstFrames = std::min(run.frames, RampPieceFrames(v));
-  const LevelRamp first{v.leftCurrent, v.leftIncrement, v.rightCurrent, v.rightIncrement};
-  if (!FineThroughout(first, firstFrames) || !fine(v.rampFromLeft) || !fine(v.rampFromRight) ||
-      !fine(v.leftTarget) || !fine(v.rightTarget))
+  const uint32_t first_frames = std::min(run.frames, RampPieceFrames(v));
+  const LevelRamp first{v.left_current, v.left_increment, v.right_current, v.right_increment};
+  if (!FineThroughout(first, first_frames) || !fine(v.ramp_from_left) || !fine(v.ramp_from_right) ||
+      !fine(v.left_target) || !fine(v.right_target))
     return false;
   // A run ends at its ramp's end, and ramps are at most 2048 frames long.
   LevelRamp pieces[2048 / kRampPiece + 1];
   uint32_t count = 0;
-  for (uint32_t left = run.frames, frames = firstFrames; left > 0;
+  for (uint32_t left = run.frames, frames = first_frames; left > 0;
        frames = std::min(left, RampPieceFrames(v))) {
     const LevelRamp& levels =
-        pieces[count++] = {v.leftCurrent, v.leftIncrement, v.rightCurrent, v.rightIncrement};
+        pieces[count++] = {v.left_current, v.left_increment, v.right_current, v.right_increment};
     // As mixing the frames moves the levels.
-    v.leftCurrent = Add32(levels.left, Mul32(levels.leftIncrement, static_cast<int32_t>(frames)));
-    v.rightCurrent =
-        Add32(levels.right, Mul32(levels.rightIncrement, static_cast<int32_t>(frames)));
+    v.left_current = Add32(levels.left, Mul32(levels.left_increment, static_cast<int32_t>(frames)));
+    v.right_current =
+        Add32(levels.right, Mul32(levels.right_increment, static_cast<int32_t>(frames)));
     CountRampFrames(v, frames, true);
     left -= frames;
   }
-  uint32_t f = kernels.mixFineRampPieces(run, RampPieces{pieces, firstFrames});
+  uint32_t f = kernels.mix_fine_ramp_pieces(run, RampPieces{pieces, first_frames});
   uint64_t pos = run.After(run.position, f);
   // What the loop left (a few frames, or all on the scalar path), piece by piece.
-  for (uint32_t piece = 0, start = 0, end = firstFrames; f < run.frames; ++f) {
+  for (uint32_t piece = 0, start = 0, end = first_frames; f < run.frames; ++f) {
     while (f >= end) {
       ++piece;
       start = end;
@@ -288,8 +291,8 @@ template <Interpolation kInterpolation>
     const LevelRamp& p = pieces[piece];
     const int32_t k = static_cast<int32_t>(f - start);
     const int64_t i = InterpolateAs<kInterpolation>(run.data, pos);
-    AddTo(run.out[2 * f], LevelOf(Add32(p.left, Mul32(p.leftIncrement, k)), i));
-    AddTo(run.out[2 * f + 1], LevelOf(Add32(p.right, Mul32(p.rightIncrement, k)), i));
+    AddTo(run.out[2 * f], LevelOf(Add32(p.left, Mul32(p.left_increment, k)), i));
+    AddTo(run.out[2 * f + 1], LevelOf(Add32(p.right, Mul32(p.right_increment, k)), i));
     pos = run.InLoop(pos + run.delta);
   }
   v.position = pos;
@@ -303,19 +306,19 @@ template <Interpolation kInterpolation>
 template <Interpolation kInterpolation>
 void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
   if (!run.out) {
-    const uint16_t counterBefore = v.rampCounter;
+    const uint16_t counter_before = v.ramp_counter;
     MixRamp<kInterpolation>(kernels, v, run);
-    v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
-    const uint32_t pieceStart = (v.rampCounter + kRampPiece - 1u) / kRampPiece * kRampPiece;
-    if (v.rampCounter != 0 && pieceStart < counterBefore) {
+    v.ramp_counter = static_cast<uint16_t>(v.ramp_counter - run.frames);
+    const uint32_t piece_start = (v.ramp_counter + kRampPiece - 1u) / kRampPiece * kRampPiece;
+    if (v.ramp_counter != 0 && piece_start < counter_before) {
       // The start of the piece it stopped in, moved on by the frames since.
-      const uint16_t counter = v.rampCounter;
-      v.rampCounter = static_cast<uint16_t>(pieceStart);
+      const uint16_t counter = v.ramp_counter;
+      v.ramp_counter = static_cast<uint16_t>(piece_start);
       SetLongRampPiece(v, fine);
-      const int32_t since = static_cast<int32_t>(pieceStart - counter);
-      v.leftCurrent = Add32(v.leftCurrent, Mul32(v.leftIncrement, since));
-      v.rightCurrent = Add32(v.rightCurrent, Mul32(v.rightIncrement, since));
-      v.rampCounter = counter;
+      const int32_t since = static_cast<int32_t>(piece_start - counter);
+      v.left_current = Add32(v.left_current, Mul32(v.left_increment, since));
+      v.right_current = Add32(v.right_current, Mul32(v.right_increment, since));
+      v.ramp_counter = counter;
     }
     return;
   }
@@ -338,9 +341,10 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
 [[gnu::always_inline]] inline int64_t DistanceToLoopPoint(const Voice& v) {
   const Sample& s = *v.sample;
   const int64_t pos = static_cast<int64_t>(v.position);
-  if (v.direction != 0) return pos - static_cast<int64_t>(static_cast<uint64_t>(s.loopStart) << 32);
-  const uint32_t loopEnd = s.loopStart + s.loopLength;
-  const uint64_t limit = static_cast<uint32_t>(v.position >> 32) < loopEnd ? loopEnd : s.length;
+  if (v.direction != 0)
+    return pos - static_cast<int64_t>(static_cast<uint64_t>(s.loop_start) << 32);
+  const uint32_t loop_end = s.loop_start + s.loop_length;
+  const uint64_t limit = static_cast<uint32_t>(v.position >> 32) < loop_end ? loop_end : s.length;
   return static_cast<int64_t>(limit << 32) - pos;
 }
 
@@ -351,48 +355,48 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
 [[gnu::always_inline]] inline uint64_t FramesToLoopPoint(const Voice& v, int64_t distance,
                                                          VoiceRun& run) {
   const Sample& s = *v.sample;
-  const uint32_t loopEnd = s.loopStart + s.loopLength;
-  const uint64_t loopLength = static_cast<uint64_t>(s.loopLength) << 32;
-  const bool crossLoop = s.loopType == kLoopForward && v.direction == 0 &&
-                         static_cast<uint32_t>(v.position >> 32) < loopEnd &&
-                         v.step <= loopLength / 4;
-  if (!crossLoop) return (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
-  run.loopEnd = static_cast<uint64_t>(loopEnd) << 32;
-  run.loopLength = loopLength;
+  const uint32_t loop_end = s.loop_start + s.loop_length;
+  const uint64_t loop_length = static_cast<uint64_t>(s.loop_length) << 32;
+  const bool cross_loop = s.loop_type == kLoopForward && v.direction == 0 &&
+                          static_cast<uint32_t>(v.position >> 32) < loop_end &&
+                          v.step <= loop_length / 4;
+  if (!cross_loop) return (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
+  run.loop_end = static_cast<uint64_t>(loop_end) << 32;
+  run.loop_length = loop_length;
   return UINT64_MAX;
 }
 
 // Sets a ramp going from the current levels to the targets, when the targets
 // have changed since the last one was set or no ramp is running.
 // rampUp and rampDown: the short ramp's frames, 0 for the engine's 128 either way.
-[[gnu::always_inline]] inline void StartRampToTargets(Voice& v, bool fine, int32_t rampUp,
-                                                      int32_t rampDown) {
+[[gnu::always_inline]] inline void StartRampToTargets(Voice& v, bool fine, int32_t ramp_up,
+                                                      int32_t ramp_down) {
   const uint32_t key =
-      (static_cast<uint32_t>(v.leftTarget) << 16) | static_cast<uint32_t>(v.rightTarget);
-  if (v.rampCounter != 0 && key == v.targetKey) return;
-  v.targetKey = key;
-  const int32_t right = LevelOfTarget(v.rightTarget, fine);
-  const int32_t left = LevelOfTarget(v.leftTarget, fine);
-  const bool sounding = (right | left) != 0 && (v.rightCurrent | v.leftCurrent) != 0;
-  v.rampLength = v.longRamp != 0 && sounding ? v.longRamp : 0;
-  v.rightIncrement = Sub32(right, v.rightCurrent) >> 7;
-  v.leftIncrement = Sub32(left, v.leftCurrent) >> 7;
+      (static_cast<uint32_t>(v.left_target) << 16) | static_cast<uint32_t>(v.right_target);
+  if (v.ramp_counter != 0 && key == v.target_key) return;
+  v.target_key = key;
+  const int32_t right = LevelOfTarget(v.right_target, fine);
+  const int32_t left = LevelOfTarget(v.left_target, fine);
+  const bool sounding = (right | left) != 0 && (v.right_current | v.left_current) != 0;
+  v.ramp_length = v.long_ramp != 0 && sounding ? v.long_ramp : 0;
+  v.right_increment = Sub32(right, v.right_current) >> 7;
+  v.left_increment = Sub32(left, v.left_current) >> 7;
   // The reference's ramps (TrackerRules::quickRamps, rampsOf5ms) are
   // set apart up and down; the engine takes 128 either way.
-  int32_t rampFrames = 128;
-  if (rampUp != 0) {
-    rampFrames = Add32(right, left) > Add32(v.rightCurrent, v.leftCurrent) ? rampUp : rampDown;
-    v.rightIncrement = Sub32(right, v.rightCurrent) / rampFrames;
-    v.leftIncrement = Sub32(left, v.leftCurrent) / rampFrames;
+  int32_t ramp_frames = 128;
+  if (ramp_up != 0) {
+    ramp_frames = Add32(right, left) > Add32(v.right_current, v.left_current) ? ramp_up : ramp_down;
+    v.right_increment = Sub32(right, v.right_current) / ramp_frames;
+    v.left_increment = Sub32(left, v.left_current) / ramp_frames;
   }
   // Fine levels ramp even by less than a step and land on the target.
-  const bool moves = fine ? (right != v.rightCurrent || left != v.leftCurrent)
-                          : (v.rightIncrement != 0 || v.leftIncrement != 0);
-  v.rampCounter = moves ? static_cast<uint16_t>(rampFrames) : 0;
-  if (v.rampLength != 0 && moves) {
-    v.rampFromRight = v.rightCurrent;
-    v.rampFromLeft = v.leftCurrent;
-    v.rampCounter = v.rampLength;
+  const bool moves = fine ? (right != v.right_current || left != v.left_current)
+                          : (v.right_increment != 0 || v.left_increment != 0);
+  v.ramp_counter = moves ? static_cast<uint16_t>(ramp_frames) : 0;
+  if (v.ramp_length != 0 && moves) {
+    v.ramp_from_right = v.right_current;
+    v.ramp_from_left = v.left_current;
+    v.ramp_counter = v.ramp_length;
     SetLongRampPiece(v, fine);
   }
 }
@@ -400,13 +404,13 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
 // A ramp that has run out leaves the levels still; fine and long ramps put
 // them on the targets exactly, where whole increments may fall short.
 [[gnu::always_inline]] inline void EndRamp(Voice& v, bool fine) {
-  v.leftIncrement = 0;
-  v.rightIncrement = 0;
-  if (fine || v.rampLength != 0) {
-    v.leftCurrent = LevelOfTarget(v.leftTarget, fine);
-    v.rightCurrent = LevelOfTarget(v.rightTarget, fine);
+  v.left_increment = 0;
+  v.right_increment = 0;
+  if (fine || v.ramp_length != 0) {
+    v.left_current = LevelOfTarget(v.left_target, fine);
+    v.right_current = LevelOfTarget(v.right_target, fine);
   }
-  v.rampLength = 0;
+  v.ramp_length = 0;
 }
 
 // Mixes up to `count` frames of the run, with the loops the voice's levels
@@ -417,20 +421,20 @@ template <Interpolation kInterpolation>
 [[gnu::always_inline]] inline bool MixRun(const MixKernels& kernels, Voice& v, VoiceRun& run,
                                           uint64_t count, bool fine) {
   // A long ramp's pieces are done within the run, up to the ramp's end.
-  const bool longRamp = v.rampLength != 0 && v.rampCounter != 0;
-  const uint16_t counterBefore = v.rampCounter;
-  if (v.rampCounter != 0)
-    count = std::min<uint64_t>(count, longRamp ? v.rampCounter : RampPieceFrames(v));
+  const bool long_ramp = v.ramp_length != 0 && v.ramp_counter != 0;
+  const uint16_t counter_before = v.ramp_counter;
+  if (v.ramp_counter != 0)
+    count = std::min<uint64_t>(count, long_ramp ? v.ramp_counter : RampPieceFrames(v));
   run.frames = static_cast<uint32_t>(count);
-  if (longRamp) {
+  if (long_ramp) {
     MixLongRamp<kInterpolation>(kernels, v, run, fine);
-  } else if (v.rampCounter != 0) {
+  } else if (v.ramp_counter != 0) {
     MixRamp<kInterpolation>(kernels, v, run);
-    v.rampCounter = static_cast<uint16_t>(v.rampCounter - run.frames);
+    v.ramp_counter = static_cast<uint16_t>(v.ramp_counter - run.frames);
   } else {
     MixSteady<kInterpolation>(kernels, v, run);
   }
-  if (counterBefore == 0 || v.rampCounter != 0) return false;
+  if (counter_before == 0 || v.ramp_counter != 0) return false;
   EndRamp(v, fine);
   return true;
 }
@@ -441,13 +445,13 @@ template <Interpolation kInterpolation>
 // a loop pass, and forced inline it took registers the runs' loops use.
 void PassLoopPoint(Voice& v) {
   const Sample& s = *v.sample;
-  switch (s.loopType) {
+  switch (s.loop_type) {
     case kLoopForward: {
-      const uint64_t end = s.loopStart + s.loopLength;
+      const uint64_t end = s.loop_start + s.loop_length;
       const uint64_t reached = v.position >> 32;
       const uint64_t fraction = v.position & 0xFFFFFFFFu;
       const uint64_t next =
-          reached > end ? s.loopStart + (reached - end) % s.loopLength : reached - s.loopLength;
+          reached > end ? s.loop_start + (reached - end) % s.loop_length : reached - s.loop_length;
       v.position = (static_cast<uint64_t>(static_cast<uint32_t>(next)) << 32) | fraction;
       break;
     }
@@ -468,25 +472,25 @@ void PassLoopPoint(Voice& v) {
 // call per voice and block shows in the profile.
 template <Interpolation kInterpolation>
 [[gnu::always_inline]] inline void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
-                                            uint32_t frames, bool fine, int32_t rampUp,
-                                            int32_t rampDown) {
-  uint32_t framesLeft = frames;
-  while (framesLeft > 0 && v.sample) {
+                                            uint32_t frames, bool fine, int32_t ramp_up,
+                                            int32_t ramp_down) {
+  uint32_t frames_left = frames;
+  while (frames_left > 0 && v.sample) {
     const int64_t distance = DistanceToLoopPoint(v);
     if (distance < 0) return;
     if (v.step < 32) v.step = kStepOf40Hz;
     VoiceRun run{v.sample->data, v.position, DeltaOf(v),
-                 out ? out + 2 * (frames - framesLeft) : nullptr, 0};
-    const uint64_t framesToEnd = FramesToLoopPoint(v, distance, run);
-    const bool endReached = framesToEnd <= framesLeft;
-    if (framesToEnd != 0) {
-      const uint64_t untilEvent = std::min<uint64_t>(framesToEnd, framesLeft);
-      StartRampToTargets(v, fine, rampUp, rampDown);
-      const bool rampEnded = MixRun<kInterpolation>(kernels, v, run, untilEvent, fine);
-      framesLeft -= run.frames;
-      if (rampEnded && run.frames < untilEvent) continue;
+                 out ? out + 2 * (frames - frames_left) : nullptr, 0};
+    const uint64_t frames_to_end = FramesToLoopPoint(v, distance, run);
+    const bool end_reached = frames_to_end <= frames_left;
+    if (frames_to_end != 0) {
+      const uint64_t until_event = std::min<uint64_t>(frames_to_end, frames_left);
+      StartRampToTargets(v, fine, ramp_up, ramp_down);
+      const bool ramp_ended = MixRun<kInterpolation>(kernels, v, run, until_event, fine);
+      frames_left -= run.frames;
+      if (ramp_ended && run.frames < until_event) continue;
     }
-    if (!endReached) return;
+    if (!end_reached) return;
     PassLoopPoint(v);
   }
 }
@@ -495,32 +499,32 @@ template <Interpolation kInterpolation>
 
 void UpdateVoiceVolume(const Engine::State& s, ChannelState& c) {
   Voice& v = *c.voice;
-  int32_t t = Mul32(Mul32(Add32(c.volume, c.volumeOffset), 255), s.globalVolume);
+  int32_t t = Mul32(Mul32(Add32(c.volume, c.volume_offset), 255), s.global_volume);
   t = std::clamp(t, 0, kMaxLevel);
   const int64_t product =
-      static_cast<int64_t>(t) * c.volumeEnvelope.output * static_cast<int64_t>(c.fadeout);
+      static_cast<int64_t>(t) * c.volume_envelope.output * static_cast<int64_t>(c.fadeout);
   // 0..127, or 0..16320 in 1/128 steps, rounded, with fine volumes.
-  v.totalVolume = s.rules.fineVolume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
-                                     : static_cast<uint32_t>(product >> 35);
-  SetSideTargets(v, s.rules.fineVolume, s.rules.squareRootPanning);
+  v.total_volume = s.rules.fine_volume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
+                                       : static_cast<uint32_t>(product >> 35);
+  SetSideTargets(v, s.rules.fine_volume, s.rules.square_root_panning);
 }
 
 void SwitchVoiceSample(Voice& v, const Sample* sample) {
   const uint64_t at = v.position >> 32;
   const uint64_t fraction = v.position & 0xFFFFFFFFu;
   v.sample = sample;
-  const bool looped =
-      (sample->loopType == kLoopForward || sample->loopType == kLoopPingPong) && sample->loopLength;
-  if (sample->loopType != kLoopPingPong) v.direction = 0;
+  const bool looped = (sample->loop_type == kLoopForward || sample->loop_type == kLoopPingPong) &&
+                      sample->loop_length;
+  if (sample->loop_type != kLoopPingPong) v.direction = 0;
   if (!looped) {
     if (at < sample->length) return;
     v.sample = nullptr;
     v.position = 0;
     return;
   }
-  const uint64_t end = static_cast<uint64_t>(sample->loopStart) + sample->loopLength;
+  const uint64_t end = static_cast<uint64_t>(sample->loop_start) + sample->loop_length;
   if (at < end) return;
-  v.position = ((sample->loopStart + (at - end) % sample->loopLength) << 32) | fraction;
+  v.position = ((sample->loop_start + (at - end) % sample->loop_length) << 32) | fraction;
   v.direction = 0;
 }
 
@@ -536,41 +540,41 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
       // start offset; what belongs to the old note's run (sample, position,
       // current levels, ramp, direction) is reset below.
       *other = *voice;
-      voice->totalVolume = 0;
-      voice->rightTarget = 0;
-      voice->leftTarget = 0;
+      voice->total_volume = 0;
+      voice->right_target = 0;
+      voice->left_target = 0;
       c.voice = voice = other;
     }
     voice->sample = sample;
-    voice->position = static_cast<uint64_t>(voice->startOffset) << 32;
-    voice->startOffset = 0;
-    voice->rightCurrent = 0;
-    voice->leftCurrent = 0;
-    voice->rampCounter = 0;
+    voice->position = static_cast<uint64_t>(voice->start_offset) << 32;
+    voice->start_offset = 0;
+    voice->right_current = 0;
+    voice->left_current = 0;
+    voice->ramp_counter = 0;
     voice->direction = 0;
   }
 
   Voice& v = *c.voice;
   // A note delay's tick plays the row as its first tick would, short ramps too.
-  const bool rowTick = s.tick == 0 ? !(s.rules.emptyCellRampsLong && c.emptyCell)
-                                   : s.rules.noteDelayTickRampsShort && c.delayedRowTick;
-  c.delayedRowTick = 0;
-  v.longRamp = s.rules.tickLongRamps && !rowTick
-                   ? static_cast<uint16_t>(std::min<uint32_t>(s.samplesPerTick, 2048))
-                   : 0;
+  const bool row_tick = s.tick == 0 ? !(s.rules.empty_cell_ramps_long && c.empty_cell)
+                                    : s.rules.note_delay_tick_ramps_short && c.delayed_row_tick;
+  c.delayed_row_tick = 0;
+  v.long_ramp = s.rules.tick_long_ramps && !row_tick
+                    ? static_cast<uint16_t>(std::min<uint32_t>(s.samples_per_tick, 2048))
+                    : 0;
   if (c.flags & kFlagVolume) UpdateVoiceVolume(s, c);
   if (c.flags & kFlagPanning) {
-    const int32_t fromCentre = Sub32(c.panning, 128);
-    const uint32_t distance =
-        fromCentre < 0 ? 0u - static_cast<uint32_t>(fromCentre) : static_cast<uint32_t>(fromCentre);
+    const int32_t from_centre = Sub32(c.panning, 128);
+    const uint32_t distance = from_centre < 0 ? 0u - static_cast<uint32_t>(from_centre)
+                                              : static_cast<uint32_t>(from_centre);
     const int32_t room = static_cast<int32_t>(128u - distance) >> 5;
     const int32_t p =
-        std::clamp(Add32(c.panning, Mul32(Sub32(c.panningEnvelope.output, 32), room)), 0, 255);
+        std::clamp(Add32(c.panning, Mul32(Sub32(c.panning_envelope.output, 32), room)), 0, 255);
     v.panning = static_cast<uint32_t>(p);
-    SetSideTargets(v, s.rules.fineVolume, s.rules.squareRootPanning);
+    SetSideTargets(v, s.rules.fine_volume, s.rules.square_root_panning);
   }
   if (c.flags & kFlagFrequency)
-    v.step = PeriodToStep(s.linear(), c.period, c.periodOffset, s.frameRate);
+    v.step = PeriodToStep(s.linear(), c.period, c.period_offset, s.frame_rate);
 }
 
 namespace {
@@ -582,44 +586,44 @@ namespace {
 // a voice that reaches no loop point or sample end in these frames, or crosses
 // its forward loop within a run, is moved here; false for every other voice.
 bool AdvanceSilentVoice(Voice& v, uint32_t frames) {
-  if ((v.leftCurrent | v.rightCurrent | v.leftTarget | v.rightTarget) != 0 || v.rampCounter != 0 ||
-      frames == 0)
+  if ((v.left_current | v.right_current | v.left_target | v.right_target) != 0 ||
+      v.ramp_counter != 0 || frames == 0)
     return false;
   const Sample& s = *v.sample;
-  const uint32_t loopEnd = s.loopStart + s.loopLength;
+  const uint32_t loop_end = s.loop_start + s.loop_length;
   const uint32_t whole = static_cast<uint32_t>(v.position >> 32);
   if (v.direction != 0 || v.step < 32) return false;
-  const uint64_t loopLength = static_cast<uint64_t>(s.loopLength) << 32;
+  const uint64_t loop_length = static_cast<uint64_t>(s.loop_length) << 32;
   VoiceRun run{s.data, v.position, v.step, nullptr, frames};
-  if (s.loopType == kLoopForward && whole < loopEnd && v.step <= loopLength / 4) {
-    run.loopEnd = static_cast<uint64_t>(loopEnd) << 32;
-    run.loopLength = loopLength;
+  if (s.loop_type == kLoopForward && whole < loop_end && v.step <= loop_length / 4) {
+    run.loop_end = static_cast<uint64_t>(loop_end) << 32;
+    run.loop_length = loop_length;
   } else {
-    const uint64_t limit = whole < loopEnd ? loopEnd : s.length;
+    const uint64_t limit = whole < loop_end ? loop_end : s.length;
     const int64_t distance = static_cast<int64_t>(limit << 32) - static_cast<int64_t>(v.position);
     if (distance < 0 || (static_cast<uint64_t>(distance) + v.step - 1) / v.step <= frames)
       return false;
   }
   v.position = run.After(v.position, frames);
-  v.targetKey = 0;
-  v.rampLength = 0;
-  v.leftIncrement = 0;
-  v.rightIncrement = 0;
+  v.target_key = 0;
+  v.ramp_length = 0;
+  v.left_increment = 0;
+  v.right_increment = 0;
   return true;
 }
 
 template <Interpolation kInterpolation>
 void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   const MixKernels& kernels = KernelsOf(ActiveMixPath(), kInterpolation);
-  const int32_t voiceCount = 2 * s.channelCount;
+  const int32_t voice_count = 2 * s.channel_count;
   // 5 ms for the tracker's own songs, 17 frames up and 46 down for others.
-  const int32_t fiveMs = static_cast<int32_t>(s.frameRate / 200);
-  const int32_t rampUp = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 17 : 0;
-  const int32_t rampDown = s.rules.rampsOf5ms ? fiveMs : s.rules.quickRamps ? 46 : 0;
-  for (int32_t i = 0; i < voiceCount; ++i)
+  const int32_t five_ms = static_cast<int32_t>(s.frame_rate / 200);
+  const int32_t ramp_up = s.rules.ramps_of5ms ? five_ms : s.rules.quick_ramps ? 17 : 0;
+  const int32_t ramp_down = s.rules.ramps_of5ms ? five_ms : s.rules.quick_ramps ? 46 : 0;
+  for (int32_t i = 0; i < voice_count; ++i)
     if (s.voices[i].sample && !AdvanceSilentVoice(s.voices[i], frames))
-      MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fineVolume, rampUp,
-                               rampDown);
+      MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fine_volume, ramp_up,
+                               ramp_down);
 }
 
 }  // namespace

@@ -64,23 +64,23 @@ int32_t NotePeriod(bool linear, int32_t n, int32_t finetune) {
   return static_cast<int32_t>(result);
 }
 
-uint64_t PeriodToStep(bool linear, int32_t period, int32_t periodOffset, uint32_t frameRate) {
+uint64_t PeriodToStep(bool linear, int32_t period, int32_t period_offset, uint32_t frame_rate) {
   uint32_t f;
-  if (Add32(period, periodOffset) <= 0) {
+  if (Add32(period, period_offset) <= 0) {
     f = 40;
   } else if (!linear) {
-    f = 14317456u / static_cast<uint32_t>(Add32(period, periodOffset));
+    f = 14317456u / static_cast<uint32_t>(Add32(period, period_offset));
   } else {
-    f = CachedLinearFrequency(Add32(Sub32(4608, period), periodOffset));
+    f = CachedLinearFrequency(Add32(Sub32(4608, period), period_offset));
   }
-  const uint64_t whole = f / frameRate;
-  const uint64_t fraction = (static_cast<uint64_t>(f % frameRate) << 32) / frameRate;
+  const uint64_t whole = f / frame_rate;
+  const uint64_t fraction = (static_cast<uint64_t>(f % frame_rate) << 32) / frame_rate;
   return (whole << 32) | fraction;
 }
 
-uint32_t TickFrames(uint32_t frameRate, uint32_t bpm) {
+uint32_t TickFrames(uint32_t frame_rate, uint32_t bpm) {
   // At 48000 this is 120000 / bpm, as it always was.
-  return static_cast<uint32_t>(uint64_t{frameRate} * 5 / (2ull * (bpm == 0 ? 1 : bpm)));
+  return static_cast<uint32_t>(uint64_t{frame_rate} * 5 / (2ull * (bpm == 0 ? 1 : bpm)));
 }
 
 }  // namespace vz::player

@@ -33,14 +33,14 @@ struct Session {
   std::unique_ptr<platform::WaveOut> device;
   Engine engine;
   alignas(16) std::array<int16_t, kRingBytes / 2> ring{};
-  int writeIndex = 0;  // the block RenderBlock fills next
-  bool playOnce = false;
+  int write_index = 0;  // the block RenderBlock fills next
+  bool play_once = false;
   bool paused = false;
   std::atomic<bool> stop{false};
   std::thread thread;
 
-  std::mutex doneMutex;
-  std::condition_variable doneSignal;
+  std::mutex done_mutex;
+  std::condition_variable done_signal;
   bool done = false;  // the thread has left its loop
 
   // Stops the device at once and frees the song. Idempotent.
@@ -81,15 +81,15 @@ void ClearPositions() {
 // Renders the block at the write index into the ring. False when a play-once
 // song has ended: the block is abandoned.
 bool RenderBlock(Session& s) {
-  int16_t* out = s.ring.data() + s.writeIndex * Engine::kBlockValues;
+  int16_t* out = s.ring.data() + s.write_index * Engine::kBlockValues;
   if (s.paused) {
     Engine::SilentBlock(out);
   } else {
     if (!s.engine.RenderBlock(out)) return false;
     if (!s.stop.load(std::memory_order_acquire))
-      g_positions[s.writeIndex].store(s.engine.BlockPosition(), std::memory_order_release);
+      g_positions[s.write_index].store(s.engine.BlockPosition(), std::memory_order_release);
   }
-  s.writeIndex = (s.writeIndex + 1) % kRingBlocks;
+  s.write_index = (s.write_index + 1) % kRingBlocks;
   return true;
 }
 
@@ -110,7 +110,7 @@ void PlayerThread(std::shared_ptr<Session> s) {  // NOLINT(performance-unnecessa
   platform::RaiseCurrentThreadPriority();
   bool running = true;
   while (running) {
-    const int deviceBlock =
+    const int device_block =
         static_cast<int>((s->device->BytesPlayed() / Engine::kBlockBytes) % kRingBlocks);
     for (;;) {
       std::this_thread::sleep_for(kPollInterval);
@@ -118,7 +118,7 @@ void PlayerThread(std::shared_ptr<Session> s) {  // NOLINT(performance-unnecessa
         running = false;
         break;
       }
-      if (s->writeIndex == deviceBlock) break;
+      if (s->write_index == device_block) break;
       if (!s->paused)
         g_playIndex.store(static_cast<uint8_t>((g_playIndex.load() + 1) % kRingBlocks),
                           std::memory_order_release);
@@ -131,10 +131,10 @@ void PlayerThread(std::shared_ptr<Session> s) {  // NOLINT(performance-unnecessa
     }
   }
   {
-    std::lock_guard<std::mutex> lock(s->doneMutex);
+    std::lock_guard<std::mutex> lock(s->done_mutex);
     s->done = true;
   }
-  s->doneSignal.notify_all();
+  s->done_signal.notify_all();
 }
 
 // Waits a bounded time for the thread to leave; true when it has and has
@@ -143,8 +143,8 @@ bool WaitForThread(Session& s) {
   if (!s.thread.joinable()) return true;
   bool ended;
   {
-    std::unique_lock<std::mutex> lock(s.doneMutex);
-    ended = s.doneSignal.wait_for(lock, kThreadWaitLimit, [&] { return s.done; });
+    std::unique_lock<std::mutex> lock(s.done_mutex);
+    ended = s.done_signal.wait_for(lock, kThreadWaitLimit, [&] { return s.done; });
   }
   if (ended) {
     s.thread.join();
@@ -181,32 +181,32 @@ std::unique_ptr<SongSource> MakeSource(const void* data, uint32_t size, uint32_t
   // lookup finds the embedded file by name. One that is not found reads as
   // an empty song, which the loader rejects.
   const void* resource = nullptr;
-  uint32_t resourceSize = 0;
+  uint32_t resource_size = 0;
   const ResourceLookup lookup = g_resourceLookup.load();
-  if (lookup == nullptr || !lookup(static_cast<const char*>(data), &resource, &resourceSize)) {
+  if (lookup == nullptr || !lookup(static_cast<const char*>(data), &resource, &resource_size)) {
     resource = nullptr;
-    resourceSize = 0;
+    resource_size = 0;
   }
-  return std::make_unique<MemorySongSource>(resource, resourceSize);
+  return std::make_unique<MemorySongSource>(resource, resource_size);
 }
 
 // Loads, renders the ring ahead and starts device and thread. On any failure
 // releases what it took and returns null.
 std::shared_ptr<Session> StartSession(const void* data, uint32_t size, uint32_t flags) {
   std::shared_ptr<Session> s = std::make_shared<Session>();
-  s->playOnce = (flags & kPlayOnce) != 0;
+  s->play_once = (flags & kPlayOnce) != 0;
   s->paused = (flags & kStartPaused) != 0;
   s->device = platform::CreateWaveOut();
   s->device->Open();  // a device that did not open fails at Play below
 
   std::unique_ptr<SongSource> source = MakeSource(data, size, flags);
-  if (!s->engine.LoadFrom(*source, s->playOnce)) return nullptr;
+  if (!s->engine.LoadFrom(*source, s->play_once)) return nullptr;
 
   // Run a full ring ahead of the device before it starts.
   do {
     // A play-once song shorter than the ring ends here, before a sound.
     if (!RenderBlock(*s)) return nullptr;
-  } while (s->writeIndex != 0);
+  } while (s->write_index != 0);
 
   s->stop.store(false, std::memory_order_release);
   s->device->RingUpdated();

@@ -18,13 +18,13 @@ namespace vz::player {
 namespace {
 
 const Sample* RowSample(Engine::State& s, const ChannelState& c, const Instrument*& inst) {
-  inst = c.instrument < s.instrumentCount ? &s.instruments[c.instrument] : nullptr;
-  if (!inst) return &s.emptySample;
-  const uint8_t number = inst->sampleForNote[c.note];
+  inst = c.instrument < s.instrument_count ? &s.instruments[c.instrument] : nullptr;
+  if (!inst) return &s.empty_sample;
+  const uint8_t number = inst->sample_for_note[c.note];
   // References past the instrument's own samples are null: in the panel's songs,
   // which have at most 16, a number of 16 or more gives no sample.
   if (number < Instrument::kMaxSamples && inst->samples[number]) return inst->samples[number];
-  return &s.emptySample;
+  return &s.empty_sample;
 }
 
 // The envelopes of the tick, then the fadeout of a released note. Without a
@@ -32,22 +32,22 @@ const Sample* RowSample(Engine::State& s, const ChannelState& c, const Instrumen
 // leaves it to the channel's volume, and nothing fades).
 void StepEnvelopes(ChannelState& c, const Instrument* inst) {
   if (inst && (inst->volume.type & kEnvelopeOn)) {
-    EnvelopeStep(inst->volume, c.volumeEnvelope, c.keyOff != 0);
+    EnvelopeStep(inst->volume, c.volume_envelope, c.key_off != 0);
     c.flags |= kFlagVolume;
   }
   if (inst && (inst->panning.type & kEnvelopeOn)) {
-    EnvelopeStep(inst->panning, c.panningEnvelope, c.keyOff != 0);
+    EnvelopeStep(inst->panning, c.panning_envelope, c.key_off != 0);
     c.flags |= kFlagPanning;
   }
 }
 
 void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* inst) {
   StepEnvelopes(c, inst);
-  if (!c.keyOff) return;
+  if (!c.key_off) return;
   if (!(inst && (inst->volume.type & kEnvelopeOn))) {
-    if (!s.rules.trackerKeyOff)
-      c.volumeEnvelope.output = 0;
-    else if (!c.fadesWithoutEnvelope)
+    if (!s.rules.tracker_key_off)
+      c.volume_envelope.output = 0;
+    else if (!c.fades_without_envelope)
       return;
   }
   FadeoutStep(c, inst);
@@ -55,26 +55,26 @@ void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* in
 }
 
 const Pattern& CurrentPattern(const Engine::State& s) {
-  return s.patterns[s.orderList[s.order]];
+  return s.patterns[s.order_list[s.order]];
 }
 
 const Cell* CurrentRow(const Engine::State& s) {
   const Pattern& pat = CurrentPattern(s);
   if (!pat.cells) return nullptr;
-  return pat.cells + static_cast<size_t>(s.row) * s.channelCount;
+  return pat.cells + static_cast<size_t>(s.row) * s.channel_count;
 }
 
 // The cell's note sets the period to reach (or to play at once) and starts
 // the note.
 void TakeNote(ChannelRow& r) {
   ChannelState& c = r.c;
-  const int32_t n = (r.cell.note - 1) + r.sample->relativeNote;
-  c.noteWithRelative = static_cast<uint8_t>(n);
+  const int32_t n = (r.cell.note - 1) + r.sample->relative_note;
+  c.note_with_relative = static_cast<uint8_t>(n);
   const int32_t finetune =
       SetsFinetune(r.cell) ? FinetuneOf(r.cell) : SampleFinetune(r.s, *r.sample);
-  c.basePeriod = NotePeriod(r.s.linear(), n, finetune);
-  const bool columnTonePorta = (r.cell.volume >> 4) == xm::kColumnTonePorta;
-  if (!IsTonePorta(r.cell) && !columnTonePorta) c.period = c.basePeriod;
+  c.base_period = NotePeriod(r.s.linear(), n, finetune);
+  const bool column_tone_porta = (r.cell.volume >> 4) == xm::kColumnTonePorta;
+  if (!IsTonePorta(r.cell) && !column_tone_porta) c.period = c.base_period;
   c.flags |= kFlagTrigger;
 }
 
@@ -82,7 +82,7 @@ void TakeSampleLevels(ChannelRow& r) {
   ChannelState& c = r.c;
   SetVolume(c, r.sample->volume);
   c.flags |= kFlagVolume;
-  if (r.s.rules.instrumentKeepsPanning && !HasNote(r.cell)) return;
+  if (r.s.rules.instrument_keeps_panning && !HasNote(r.cell)) return;
   c.panning = r.sample->panning;
   c.flags |= kFlagPanning;
 }
@@ -101,18 +101,18 @@ void TakeInstrument(ChannelRow& r) {
 // (TrackerRules::waitingInstrumentAfterMissing).
 bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (cell.instrument) {
-    if (s.rules.instrumentWaitsForNote && !HasNote(cell) && !IsNoteDelay(cell)) {
-      c.waitingInstrument = cell.instrument;
+    if (s.rules.instrument_waits_for_note && !HasNote(cell) && !IsNoteDelay(cell)) {
+      c.waiting_instrument = cell.instrument;
       return false;
     }
     c.instrument = static_cast<uint8_t>(cell.instrument - 1);
-    c.waitingInstrument = 0;
-  } else if (c.waitingInstrument && HasNote(cell)) {
-    const bool afterMissing =
-        s.rules.waitingInstrumentAfterMissing && c.instrument >= s.instrumentCount;
-    c.instrument = static_cast<uint8_t>(c.waitingInstrument - 1);
-    c.waitingInstrument = 0;
-    return afterMissing;
+    c.waiting_instrument = 0;
+  } else if (c.waiting_instrument && HasNote(cell)) {
+    const bool after_missing =
+        s.rules.waiting_instrument_after_missing && c.instrument >= s.instrument_count;
+    c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
+    c.waiting_instrument = 0;
+    return after_missing;
   }
   return false;
 }
@@ -124,85 +124,87 @@ bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& c
 void Retrigger(ChannelRow& r) {
   Engine::State& s = r.s;
   ChannelState& c = r.c;
-  if (s.rules.retriggerTakesNamedInstrument && c.waitingInstrument && r.cell.instrument &&
+  if (s.rules.retrigger_takes_named_instrument && c.waiting_instrument && r.cell.instrument &&
       !HasNote(r.cell)) {
-    c.instrument = static_cast<uint8_t>(c.waitingInstrument - 1);
-    c.waitingInstrument = 0;
+    c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
+    c.waiting_instrument = 0;
     r.sample = RowSample(s, c, r.inst);
-    const int32_t n = c.note + r.sample->relativeNote;
-    c.noteWithRelative = static_cast<uint8_t>(n);
-    c.basePeriod = NotePeriod(s.linear(), n, SampleFinetune(s, *r.sample));
-    c.period = c.basePeriod;
+    const int32_t n = c.note + r.sample->relative_note;
+    c.note_with_relative = static_cast<uint8_t>(n);
+    c.base_period = NotePeriod(s.linear(), n, SampleFinetune(s, *r.sample));
+    c.period = c.base_period;
   }
-  if (!s.rules.retriggerRestartsEnvelopes) return;
-  c.volumeEnvelope = EnvelopeState{};
-  c.volumeEnvelope.output = 64;
-  c.panningEnvelope = EnvelopeState{};
-  c.panningEnvelope.output = 32;
+  if (!s.rules.retrigger_restarts_envelopes) return;
+  c.volume_envelope = EnvelopeState{};
+  c.volume_envelope.output = 64;
+  c.panning_envelope = EnvelopeState{};
+  c.panning_envelope.output = 32;
   c.flags |= kFlagVolume | kFlagPanning;
   StepEnvelopes(c, r.inst);
 }
 
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
-  const bool released = c.keyOff != 0;
-  c.emptyCell = cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
-                cell.param == 0;
+  const bool released = c.key_off != 0;
+  c.empty_cell = cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
+                 cell.param == 0;
   // In ModPlug's songs, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.
-  const bool portaSwitches = s.rules.tonePortaSwitchesSample && cell.instrument && HasNote(cell) &&
-                             (IsTonePorta(cell) || (cell.volume >> 4) == xm::kColumnTonePorta);
-  const bool columnPortaKeeps = s.rules.columnPortaKeepsInstrument && cell.instrument &&
-                                (cell.volume >> 4) == xm::kColumnTonePorta;
-  const bool takesWaitingLevels = ((!IsTonePorta(cell) && !columnPortaKeeps) || portaSwitches) &&
-                                  TakeInstrumentNumber(s, c, cell);
+  const bool porta_switches = s.rules.tone_porta_switches_sample && cell.instrument &&
+                              HasNote(cell) &&
+                              (IsTonePorta(cell) || (cell.volume >> 4) == xm::kColumnTonePorta);
+  const bool column_porta_keeps = s.rules.column_porta_keeps_instrument && cell.instrument &&
+                                  (cell.volume >> 4) == xm::kColumnTonePorta;
+  const bool takes_waiting_levels =
+      ((!IsTonePorta(cell) && !column_porta_keeps) || porta_switches) &&
+      TakeInstrumentNumber(s, c, cell);
   if (!IsTonePorta(cell) && HasNote(cell)) c.note = static_cast<uint8_t>(cell.note - 1);
   const Instrument* inst;
   const Sample* sample = RowSample(s, c, inst);
   ChannelRow r{s, c, cell, inst, sample};
   const RowCopies copies{c.period, c.volume, c.panning};
   // A tremolo that stops leaves its last offset in the volume.
-  if (cell.effect != xm::kTremolo && c.previousEffect == xm::kTremolo)
-    SetVolume(c, c.volume + c.volumeOffset);
-  c.previousEffect = cell.effect;
-  c.volumeOffset = 0;
-  c.periodOffset = 0;
+  if (cell.effect != xm::kTremolo && c.previous_effect == xm::kTremolo)
+    SetVolume(c, c.volume + c.volume_offset);
+  c.previous_effect = cell.effect;
+  c.volume_offset = 0;
+  c.period_offset = 0;
   c.flags = kFlagFrequency | kFlagVolume;
   if (HasNote(cell)) TakeNote(r);
-  const bool namedMissing = !inst || cell.instrument > s.instrumentCount;
-  const bool emptyInstrument = s.rules.missingInstrumentKept && namedMissing && !HasNote(cell);
+  const bool named_missing = !inst || cell.instrument > s.instrument_count;
+  const bool empty_instrument = s.rules.missing_instrument_kept && named_missing && !HasNote(cell);
   // A delayed key-off waits for its tick. The tracker's key-off comes before
   // the row's instrument number and volume column, which can bring back the
   // volume it set to 0; the instrument number then neither restarts the
   // envelopes nor undoes the release.
-  const bool keyOff = IsKeyOffNote(cell) && !IsNoteDelay(cell);
-  const bool trackerKeyOff = keyOff && s.rules.trackerKeyOff;
-  if (trackerKeyOff) ReleaseNote(s, c, inst);
-  if (cell.instrument && !emptyInstrument) {
-    if (!trackerKeyOff)
+  const bool key_off = IsKeyOffNote(cell) && !IsNoteDelay(cell);
+  const bool tracker_key_off = key_off && s.rules.tracker_key_off;
+  if (tracker_key_off) ReleaseNote(s, c, inst);
+  if (cell.instrument && !empty_instrument) {
+    if (!tracker_key_off)
       TakeInstrument(r);
-    else if (!s.rules.keyOffIgnoresInstrument)
+    else if (!s.rules.key_off_ignores_instrument)
       TakeSampleLevels(r);
-  } else if (takesWaitingLevels) {
+  } else if (takes_waiting_levels) {
     TakeInstrument(r);
   }
-  if (keyOff && !trackerKeyOff) ReleaseNote(s, c, inst);
+  if (key_off && !tracker_key_off) ReleaseNote(s, c, inst);
   // K00 as the tracker plays it: a key-off before the row's instrument
   // number and volume column, which bring the volume back, unless the note
   // was released already.
-  const bool keyOffEffectFirst = s.rules.keyOffEffectBeforeLevels && !released &&
-                                 cell.effect == xm::kKeyOff && cell.param == 0;
-  if (keyOffEffectFirst) {
+  const bool key_off_effect_first = s.rules.key_off_effect_before_levels && !released &&
+                                    cell.effect == xm::kKeyOff && cell.param == 0;
+  if (key_off_effect_first) {
     ReleaseNote(s, c, inst);
-    if (cell.instrument && !emptyInstrument) TakeSampleLevels(r);
+    if (cell.instrument && !empty_instrument) TakeSampleLevels(r);
   }
   VolumeColumn(s, c, cell.volume, true);
-  if (!keyOffEffectFirst) KeyOffEffectFirstTick(s, c, cell, inst);
+  if (!key_off_effect_first) KeyOffEffectFirstTick(s, c, cell, inst);
   EnvelopeSteps(s, c, inst);
   FirstTickEffect(r, copies, jumped);
   if (r.retriggered) Retrigger(r);
   KeepTremorSilence(s, c, cell);
-  if (portaSwitches && !(c.flags & kFlagTrigger) && c.voice->sample && c.voice->sample != r.sample)
+  if (porta_switches && !(c.flags & kFlagTrigger) && c.voice->sample && c.voice->sample != r.sample)
     SwitchVoiceSample(*c.voice, r.sample);
   UpdateVoice(s, c, r.inst, r.sample);
 }
@@ -211,14 +213,14 @@ void ProcessRow(Engine::State& s) {
   const Cell* row = CurrentRow(s);
   if (!row) return;     // a pattern without data: the voices sound on as they were
   bool jumped = false;  // a position jump came earlier in this row
-  s.loopJumped = false;
-  for (int32_t ch = 0; ch < s.channelCount; ++ch) {
+  s.loop_jumped = false;
+  for (int32_t ch = 0; ch < s.channel_count; ++ch) {
     const Cell& cell = row[ch];
-    if (s.rules.keyOffEffectBeforeLevels && cell.effect == xm::kKeyOff && cell.param == 0 &&
+    if (s.rules.key_off_effect_before_levels && cell.effect == xm::kKeyOff && cell.param == 0 &&
         HasNote(cell)) {
-      Cell withoutNote = cell;
-      withoutNote.note = 0;
-      ProcessChannelRow(s, s.channels[ch], withoutNote, jumped);
+      Cell without_note = cell;
+      without_note.note = 0;
+      ProcessChannelRow(s, s.channels[ch], without_note, jumped);
     } else {
       ProcessChannelRow(s, s.channels[ch], cell, jumped);
     }
@@ -228,14 +230,14 @@ void ProcessRow(Engine::State& s) {
 void ProcessTickEffects(Engine::State& s) {
   const Cell* row = CurrentRow(s);
   if (!row) return;
-  for (int32_t ch = 0; ch < s.channelCount; ++ch) {
+  for (int32_t ch = 0; ch < s.channel_count; ++ch) {
     const Cell& cell = row[ch];
     ChannelState& c = s.channels[ch];
     const Instrument* inst;
     const Sample* sample = RowSample(s, c, inst);
     ChannelRow r{s, c, cell, inst, sample};
-    c.volumeOffset = 0;
-    c.periodOffset = 0;
+    c.volume_offset = 0;
+    c.period_offset = 0;
     c.flags = 0;
     // A release with a volume envelope reaches the envelope on its own tick,
     // as a key-off on the row's first tick does; only its volume (without an
@@ -247,7 +249,7 @@ void ProcessTickEffects(Engine::State& s) {
     LaterTickEffect(r);
     // A delayed note's envelopes start on its tick, as a note's on its row's
     // first tick.
-    if (r.envelopesRestarted) EnvelopeSteps(s, c, inst);
+    if (r.envelopes_restarted) EnvelopeSteps(s, c, inst);
     if (r.retriggered) Retrigger(r);
     KeepTremorSilence(s, c, cell);
     UpdateVoice(s, c, r.inst, r.sample);
@@ -256,8 +258,8 @@ void ProcessTickEffects(Engine::State& s) {
 
 // The row a pattern starts at when the one before ended by itself.
 int32_t TakeNextPatternRow(Engine::State& s) {
-  const int32_t row = s.nextPatternRow;
-  s.nextPatternRow = 0;
+  const int32_t row = s.next_pattern_row;
+  s.next_pattern_row = 0;
   return row;
 }
 
@@ -265,21 +267,21 @@ int32_t TakeNextPatternRow(Engine::State& s) {
 // channels walked before the one that made it, and those that changed nothing
 // else this tick, on the same tick.
 void ApplyGlobalVolumeChange(Engine::State& s, int32_t before) {
-  if (s.globalVolume == before) return;
-  for (int32_t ch = 0; ch < s.channelCount; ++ch) UpdateVoiceVolume(s, s.channels[ch]);
+  if (s.global_volume == before) return;
+  for (int32_t ch = 0; ch < s.channel_count; ++ch) UpdateVoiceVolume(s, s.channels[ch]);
 }
 
 // Goes to the row a first tick plays: where a jump, break or loop of the row
 // before sent the song, or the row after it.
 void EnterNextRow(Engine::State& s) {
-  if (s.nextOrder >= 0) {
-    if (s.nextOrder <= s.order) s.loopPassCount = 0;  // the passes may come again
-    s.order = s.nextOrder;
-    for (int32_t ch = 0; ch < s.channelCount; ++ch) s.channels[ch].finishedLoopRow = -1;
+  if (s.next_order >= 0) {
+    if (s.next_order <= s.order) s.loop_pass_count = 0;  // the passes may come again
+    s.order = s.next_order;
+    for (int32_t ch = 0; ch < s.channel_count; ++ch) s.channels[ch].finished_loop_row = -1;
   }
-  if (s.nextRow >= 0) s.row = s.nextRow;
-  s.nextOrder = -1;
-  s.nextRow = -1;
+  if (s.next_row >= 0) s.row = s.next_row;
+  s.next_order = -1;
+  s.next_row = -1;
   // A break or loop naming a row the pattern does not have lands on its first row.
   if (s.row >= CurrentPattern(s).rows) s.row = 0;
 }
@@ -288,18 +290,18 @@ void EnterNextRow(Engine::State& s) {
 // pattern's next row, the next pattern's, or the restart position's. False
 // when a song played once ends with this row (its last row, heard to its end
 // under a full ending).
-bool ChooseNextRow(Engine::State& s, bool leaveLoops) {
-  if (!leaveLoops && s.row + 1 < CurrentPattern(s).rows) {
-    s.nextRow = s.row + 1;
-  } else if (s.order + 1 < s.songLength) {
-    s.nextOrder = s.order + 1;
-    s.nextRow = leaveLoops ? 0 : TakeNextPatternRow(s);
-  } else if (s.playOnce) {
-    if (!s.fullEnding) return false;
-    s.endAtNextRow = true;  // this last row is heard to its end
+bool ChooseNextRow(Engine::State& s, bool leave_loops) {
+  if (!leave_loops && s.row + 1 < CurrentPattern(s).rows) {
+    s.next_row = s.row + 1;
+  } else if (s.order + 1 < s.song_length) {
+    s.next_order = s.order + 1;
+    s.next_row = leave_loops ? 0 : TakeNextPatternRow(s);
+  } else if (s.play_once) {
+    if (!s.full_ending) return false;
+    s.end_at_next_row = true;  // this last row is heard to its end
   } else {
-    s.nextOrder = s.restartPosition < s.songLength ? s.restartPosition : 0;
-    s.nextRow = leaveLoops ? 0 : TakeNextPatternRow(s);
+    s.next_order = s.restart_position < s.song_length ? s.restart_position : 0;
+    s.next_row = leave_loops ? 0 : TakeNextPatternRow(s);
   }
   return true;
 }
@@ -307,41 +309,41 @@ bool ChooseNextRow(Engine::State& s, bool leaveLoops) {
 // A row's first tick: the row's cells, and where the song goes next. True
 // when the song has ended instead.
 bool StartRow(Engine::State& s) {
-  const int32_t globalVolume = s.globalVolume;
+  const int32_t global_volume = s.global_volume;
   EnterNextRow(s);
-  if (s.fullEnding && FullEndingReached(s)) return true;
+  if (s.full_ending && FullEndingReached(s)) return true;
   ProcessRow(s);
-  ApplyGlobalVolumeChange(s, globalVolume);
-  if (s.patternDelay) {
-    s.extraTicks = Mul32(s.patternDelay, s.speed);
-    s.patternDelay = 0;
+  ApplyGlobalVolumeChange(s, global_volume);
+  if (s.pattern_delay) {
+    s.extra_ticks = Mul32(s.pattern_delay, s.speed);
+    s.pattern_delay = 0;
   }
   // A loop set that would go round for ever leaves its pattern for the next
   // one's first row.
-  const bool leaveLoops = s.rules.repeatedLoopMovesOn && RepeatsALoopPass(s);
-  if (leaveLoops) {
-    for (int32_t ch = 0; ch < s.channelCount; ++ch) s.channels[ch].patternLoopCounter = 0;
-    s.nextRow = -1;
+  const bool leave_loops = s.rules.repeated_loop_moves_on && RepeatsALoopPass(s);
+  if (leave_loops) {
+    for (int32_t ch = 0; ch < s.channel_count; ++ch) s.channels[ch].pattern_loop_counter = 0;
+    s.next_row = -1;
   }
-  if (s.fullEnding) ForgetLoopedRows(s);
-  return s.nextRow == -1 && !ChooseNextRow(s, leaveLoops);
+  if (s.full_ending) ForgetLoopedRows(s);
+  return s.next_row == -1 && !ChooseNextRow(s, leave_loops);
 }
 
 }  // namespace
 
 bool StartTick(Engine::State& s) {
   if (s.tick != 0) {
-    const int32_t globalVolume = s.globalVolume;
+    const int32_t global_volume = s.global_volume;
     ProcessTickEffects(s);
-    ApplyGlobalVolumeChange(s, globalVolume);
+    ApplyGlobalVolumeChange(s, global_volume);
   } else if (StartRow(s)) {
     return true;
   }
-  s.framesLeftInTick = s.samplesPerTick;
+  s.frames_left_in_tick = s.samples_per_tick;
   s.tick = Add32(s.tick, 1);
-  if (s.tick >= Add32(s.speed, s.extraTicks)) {
+  if (s.tick >= Add32(s.speed, s.extra_ticks)) {
     s.tick = 0;
-    s.extraTicks = 0;
+    s.extra_ticks = 0;
   }
   return false;
 }

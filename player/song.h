@@ -27,15 +27,15 @@ enum LoopKind : uint8_t { kLoopNone = 0, kLoopForward = 1, kLoopPingPong = 2 };
 
 struct Sample {
   uint32_t length = 0;  // in samples
-  uint32_t loopStart = 0;
-  uint32_t loopLength = 0;
+  uint32_t loop_start = 0;
+  uint32_t loop_length = 0;
   uint8_t volume = 0;
   int8_t finetune = 0;
-  uint8_t sixteenBit = 0;
+  uint8_t sixteen_bit = 0;
   uint8_t panning = 0;
-  int8_t relativeNote = 0;
+  int8_t relative_note = 0;
   uint8_t reserved = 0;
-  uint8_t loopType = 0;  // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
+  uint8_t loop_type = 0;  // 0 none, 1 forward, 2 ping-pong, 3 kept as stored
   // length + 3 values, and one before the first (0) that the cubic spline
   // reads at the sample's start.
   int16_t* data = nullptr;
@@ -53,8 +53,8 @@ struct EnvelopeShape {
   EnvelopePoint points[kMaxPoints];
   uint8_t count = 0;
   uint8_t sustain = 0;
-  uint8_t loopStart = 0;
-  uint8_t loopEnd = 0;
+  uint8_t loop_start = 0;
+  uint8_t loop_end = 0;
   uint8_t type = 0;
 
   // Points named by a stored index beyond the twelve of the file read as (0, 0).
@@ -69,13 +69,13 @@ struct Instrument {
   // mapped beyond them gets no sample.
   static constexpr uint32_t kMaxSamples = 32;
   Sample* samples[kMaxSamples] = {};
-  uint8_t sampleForNote[96] = {};
+  uint8_t sample_for_note[96] = {};
   EnvelopeShape volume;
   EnvelopeShape panning;
-  uint8_t vibratoType = 0;
-  uint8_t vibratoSweep = 0;
-  uint8_t vibratoDepth = 0;
-  uint8_t vibratoRate = 0;
+  uint8_t vibrato_type = 0;
+  uint8_t vibrato_sweep = 0;
+  uint8_t vibrato_depth = 0;
+  uint8_t vibrato_rate = 0;
   uint32_t fadeout = 0;  // already doubled
 };
 
@@ -90,34 +90,34 @@ static_assert(sizeof(Cell) == 5);
 
 struct Pattern {
   uint16_t rows = 0;
-  uint16_t packedSize = 0;
+  uint16_t packed_size = 0;
   Cell* cells = nullptr;  // rows * channels, row-major; null without data
 };
 
 struct Voice {
-  uint32_t totalVolume = 0;  // 0..127; in 1/128 steps with TrackerRules::fineVolume
+  uint32_t total_volume = 0;  // 0..127; in 1/128 steps with TrackerRules::fineVolume
   uint32_t panning = 0;
-  uint32_t startOffset = 0;
-  int32_t rightTarget = 0;
-  int32_t leftTarget = 0;
+  uint32_t start_offset = 0;
+  int32_t right_target = 0;
+  int32_t left_target = 0;
   uint64_t position = 0;  // 32.32: integer sample index and fraction
   uint64_t step = 0;      // 32.32 samples per output frame
-  uint32_t targetKey = 0;
-  int32_t rightIncrement = 0;
-  int32_t leftIncrement = 0;
+  uint32_t target_key = 0;
+  int32_t right_increment = 0;
+  int32_t left_increment = 0;
   const Sample* sample = nullptr;  // null: idle
-  int32_t rightCurrent = 0;
-  int32_t leftCurrent = 0;
-  uint16_t rampCounter = 0;
+  int32_t right_current = 0;
+  int32_t left_current = 0;
+  uint16_t ramp_counter = 0;
   uint8_t direction = 0;  // 0 forward, else backward
   // Frames of a ramp between two sounding levels set on a later tick of a
   // row (TrackerRules::tickLongRamps); 0 for the short ramp.
-  uint16_t longRamp = 0;
+  uint16_t long_ramp = 0;
   // The long ramp under way: its length (0 while none is) and the levels it
   // started from.
-  uint16_t rampLength = 0;
-  int32_t rampFromRight = 0;
-  int32_t rampFromLeft = 0;
+  uint16_t ramp_length = 0;
+  int32_t ramp_from_right = 0;
+  int32_t ramp_from_left = 0;
 };
 
 struct EnvelopeState {
@@ -135,63 +135,63 @@ struct ChannelState {
   uint8_t instrument = 0;
   // An instrument number (1-based) named without a note, which the next note
   // takes (TrackerRules::instrumentWaitsForNote); 0 for none.
-  uint8_t waitingInstrument = 0;
+  uint8_t waiting_instrument = 0;
   Voice* voice = nullptr;
   int32_t period = 0;
   int32_t volume = 0;
-  int32_t volumeOffset = 0;
-  int32_t periodOffset = 0;
+  int32_t volume_offset = 0;
+  int32_t period_offset = 0;
   int32_t panning = 0;
-  uint8_t keyOff = 0;
+  uint8_t key_off = 0;
   // Released notes of an instrument without a volume envelope fade out too
   // (TrackerRules::keyOffFadesWithoutEnvelope, keyOffEffectEarly).
-  uint8_t fadesWithoutEnvelope = 0;
+  uint8_t fades_without_envelope = 0;
   // A note delay acted on this tick (TrackerRules::noteDelayTickRampsShort).
-  uint8_t delayedRowTick = 0;
+  uint8_t delayed_row_tick = 0;
   // The row's cell for this channel is empty (TrackerRules::emptyCellRampsLong).
-  uint8_t emptyCell = 0;
-  int32_t basePeriod = 0;
-  uint32_t sampleOffsetMemory = 0;
-  int32_t portamentoTarget = 0;
-  uint8_t patternLoopCounter = 0;
-  int32_t patternLoopRow = 0;
+  uint8_t empty_cell = 0;
+  int32_t base_period = 0;
+  uint32_t sample_offset_memory = 0;
+  int32_t portamento_target = 0;
+  uint8_t pattern_loop_counter = 0;
+  int32_t pattern_loop_row = 0;
   // The row of the loop that last ran its course in this pattern, or -1
   // (TrackerRules::finishedLoopsStay).
-  int32_t finishedLoopRow = -1;
-  uint8_t noteWithRelative = 0;
-  uint8_t previousEffect = 0;
+  int32_t finished_loop_row = -1;
+  uint8_t note_with_relative = 0;
+  uint8_t previous_effect = 0;
 
-  uint8_t portamentoMemory = 0;      // 1xx's, and 2xx's unless apart
-  uint8_t portamentoDownMemory = 0;  // TrackerRules::portamentoMemoriesApart
-  uint8_t extraFineUpMemory = 0;
-  uint8_t extraFineDownMemory = 0;
-  uint8_t volumeSlideMemory = 0;
-  uint8_t panningSlideMemory = 0;
-  uint8_t retriggerMemory = 0;
-  uint8_t tonePortamentoSpeed = 0;
-  int8_t fineVolumeSlideMemory = 0;
-  uint8_t fineVolumeUpMemory = 0;  // TrackerRules::separateFineVolumeMemories
-  uint8_t fineVolumeDownMemory = 0;
-  uint8_t finePortamentoUpMemory = 0;
-  uint8_t finePortamentoDownMemory = 0;
+  uint8_t portamento_memory = 0;       // 1xx's, and 2xx's unless apart
+  uint8_t portamento_down_memory = 0;  // TrackerRules::portamentoMemoriesApart
+  uint8_t extra_fine_up_memory = 0;
+  uint8_t extra_fine_down_memory = 0;
+  uint8_t volume_slide_memory = 0;
+  uint8_t panning_slide_memory = 0;
+  uint8_t retrigger_memory = 0;
+  uint8_t tone_portamento_speed = 0;
+  int8_t fine_volume_slide_memory = 0;
+  uint8_t fine_volume_up_memory = 0;  // TrackerRules::separateFineVolumeMemories
+  uint8_t fine_volume_down_memory = 0;
+  uint8_t fine_portamento_up_memory = 0;
+  uint8_t fine_portamento_down_memory = 0;
 
-  uint8_t vibratoPosition = 0;
-  uint8_t vibratoSpeed = 0;
-  int8_t vibratoDepth = 0;
-  uint8_t tremoloPosition = 0;
-  uint8_t tremoloSpeed = 0;
-  int8_t tremoloDepth = 0;
-  int8_t tremorCounter = 0;
-  uint8_t tremorOn = 0;
-  uint8_t tremorOff = 0;
-  uint8_t tremorSilent = 0;  // TrackerRules::trackerTremor: in the silent phase
-  uint8_t waveformControl = 0;
+  uint8_t vibrato_position = 0;
+  uint8_t vibrato_speed = 0;
+  int8_t vibrato_depth = 0;
+  uint8_t tremolo_position = 0;
+  uint8_t tremolo_speed = 0;
+  int8_t tremolo_depth = 0;
+  int8_t tremor_counter = 0;
+  uint8_t tremor_on = 0;
+  uint8_t tremor_off = 0;
+  uint8_t tremor_silent = 0;  // TrackerRules::trackerTremor: in the silent phase
+  uint8_t waveform_control = 0;
 
-  EnvelopeState volumeEnvelope;
-  EnvelopeState panningEnvelope;
+  EnvelopeState volume_envelope;
+  EnvelopeState panning_envelope;
   uint32_t fadeout = 0;
-  int32_t autoVibratoCounter = 0;
-  uint8_t autoVibratoPosition = 0;
+  int32_t auto_vibrato_counter = 0;
+  uint8_t auto_vibrato_position = 0;
 };
 
 struct Engine::State {
@@ -199,29 +199,29 @@ struct Engine::State {
 
   Arena arena;
   bool loaded = false;
-  bool playOnce = false;
-  bool fullEnding = false;     // see PlayOptions
-  TrackerRules rules;          // by PlayOptions::trackerCompatible and the song's maker
-  SongMaker maker;             // who saved the song, as the reference decides it
-  uint32_t frameRate = 48000;  // see PlayOptions
+  bool play_once = false;
+  bool full_ending = false;     // see PlayOptions
+  TrackerRules rules;           // by PlayOptions::trackerCompatible and the song's maker
+  SongMaker maker;              // who saved the song, as the reference decides it
+  uint32_t frame_rate = 48000;  // see PlayOptions
   Interpolation interpolation = Interpolation::kLinear;
   bool ended = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.
-  bool endAtNextRow = false;
-  uint8_t playedRows[256 * 256 / 8] = {};
+  bool end_at_next_row = false;
+  uint8_t played_rows[256 * 256 / 8] = {};
 
   char title[20] = {};
-  uint16_t formatVersion = 0;
+  uint16_t format_version = 0;
 
   // Song header.
-  int32_t songLength = 0;
-  int32_t restartPosition = 0;
-  int32_t channelCount = 0;
-  int32_t patternCount = 0;
-  int32_t instrumentCount = 0;
+  int32_t song_length = 0;
+  int32_t restart_position = 0;
+  int32_t channel_count = 0;
+  int32_t pattern_count = 0;
+  int32_t instrument_count = 0;
   uint16_t flags = 0;  // bit 0: linear periods
-  uint8_t orderList[256] = {};
+  uint8_t order_list[256] = {};
 
   Voice* voices = nullptr;
   ChannelState* channels = nullptr;
@@ -229,34 +229,34 @@ struct Engine::State {
   Instrument* instruments = nullptr;
 
   // Song clock.
-  uint32_t framesLeftInTick = 0;
-  int32_t globalVolume = 0;
+  uint32_t frames_left_in_tick = 0;
+  int32_t global_volume = 0;
   int32_t tick = 0;
   int32_t speed = 0;
   int32_t order = 0;
   int32_t row = 0;
-  int32_t extraTicks = 0;
-  int32_t patternDelay = 0;  // the row's EEx (TrackerRules::patternDelayAtRowSpeed)
-  int32_t nextOrder = 0;
-  int32_t nextRow = 0;
+  int32_t extra_ticks = 0;
+  int32_t pattern_delay = 0;  // the row's EEx (TrackerRules::patternDelayAtRowSpeed)
+  int32_t next_order = 0;
+  int32_t next_row = 0;
   // The row the next pattern starts at when this one ends by itself
   // (TrackerRules::loopRowCarried).
-  int32_t nextPatternRow = 0;
+  int32_t next_pattern_row = 0;
   // This row's pattern loop jumped back (TrackerRules::loopBeforeBreak).
-  bool loopJumped = false;
+  bool loop_jumped = false;
   // The passes pattern loops have started since the song last went back to
   // an earlier order (TrackerRules::repeatedLoopMovesOn), hashed.
   static constexpr int32_t kMostLoopPasses = 1024;
-  uint64_t loopPasses[kMostLoopPasses] = {};
-  int32_t loopPassCount = 0;
-  uint32_t samplesPerTick = 0;
-  uint8_t globalVolumeSlideMemory = 0;
+  uint64_t loop_passes[kMostLoopPasses] = {};
+  int32_t loop_pass_count = 0;
+  uint32_t samples_per_tick = 0;
+  uint8_t global_volume_slide_memory = 0;
 
-  Sample emptySample;
-  int16_t emptyData[4] = {};
+  Sample empty_sample;
+  int16_t empty_data[4] = {};
 
   int32_t mix[Engine::kBlockValues] = {};
-  uint32_t blockPosition = 0;
+  uint32_t block_position = 0;
 
   bool linear() const { return (flags & 1) != 0; }
 };

@@ -62,22 +62,22 @@ SongMaker OpenMptMaker(const std::string& name) {
 }  // namespace
 
 SongMaker ClassifyMaker(const MakerEvidence& e) {
-  const bool ft2Name = std::memcmp(e.trackerName, xm::kTrackerName, 20) == 0;
-  const bool oldModPlugName = std::memcmp(e.trackerName, xm::kOldModPlugTrackerName, 20) == 0;
-  const std::string name = Trimmed(e.trackerName);
-  if (ft2Name || oldModPlugName) {
-    if (oldModPlugName) return {kModPlug, 0, "ModPlug Tracker 1.0 beta"};
-    if (e.headerSize != 276) return {kOtherMaker, 0, name};
+  const bool ft2_name = std::memcmp(e.tracker_name, xm::kTrackerName, 20) == 0;
+  const bool old_mod_plug_name = std::memcmp(e.tracker_name, xm::kOldModPlugTrackerName, 20) == 0;
+  const std::string name = Trimmed(e.tracker_name);
+  if (ft2_name || old_mod_plug_name) {
+    if (old_mod_plug_name) return {kModPlug, 0, "ModPlug Tracker 1.0 beta"};
+    if (e.header_size != 276) return {kOtherMaker, 0, name};
     // The tracker writes 33 bytes for an instrument without samples; a
     // header of any other size is not its own, and ModPlug's are 263.
-    if (e.strangeEmptyInstrument) return {kOtherMaker, 0, "Unknown"};
-    SongMaker modPlug{kModPlug, 0, "ModPlug Tracker 1.10 - 1.16"};
-    if (e.modPlugEmptyInstrument || e.modPlugChunk) return modPlug;
+    if (e.strange_empty_instrument) return {kOtherMaker, 0, "Unknown"};
+    SongMaker mod_plug{kModPlug, 0, "ModPlug Tracker 1.10 - 1.16"};
+    if (e.mod_plug_empty_instrument || e.mod_plug_chunk) return mod_plug;
     // The tracker pads the title with spaces, ModPlug with NULs; ModPlug
     // leaves the samples' reserved byte 0.
     if (std::memchr(e.title, 0, sizeof(e.title))) {
-      if (e.sampleReservedSet) return {kOtherMaker, 0, "Unknown"};
-      return modPlug;
+      if (e.sample_reserved_set) return {kOtherMaker, 0, "Unknown"};
+      return mod_plug;
     }
     return {kFastTracker2, 0, "FastTracker 2 or compatible"};
   }

@@ -27,22 +27,22 @@ constexpr uint8_t kEveryMaker = kFastTracker2 | kModPlug | kOpenMpt | kOtherMake
 // What the loader sees of a file that tells the makers apart.
 struct MakerEvidence {
   char title[20] = {};
-  char trackerName[20] = {};
-  uint32_t headerSize = 0;
+  char tracker_name[20] = {};
+  uint32_t header_size = 0;
   // Instruments without samples whose header is 263 bytes long with a sample
   // header size of 0, as ModPlug writes them, or neither that nor the
   // tracker's 33 bytes.
-  bool modPlugEmptyInstrument = false;
-  bool strangeEmptyInstrument = false;
-  bool sampleReservedSet = false;  // some sample header's reserved byte is not 0
+  bool mod_plug_empty_instrument = false;
+  bool strange_empty_instrument = false;
+  bool sample_reserved_set = false;  // some sample header's reserved byte is not 0
   // One of ModPlug's chunks ("text", "MIDI", "PNAM", "CNAM") follows the instruments.
-  bool modPlugChunk = false;
+  bool mod_plug_chunk = false;
 };
 
 struct SongMaker {
   Maker kind = kOtherMaker;
-  uint32_t openMptVersion = 0;  // 1.22.07.19 is 0x01220719; 0 unless kind is kOpenMpt
-  std::string name;             // in the reference's words ("FastTracker 2 or compatible", ...)
+  uint32_t open_mpt_version = 0;  // 1.22.07.19 is 0x01220719; 0 unless kind is kOpenMpt
+  std::string name;               // in the reference's words ("FastTracker 2 or compatible", ...)
 };
 
 SongMaker ClassifyMaker(const MakerEvidence& e);

@@ -72,9 +72,9 @@ void FileSongSource::Read(void* dst, uint32_t n) {
       const uint64_t count = std::min<uint64_t>(left, buffer_start_ + kBufferSize - pos);
       // Only the bytes the file really had are delivered; a short stretch at
       // the end of the file must not hand out what an earlier stretch left.
-      const uint64_t filledEnd = buffer_start_ + buffer_fill_;
-      if (pos < filledEnd) {
-        const uint64_t real = std::min<uint64_t>(count, filledEnd - pos);
+      const uint64_t filled_end = buffer_start_ + buffer_fill_;
+      if (pos < filled_end) {
+        const uint64_t real = std::min<uint64_t>(count, filled_end - pos);
         std::memcpy(out, buffer_ + (pos - buffer_start_), static_cast<size_t>(real));
       }
       out += count;
@@ -83,10 +83,10 @@ void FileSongSource::Read(void* dst, uint32_t n) {
       continue;
     }
     const uint64_t end = pos + left;
-    const uint64_t lastBoundary = end & ~static_cast<uint64_t>(kBufferSize - 1);
-    if (lastBoundary > pos) {
+    const uint64_t last_boundary = end & ~static_cast<uint64_t>(kBufferSize - 1);
+    if (last_boundary > pos) {
       // Whole stretches before the request's last boundary bypass the buffer.
-      const uint64_t count = lastBoundary - pos;
+      const uint64_t count = last_boundary - pos;
       ReadFileAt(pos, out, static_cast<uint32_t>(count));
       out += count;
       pos += count;

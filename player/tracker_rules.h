@@ -18,9 +18,9 @@ namespace vz::player {
 // holds for, so neither the mode nor a maker can forget it; tests may turn one
 // off.
 struct TrackerRules {
-  constexpr explicit TrackerRules(bool trackerCompatible = false, Maker maker = kOtherMaker,
-                                  uint32_t openMptVersion = 0)
-      : all_(trackerCompatible), maker_(maker), version_(openMptVersion) {}
+  constexpr explicit TrackerRules(bool tracker_compatible = false, Maker maker = kOtherMaker,
+                                  uint32_t open_mpt_version = 0)
+      : all_(tracker_compatible), maker_(maker), version_(open_mpt_version) {}
 
   constexpr bool trackerCompatible() const { return all_; }
 
@@ -31,8 +31,8 @@ struct TrackerRules {
 
   // On in the tracker-compatible mode for songs of these makers; for OpenMPT's
   // only when saved by a version from openMptSince on, which brought the rule.
-  constexpr bool For(uint8_t makers, uint32_t openMptSince = 0) const {
-    return all_ && (makers & maker_) != 0 && (maker_ != kOpenMpt || version_ >= openMptSince);
+  constexpr bool For(uint8_t makers, uint32_t open_mpt_since = 0) const {
+    return all_ && (makers & maker_) != 0 && (maker_ != kOpenMpt || version_ >= open_mpt_since);
   }
   static constexpr uint8_t kNotModPlug = kEveryMaker & ~kModPlug;
   static constexpr uint8_t kNotFastTracker2 = kEveryMaker & ~kFastTracker2;
@@ -40,173 +40,173 @@ struct TrackerRules {
  public:
   // A pattern loop that jumped back leaves its row as the row the next pattern
   // starts at when the current one ends by itself.
-  bool loopRowCarried = For(kNotModPlug);
+  bool loop_row_carried = For(kNotModPlug);
   // A pattern loop whose jump back would start a pass it has played already
   // (to the same row, with every channel's loop count as it was then) goes on
   // to the next pattern instead, its loop counts cleared: the reference's
   // guard against a loop set going round for ever, as two loops sharing a
   // channel's count can (the engine plays them for ever).
-  bool repeatedLoopMovesOn = For(kEveryMaker);
+  bool repeated_loop_moves_on = For(kEveryMaker);
   // With Amiga periods, a slide up (1xx, E1x, X1x) that takes the period
   // below 1 ends the note: it fades out and the channel is silent until its
   // next note (the engine holds the period at 1, or lower for the fine
   // slides, and plays on at a pitch far above hearing, aliased).
-  bool amigaSlidesEndTheNote = For(kEveryMaker);
+  bool amiga_slides_end_the_note = For(kEveryMaker);
   // The volume column's vibrato speed or depth of 0 (A0, B0) keeps the one
   // the vibrato has (the engine sets it to 0, which stops the vibrato of
   // effect 4 beside it).
-  bool columnVibratoZeroKeeps = For(kEveryMaker);
+  bool column_vibrato_zero_keeps = For(kEveryMaker);
   // Kxx releases the note at the tick it names (the engine releases on the
   // row's first tick whatever it names).
-  bool keyOffAtItsTick = For(kEveryMaker);
+  bool key_off_at_its_tick = For(kEveryMaker);
   // EC0 cuts the note on the row's first tick (the engine's cut never fires on
   // tick 0).
-  bool noteCutAtTickZero = For(kEveryMaker);
+  bool note_cut_at_tick_zero = For(kEveryMaker);
   // An instrument number naming no instrument of the song is kept: it changes
   // nothing of the note playing, and the notes it starts are silent (the
   // engine reads it as no instrument number at all).
-  bool missingInstrumentKept = For(kEveryMaker);
+  bool missing_instrument_kept = For(kEveryMaker);
   // Tremor: no step on the row's first tick, a counter of the ticks left in
   // each phase, a silent phase that outlasts the effect, and a restart with
   // each instrument number.
-  bool trackerTremor = For(kEveryMaker);
+  bool tracker_tremor = For(kEveryMaker);
   // The 1.02 and 1.03 layouts are read as their version field says (the
   // engine reads every song as 1.04).
-  bool olderLayouts = For(kEveryMaker);
+  bool older_layouts = For(kEveryMaker);
   // Instruments with up to 32 samples load (the panel's songs have at most 16).
-  bool thirtyTwoSamples = For(kEveryMaker);
+  bool thirty_two_samples = For(kEveryMaker);
   // A pattern's data start where its header length says, and its cells end
   // with its packed size: rows past the packed data are empty (the engine
   // reads a 9-byte header and as many bytes as the cells take).
-  bool patternSizesHonoured = For(kEveryMaker);
+  bool pattern_sizes_honoured = For(kEveryMaker);
   // Voice volumes carry 14 bits, rounded: the engine's 7 bits, truncated,
   // silence a centred note at volume 1 and step audibly in fades. The
   // levels ramp to the exact target.
-  bool fineVolume = For(kEveryMaker);
+  bool fine_volume = For(kEveryMaker);
   // A pattern delay repeats its row at the speed the row ends with, so a
   // speed set beside EEx in a later channel counts (the engine multiplies the
   // speed it had when it met the EEx). The last EEx of the row wins in both.
-  bool patternDelayAtRowSpeed = For(kEveryMaker);
+  bool pattern_delay_at_row_speed = For(kEveryMaker);
   // Vibrato bends four times as deep, lowers the pitch first with linear
   // periods as with the Amiga table, and on the row's first tick plays the
   // wave where it stands; the later ticks step it (the engine steps on every
   // tick, linear periods bending upward first).
-  bool trackerVibrato = For(kEveryMaker);
+  bool tracker_vibrato = For(kEveryMaker);
   // A key-off of an instrument without a volume envelope sets the channel's
   // volume to 0 and the note plays on, so a later volume brings it back
   // (the engine silences the note until the next one); it fades only by
   // keyOffFadesWithoutEnvelope. On a key-off row the instrument number only
   // resets volume and panning; a key-off delayed by EDx releases, starts the
   // envelopes and fadeout over and takes the row's volume column at its tick.
-  bool trackerKeyOff = For(kEveryMaker);
+  bool tracker_key_off = For(kEveryMaker);
   // ... and its fadeout runs from the key-off all the same, so the volume an
   // instrument number beside it or a later volume brings back dies away at
   // the instrument's fadeout rate (ModPlug's play on unfaded).
-  bool keyOffFadesWithoutEnvelope = For(kNotModPlug);
+  bool key_off_fades_without_envelope = For(kNotModPlug);
   // A key-off delayed by EDx beside an instrument number takes the volume
   // and panning of the row's sample back at its tick, so a note without a
   // volume envelope plays on, and the volume column's panning (Px) is not
   // taken there (ModPlug's songs go silent and take it).
-  bool delayedKeyOffTakesInstrument = For(kNotModPlug);
+  bool delayed_key_off_takes_instrument = For(kNotModPlug);
   // K00 releases the note before the row's instrument number and volume
   // column act, as a key-off note does: they bring back the volume the
   // release set to 0, and the note fades from there (the engine releases
   // after them, so a note without a volume envelope is silenced); a note
   // released already stays so. A note beside K00 is not started: the row
   // acts on the note playing.
-  bool keyOffEffectBeforeLevels = For(kNotModPlug);
+  bool key_off_effect_before_levels = For(kNotModPlug);
   // An instrument number without a note resets volume and panning from the
   // sample playing and restarts its envelopes; the instrument it names waits
   // for the next note (the engine switches to it at once).
-  bool instrumentWaitsForNote = For(kEveryMaker);
+  bool instrument_waits_for_note = For(kEveryMaker);
   // ... and when the note playing named an instrument the song does not
   // have, the next note takes the waiting one's volume, panning and
   // envelopes as if it named it (otherwise it plays on at the silent
   // note's volume).
-  bool waitingInstrumentAfterMissing = For(kEveryMaker);
+  bool waiting_instrument_after_missing = For(kEveryMaker);
   // A note delay on a row without a note starts the channel's last note
   // again, tuned by the relative note and finetune of the row's sample (in
   // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it
   // again at the old note's period, even with the sample of a new instrument.
-  bool noteDelayWithoutNote = For(kEveryMaker);
+  bool note_delay_without_note = For(kEveryMaker);
   // In a row that EEx repeats, a note delay counts its ticks in each repeat
   // afresh: the note starts again in every repeat at its tick, and a delay
   // of the speed or more never starts it (the engine counts through the
   // repeats, so the note starts once, even after the first repeat).
-  bool noteDelayInEachRepeat = For(kNotModPlug);
+  bool note_delay_in_each_repeat = For(kNotModPlug);
   // EAx and EBx remember their parameters apart (the engine's fine volume
   // slides share one memory).
-  bool separateFineVolumeMemories = For(kEveryMaker);
+  bool separate_fine_volume_memories = For(kEveryMaker);
   // E90 on a row without a note starts the note playing again on the row's
   // first tick (the engine's E90 does nothing).
-  bool retriggerZeroAtFirstTick = For(kEveryMaker);
+  bool retrigger_zero_at_first_tick = For(kEveryMaker);
   // 9xx on a row that starts no note (none, or tone portamento) only stores
   // its offset; the engine's offset waits for the next note the channel
   // starts.
-  bool sampleOffsetWithNoteOnly = For(kEveryMaker);
+  bool sample_offset_with_note_only = For(kEveryMaker);
   // A level changed on a later tick of a row from one that sounds to another
   // ramps over the whole tick (2048 frames at most), so slides glide; the
   // short ramp stays for the row's first tick and for starts and ends.
-  bool tickLongRamps = For(kEveryMaker);
+  bool tick_long_ramps = For(kEveryMaker);
   // ... but not on a note delay's tick, which ramps as a row's first tick.
-  bool noteDelayTickRampsShort = For(kEveryMaker);
+  bool note_delay_tick_ramps_short = For(kEveryMaker);
   // ... and a channel whose cell is empty ramps the changes of a row's first
   // tick (its envelopes' and fadeout's steps) over the whole tick too.
-  bool emptyCellRampsLong = For(kEveryMaker);
+  bool empty_cell_ramps_long = For(kEveryMaker);
   // Lxx moves the panning envelope too when the volume envelope has its
   // sustain flag: the tracker tests the volume envelope's flag where it
   // meant the panning one's, and songs sound as it plays them.
-  bool panningFollowsLxx = For(kEveryMaker);
+  bool panning_follows_lxx = For(kEveryMaker);
   // The volume column's volume and panning slides act on the later ticks of
   // a row only (the engine's slide on the first tick too).
-  bool volumeColumnSlidesLater = For(kEveryMaker);
+  bool volume_column_slides_later = For(kEveryMaker);
   // The volume column's panning slides stop at hard left and hard right (the
   // engine carries the panning past them and clamps only what the voice
   // hears, so a slide back waits until the excess is used up).
-  bool volumeColumnPanningKept = For(kEveryMaker);
+  bool volume_column_panning_kept = For(kEveryMaker);
   // An envelope of a single point is on: it holds that point's value, and a
   // key-off releases the note into its fadeout instead of silencing it (the
   // engine switches off an envelope of fewer than two points).
-  bool onePointEnvelopes = For(kEveryMaker);
+  bool one_point_envelopes = For(kEveryMaker);
   // E9x's retrigger starts the volume and panning envelopes over (the
   // engine's keeps them running); a drum roll on an instrument with a
   // decaying envelope strikes anew each time.
-  bool retriggerRestartsEnvelopes = For(kEveryMaker);
+  bool retrigger_restarts_envelopes = For(kEveryMaker);
   // An E9x retrigger on a row that names an instrument without a note plays
   // that instrument's sample, the channel's note tuned by its relative note
   // and finetune, keeping the volume and panning the row set (the engine
   // plays the old sample on).
-  bool retriggerTakesNamedInstrument = For(kEveryMaker);
+  bool retrigger_takes_named_instrument = For(kEveryMaker);
   // Arpeggio picks its note by the ticks left in the row, (speed - tick) % 3,
   // so the order of its notes depends on the speed (ModPlug counts from the
   // row's start as the engine does).
-  bool arpeggioCountsFromTheRowEnd = For(kNotModPlug);
+  bool arpeggio_counts_from_the_row_end = For(kNotModPlug);
   // With linear periods a sample's finetune counts in steps of 8, rounded
   // down (a sixteenth of a semitone; the engine uses every step, so a note
   // can sound up to 6 cents sharper). ModPlug and OpenMPT before 1.22.07.19
   // use every step too.
-  bool finetuneInSteps = For(kNotModPlug, 0x01220719);
+  bool finetune_in_steps = For(kNotModPlug, 0x01220719);
   // The volume column's tone portamento keeps the instrument playing, as 3xx
   // does: the row's instrument number resets volume and panning from the
   // sample playing (the engine switches to the instrument it names).
-  bool columnPortaKeepsInstrument = For(kEveryMaker);
+  bool column_porta_keeps_instrument = For(kEveryMaker);
   // 1xx and 2xx remember their parameters apart, so 200 after 108 slides
   // nowhere (in ModPlug's songs they share one memory as in the engine).
-  bool portamentoMemoriesApart = For(kNotModPlug);
+  bool portamento_memories_apart = For(kNotModPlug);
   // The short ramps of a level (a note's start and end, a change on a row's
   // first tick) take 17 frames up and 46 down, as the reference renders them
   // (the engine's take 128 either way, so its note starts are soft and its
   // ends linger). The tracker's own songs ramp 5 ms both ways instead.
-  bool quickRamps = For(kNotFastTracker2);
+  bool quick_ramps = For(kNotFastTracker2);
   // Panning shares a note's level out by square roots, so a centred note
   // plays at 0.71 on both sides (the engine's shares are linear: 0.5), as
   // the reference plays the tracker's songs, its clones' and OpenMPT's from
   // 1.22.07.19 on.
-  bool squareRootPanning = For(kFastTracker2 | kTrackerClone | kOpenMpt, 0x01220719);
+  bool square_root_panning = For(kFastTracker2 | kTrackerClone | kOpenMpt, 0x01220719);
   // The short ramps take 5 ms (240 frames) up and down, as the reference
   // renders the tracker's own songs; a change on a row's later tick still
   // ramps over the tick (tickLongRamps).
-  bool rampsOf5ms = For(kFastTracker2);
+  bool ramps_of5ms = For(kFastTracker2);
 
   // ModPlug's songs, saved under the tracker's name, play by rules of their
   // own in the reference.
@@ -214,47 +214,47 @@ struct TrackerRules {
   // A note delay on a row without a note restarts nothing: at its tick the
   // row's instrument and volume column act on the note playing, which goes
   // on (noteDelayWithoutNote).
-  bool noteDelayRestartsNothing = For(kModPlug);
+  bool note_delay_restarts_nothing = For(kModPlug);
   // Kxx releases the note on the row's first tick whatever tick it names; a
   // note without a volume envelope keeps its volume and fades out at the
   // instrument's fadeout rate.
-  bool keyOffEffectEarly = For(kModPlug);
+  bool key_off_effect_early = For(kModPlug);
   // The tremor's silence ends with the effect: a row without Txy sounds.
-  bool tremorSilenceEnds = For(kModPlug);
+  bool tremor_silence_ends = For(kModPlug);
   // An instrument number beside a key-off changes nothing: neither volume nor
   // panning.
-  bool keyOffIgnoresInstrument = For(kModPlug);
+  bool key_off_ignores_instrument = For(kModPlug);
   // An instrument number without a note resets the volume only; the panning
   // stays where the song put it.
-  bool instrumentKeepsPanning = For(kModPlug);
+  bool instrument_keeps_panning = For(kModPlug);
   // E90 starts the note again on every tick after the row's first, as E91
   // does (and not on the first tick of a row without a note).
-  bool retriggerZeroEveryTick = For(kModPlug);
+  bool retrigger_zero_every_tick = For(kModPlug);
   // Panning slides, Pxy and the volume column's, move four steps of the
   // 0..255 panning per unit.
-  bool panningSlidesFourfold = For(kModPlug);
+  bool panning_slides_fourfold = For(kModPlug);
   // A tone portamento's note starts the sample again, at the pitch the slide
   // has reached, when the sample has played to its end (the note would
   // otherwise slide in silence).
-  bool tonePortaRestartsEnded = For(kModPlug);
+  bool tone_porta_restarts_ended = For(kModPlug);
   // A tone portamento's note beside another instrument's number goes on with
   // that instrument's sample from the position reached, at its volume (the
   // engine slides the sample playing on).
-  bool tonePortaSwitchesSample = For(kModPlug);
+  bool tone_porta_switches_sample = For(kModPlug);
   // A pattern loop that has run its course does not start again while its
   // pattern plays on, when another channel's loop brings its row round again
   // (in other songs, and in the engine, it starts again from its count).
-  bool finishedLoopsStay = For(kModPlug);
+  bool finished_loops_stay = For(kModPlug);
   // The volume column's vibrato speed (Ax) also steps the vibrato on the
   // row's later ticks, as its vibrato (Bx) does.
-  bool columnVibratoSpeedVibrates = For(kModPlug);
+  bool column_vibrato_speed_vibrates = For(kModPlug);
   // A vibrato in both the volume column and the effect (4xy, 6xy) steps
   // once a tick, not twice.
-  bool oneVibratoStep = For(kModPlug);
+  bool one_vibrato_step = For(kModPlug);
   // A pattern loop that jumps back stays in its pattern even beside a
   // pattern break or a position jump, whichever channel holds it; the break
   // or jump acts on the pass that ends the loop.
-  bool loopBeforeBreak = For(kModPlug);
+  bool loop_before_break = For(kModPlug);
 };
 
 }  // namespace vz::player

@@ -75,8 +75,8 @@ void StarPanel::paintEvent(QPaintEvent* event) {
     if (erased[i].size > 0) {
       painter.fillRect(erased[i].left, erased[i].top, erased[i].size, erased[i].size, Qt::black);
     }
-    if (stars[i].drawnSize > 0) {
-      painter.fillRect(stars[i].drawnX, stars[i].drawnY, stars[i].drawnSize, stars[i].drawnSize,
+    if (stars[i].drawn_size > 0) {
+      painter.fillRect(stars[i].drawn_x, stars[i].drawn_y, stars[i].drawn_size, stars[i].drawn_size,
                        Qt::white);
     }
   }

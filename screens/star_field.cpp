@@ -18,9 +18,9 @@ void StarField::Place(Star& star) {
 void StarField::Initialise() {
   for (int i = 0; i < kStarCount; ++i) {
     Star& star = stars_[i];
-    star.drawnX = -1;
-    star.drawnY = -1;
-    star.drawnSize = 0;
+    star.drawn_x = -1;
+    star.drawn_y = -1;
+    star.drawn_size = 0;
     Place(star);
     star.z = i + 1;
     erased_[i] = {-1, -1, 0};
@@ -34,11 +34,11 @@ bool StarField::Tick(int32_t panel_width, int32_t panel_height) {
 
   for (int i = 0; i < kStarCount; ++i) {
     Star& star = stars_[i];
-    erased_[i] = {star.drawnX, star.drawnY, star.drawnSize};
-    star.drawnSize = 2;
+    erased_[i] = {star.drawn_x, star.drawn_y, star.drawn_size};
+    star.drawn_size = 2;
     // Integer division rounds toward zero, as the field's look depends on.
-    star.drawnX = star.x / star.z + centre_x_ - 2;
-    star.drawnY = star.y / star.z + centre_y_ - 2;
+    star.drawn_x = star.x / star.z + centre_x_ - 2;
+    star.drawn_y = star.y / star.z + centre_y_ - 2;
     star.z -= 2;
     if (star.z < 1) {
       star.z = 200;

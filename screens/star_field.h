@@ -15,10 +15,10 @@ namespace vz::screens {
 struct Star {
   int32_t x;  // position in space, 128 units per pixel at depth 1
   int32_t y;
-  int32_t z;       // depth, from 200 down to below 1
-  int32_t drawnX;  // the square drawn last; -1, -1, size 0 before the first drawing
-  int32_t drawnY;
-  int32_t drawnSize;
+  int32_t z;        // depth, from 200 down to below 1
+  int32_t drawn_x;  // the square drawn last; -1, -1, size 0 before the first drawing
+  int32_t drawn_y;
+  int32_t drawn_size;
 };
 
 // A square on the panel, in device pixels.

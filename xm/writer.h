@@ -50,12 +50,12 @@ struct Pattern {
   int channels = 0;         // set by Song::AddPattern; WriteXm pads or cuts to the song's count
   std::vector<Cell> cells;  // rows * channels, row by row
   // Writes the pattern with packed size 0 (no data); `rows` is still stored.
-  bool withoutData = false;
-  std::optional<uint16_t> rowsField;  // stored instead of `rows`
+  bool without_data = false;
+  std::optional<uint16_t> rows_field;  // stored instead of `rows`
   // Stored instead of the header's length (9); a larger one is followed by zeros.
-  std::optional<uint32_t> headerLengthField;
+  std::optional<uint32_t> header_length_field;
   // Stored instead of the packed data's size; the data are cut to a smaller one.
-  std::optional<uint16_t> packedSizeField;
+  std::optional<uint16_t> packed_size_field;
 
   Cell& At(int row, int channel);
   const Cell& At(int row, int channel) const;
@@ -71,10 +71,10 @@ struct Envelope {
   bool on = false;
   bool sustain = false;
   bool loop = false;
-  uint8_t sustainPoint = 0;
-  uint8_t loopStart = 0;
-  uint8_t loopEnd = 0;
-  std::optional<uint8_t> countField;  // stored instead of points.size()
+  uint8_t sustain_point = 0;
+  uint8_t loop_start = 0;
+  uint8_t loop_end = 0;
+  std::optional<uint8_t> count_field;  // stored instead of points.size()
 };
 
 enum class LoopType : uint8_t { kNone = 0, kForward = 1, kPingPong = 2 };
@@ -84,44 +84,44 @@ struct Sample {
   // Sample values. With sixteenBit false only the high byte of each value is
   // kept (8-bit data). Written delta-encoded as the format wants.
   std::vector<int16_t> data;
-  bool sixteenBit = true;
+  bool sixteen_bit = true;
   LoopType loop = LoopType::kNone;
-  uint32_t loopStart = 0;   // in samples
-  uint32_t loopLength = 0;  // in samples
+  uint32_t loop_start = 0;   // in samples
+  uint32_t loop_length = 0;  // in samples
   uint8_t volume = 64;
   int8_t finetune = 0;
   uint8_t panning = 128;
-  int8_t relativeNote = 0;
+  int8_t relative_note = 0;
   uint8_t reserved = 0;
   // When set, these bytes are written as the sample data instead of `data`
   // (no delta encoding); the header's length, loop start and loop length are
   // then the byte counts given by the fields below or the raw size.
-  std::optional<std::vector<uint8_t>> rawData;
-  std::optional<uint32_t> lengthField;      // bytes, stored instead of the computed length
-  std::optional<uint32_t> loopStartField;   // bytes
-  std::optional<uint32_t> loopLengthField;  // bytes
-  std::optional<uint8_t> typeField;         // stored instead of loop type | 16-bit flag
+  std::optional<std::vector<uint8_t>> raw_data;
+  std::optional<uint32_t> length_field;       // bytes, stored instead of the computed length
+  std::optional<uint32_t> loop_start_field;   // bytes
+  std::optional<uint32_t> loop_length_field;  // bytes
+  std::optional<uint8_t> type_field;          // stored instead of loop type | 16-bit flag
 
-  static Sample OneShot(std::vector<int16_t> values, bool sixteenBit = true);
-  static Sample Looped(std::vector<int16_t> values, uint32_t loopStart, uint32_t loopLength,
-                       LoopType type = LoopType::kForward, bool sixteenBit = true);
+  static Sample OneShot(std::vector<int16_t> values, bool sixteen_bit = true);
+  static Sample Looped(std::vector<int16_t> values, uint32_t loop_start, uint32_t loop_length,
+                       LoopType type = LoopType::kForward, bool sixteen_bit = true);
 };
 
 struct Instrument {
   std::string name;
   std::vector<Sample> samples;
-  std::array<uint8_t, 96> sampleForNote{};  // sample index (0-based) for each note
-  Envelope volumeEnvelope;
-  Envelope panningEnvelope;
-  uint8_t vibratoType = 0;
-  uint8_t vibratoSweep = 0;
-  uint8_t vibratoDepth = 0;
-  uint8_t vibratoRate = 0;
+  std::array<uint8_t, 96> sample_for_note{};  // sample index (0-based) for each note
+  Envelope volume_envelope;
+  Envelope panning_envelope;
+  uint8_t vibrato_type = 0;
+  uint8_t vibrato_sweep = 0;
+  uint8_t vibrato_depth = 0;
+  uint8_t vibrato_rate = 0;
   uint16_t fadeout = 0;
   // Default: 263 with samples; without, as the song's SavedAs says.
-  std::optional<uint32_t> headerSizeField;
-  std::optional<uint32_t> sampleHeaderSizeField;  // default 40
-  std::optional<uint16_t> sampleCountField;       // stored instead of samples.size()
+  std::optional<uint32_t> header_size_field;
+  std::optional<uint32_t> sample_header_size_field;  // default 40
+  std::optional<uint16_t> sample_count_field;        // stored instead of samples.size()
 };
 
 // How the parts no player needs are written, as each program writes them; the
@@ -138,24 +138,24 @@ enum class SavedAs : uint8_t { kAsGiven, kFastTracker2, kModPlug };
 
 struct Song {
   std::string name = "untitled";
-  SavedAs savedAs = SavedAs::kAsGiven;
+  SavedAs saved_as = SavedAs::kAsGiven;
   std::string message;                // written by kModPlug only
   uint16_t version = xm::kLayout104;  // the header's version field; picks the layout
   std::string tracker = "vz xm writer";
   int channels = 4;
   std::vector<uint8_t> orders = {0};
-  uint16_t restartPosition = 0;
-  bool linearPeriods = true;
+  uint16_t restart_position = 0;
+  bool linear_periods = true;
   uint16_t speed = 6;  // ticks per row
   uint16_t bpm = 125;
   std::vector<Pattern> patterns;
   std::vector<Instrument> instruments;
 
-  std::optional<uint16_t> songLengthField;
-  std::optional<uint16_t> channelsField;
-  std::optional<uint16_t> patternCountField;
-  std::optional<uint16_t> instrumentCountField;
-  std::optional<uint32_t> headerSizeField;  // default 276 (20 + 256 orders)
+  std::optional<uint16_t> song_length_field;
+  std::optional<uint16_t> channels_field;
+  std::optional<uint16_t> pattern_count_field;
+  std::optional<uint16_t> instrument_count_field;
+  std::optional<uint32_t> header_size_field;  // default 276 (20 + 256 orders)
 
   // Appends an empty pattern with this song's channel count.
   Pattern& AddPattern(int rows = 64);

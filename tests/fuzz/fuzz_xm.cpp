@@ -13,13 +13,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1u << 20) return 0;
   vz::player::PlayOptions options;
-  options.playOnce = (size & 1) != 0;
-  options.trackerCompatible = (size & 2) != 0;
+  options.play_once = (size & 1) != 0;
+  options.tracker_compatible = (size & 2) != 0;
   vz::player::MemorySongSource source(data, static_cast<uint32_t>(size));
 
   // Both loaders see every input; the mode picked by the size also renders.
   vz::player::PlayOptions other = options;
-  other.trackerCompatible = !options.trackerCompatible;
+  other.tracker_compatible = !options.tracker_compatible;
   vz::player::Engine engine;
   engine.LoadFrom(source, other);
 

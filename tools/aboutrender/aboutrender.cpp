@@ -28,7 +28,7 @@ namespace {
 struct Options {
   QString song = ":/songs/about.xm";
   QString sheet;
-  QString framesDir;
+  QString frames_dir;
   int every = 10;
   uint32_t seed = 1;
 };
@@ -36,32 +36,32 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
-    const bool hasValue = k + 1 < argc;
-    if (arg == "--song" && hasValue) {
+    const bool has_value = k + 1 < argc;
+    if (arg == "--song" && has_value) {
       options.song = QString::fromLocal8Bit(argv[++k]);
-    } else if (arg == "--sheet" && hasValue) {
+    } else if (arg == "--sheet" && has_value) {
       options.sheet = QString::fromLocal8Bit(argv[++k]);
-    } else if (arg == "--frames" && hasValue) {
-      options.framesDir = QString::fromLocal8Bit(argv[++k]);
-    } else if (arg == "--every" && hasValue) {
+    } else if (arg == "--frames" && has_value) {
+      options.frames_dir = QString::fromLocal8Bit(argv[++k]);
+    } else if (arg == "--every" && has_value) {
       options.every = std::max(1, std::atoi(argv[++k]));
-    } else if (arg == "--seed" && hasValue) {
+    } else if (arg == "--seed" && has_value) {
       options.seed = uint32_t(std::strtoul(argv[++k], nullptr, 10));
     } else {
       return false;
     }
   }
-  return !options.sheet.isEmpty() || !options.framesDir.isEmpty();
+  return !options.sheet.isEmpty() || !options.frames_dir.isEmpty();
 }
 
 // What the window shows: Image1's picture with the closing picture above it once
 // visible, at the window's design size.
-QImage WindowPicture(AboutShow& show, const QImage& theEnd) {
+QImage WindowPicture(AboutShow& show, const QImage& the_end) {
   QImage picture = show.display().copy();
-  if (show.theEndVisible() && !theEnd.isNull()) {
+  if (show.theEndVisible() && !the_end.isNull()) {
     QPainter painter(&picture);
     const double sx = picture.width() / 601.0, sy = picture.height() / 600.0;
-    painter.drawImage(QRectF(48 * sx, 200 * sy, 500 * sx, 235 * sy), theEnd);
+    painter.drawImage(QRectF(48 * sx, 200 * sy, 500 * sx, 235 * sy), the_end);
   }
   return picture;
 }
@@ -105,7 +105,7 @@ std::map<int, std::pair<Shot, Shot>> RunShow(const Options& options,
   int interval = kTickInterval;
   auto engine = std::make_shared<std::mt19937>(options.seed);
   AboutPictures pictures = AboutPictures::LoadEmbedded();
-  const QImage theEnd = vz::platform::WithoutKeyColor(pictures.theend);
+  const QImage the_end = vz::platform::WithoutKeyColor(pictures.theend);
   AboutShow show(
       std::move(pictures), kCompositeSize,
       {[&] { return timeline.PositionAt(now); }, [&](int ms) { interval = ms; }},
@@ -114,33 +114,33 @@ std::map<int, std::pair<Shot, Shot>> RunShow(const Options& options,
 
   std::map<int, std::pair<Shot, Shot>> shots;
   std::vector<Shot> current;  // thumbnails of the scene that runs now
-  int currentScene = 0, lastSceneTicks = 0;
-  auto closeScene = [&] {
+  int current_scene = 0, last_scene_ticks = 0;
+  auto close_scene = [&] {
     if (current.empty()) return;
-    shots[currentScene] = {current.front(), current[current.size() / 2]};
+    shots[current_scene] = {current.front(), current[current.size() / 2]};
     current.clear();
   };
   // The show ends with scene 62 repeating, or freezes when the song has ended.
-  const double stopAfterSongMs = timeline.lengthMs() + 5000;
-  for (int tick = 0; now < stopAfterSongMs && lastSceneTicks < 150; ++tick) {
+  const double stop_after_song_ms = timeline.lengthMs() + 5000;
+  for (int tick = 0; now < stop_after_song_ms && last_scene_ticks < 150; ++tick) {
     now += interval;
     const int scene = show.state().SceneIndex;
     show.Tick();
-    const QImage picture = WindowPicture(show, theEnd);
-    if (scene != currentScene) {
-      closeScene();
-      currentScene = scene;
+    const QImage picture = WindowPicture(show, the_end);
+    if (scene != current_scene) {
+      close_scene();
+      current_scene = scene;
     }
     if (!options.sheet.isEmpty()) {
       current.push_back(
           {tick, picture.scaled(kThumb, kThumb, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
     }
-    if (!options.framesDir.isEmpty() && tick % options.every == 0) {
-      picture.save(QString("%1/frame%2.png").arg(options.framesDir).arg(tick, 6, 10, QChar('0')));
+    if (!options.frames_dir.isEmpty() && tick % options.every == 0) {
+      picture.save(QString("%1/frame%2.png").arg(options.frames_dir).arg(tick, 6, 10, QChar('0')));
     }
-    if (scene == LastScene()) ++lastSceneTicks;
+    if (scene == LastScene()) ++last_scene_ticks;
   }
-  closeScene();
+  close_scene();
   std::printf("song %.1f s, show ended in scene %d after %d ticks at %.1f s\n",
               timeline.lengthMs() / 1000, show.state().SceneIndex, show.state().TickCount,
               now / 1000);
@@ -160,19 +160,19 @@ int main(int argc, char** argv) {
                  "                   [--song FILE.xm] [--seed N]\n");
     return 2;
   }
-  QFile songFile(options.song);
-  if (!songFile.open(QIODevice::ReadOnly)) {
+  QFile song_file(options.song);
+  if (!song_file.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "cannot read the song %s\n", qPrintable(options.song));
     return 1;
   }
   std::string reason;
-  const auto timeline = vz::aboutrender::SongTimeline::Render(songFile.readAll(), &reason);
+  const auto timeline = vz::aboutrender::SongTimeline::Render(song_file.readAll(), &reason);
   if (timeline.empty()) {
     std::fprintf(stderr, "the song does not play: %s\n", reason.c_str());
     return 1;
   }
-  if (!options.framesDir.isEmpty() && !QDir().mkpath(options.framesDir)) {
-    std::fprintf(stderr, "cannot create %s\n", qPrintable(options.framesDir));
+  if (!options.frames_dir.isEmpty() && !QDir().mkpath(options.frames_dir)) {
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(options.frames_dir));
     return 1;
   }
 

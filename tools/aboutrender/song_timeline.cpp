@@ -16,7 +16,7 @@ SongTimeline SongTimeline::Render(const QByteArray& song, std::string* reason) {
   SongTimeline timeline;
   player::MemorySongSource source(song.constData(), uint32_t(song.size()));
   Engine engine;
-  if (!engine.LoadFrom(source, /*playOnce=*/true, reason)) return timeline;
+  if (!engine.LoadFrom(source, /*play_once=*/true, reason)) return timeline;
   std::vector<int16_t> block(Engine::kBlockValues);
   // An hour is far beyond any song the screen plays; it bounds a song that never ends.
   const size_t limit = size_t(3600.0 * Engine::kFrameRate / Engine::kBlockFrames);

@@ -202,14 +202,14 @@ QImage TheEnd() {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
       int best = 0;
-      int bestDistance = 1 << 30;
+      int best_distance = 1 << 30;
       for (int i = 0; i < 16; ++i) {
         const int dr = qRed(line[x]) - palette[i].red();
         const int dg = qGreen(line[x]) - palette[i].green();
         const int db = qBlue(line[x]) - palette[i].blue();
         const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-        if (d < bestDistance) {
-          bestDistance = d;
+        if (d < best_distance) {
+          best_distance = d;
           best = i;
         }
       }

@@ -28,9 +28,9 @@ bool LoadFonts(QString* error) {
   return true;
 }
 
-QFont Font(int pixelSize, bool bold, bool serif, bool italic) {
+QFont Font(int pixel_size, bool bold, bool serif, bool italic) {
   QFont font(serif ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(pixelSize);
+  font.setPixelSize(pixel_size);
   font.setBold(bold);
   font.setItalic(italic);
   font.setHintingPreference(QFont::PreferNoHinting);
@@ -38,19 +38,19 @@ QFont Font(int pixelSize, bool bold, bool serif, bool italic) {
   return font;
 }
 
-QPainterPath TextPath(const QString& text, const QFont& font, double centreX, double baseline) {
+QPainterPath TextPath(const QString& text, const QFont& font, double centre_x, double baseline) {
   QPainterPath path;
   path.addText(0, 0, font, text);
   const QRectF box = path.boundingRect();
-  path.translate(centreX - (box.left() + box.right()) / 2, baseline);
+  path.translate(centre_x - (box.left() + box.right()) / 2, baseline);
   return path;
 }
 
-void DrawText(QPainter& p, const QString& text, const QFont& font, double centreX, double baseline,
-              const QColor& fill, const QColor& outline, double outlineWidth) {
-  const QPainterPath path = TextPath(text, font, centreX, baseline);
-  if (outlineWidth > 0) {
-    p.setPen(QPen(outline, outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+void DrawText(QPainter& p, const QString& text, const QFont& font, double centre_x, double baseline,
+              const QColor& fill, const QColor& outline, double outline_width) {
+  const QPainterPath path = TextPath(text, font, centre_x, baseline);
+  if (outline_width > 0) {
+    p.setPen(QPen(outline, outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
   }

@@ -20,14 +20,15 @@ namespace vz::pictures {
 bool LoadFonts(QString* error);
 
 // DejaVu Sans (or Serif) at a pixel size, unhinted.
-QFont Font(int pixelSize, bool bold, bool serif = false, bool italic = false);
+QFont Font(int pixel_size, bool bold, bool serif = false, bool italic = false);
 
 // Outline of `text` with its horizontal centre at `centreX` and baseline at `baseline`.
-QPainterPath TextPath(const QString& text, const QFont& font, double centreX, double baseline);
+QPainterPath TextPath(const QString& text, const QFont& font, double centre_x, double baseline);
 
 // Draws text centred on `centreX` with an optional outline under the fill.
-void DrawText(QPainter& p, const QString& text, const QFont& font, double centreX, double baseline,
-              const QColor& fill, const QColor& outline = Qt::transparent, double outlineWidth = 0);
+void DrawText(QPainter& p, const QString& text, const QFont& font, double centre_x, double baseline,
+              const QColor& fill, const QColor& outline = Qt::transparent,
+              double outline_width = 0);
 
 // A ball lit from the upper left: `base` shaded by the light with a white highlight,
 // edges blended into `background` by 4x4 supersampling. Channels are rounded to

@@ -45,14 +45,14 @@ void AppendChunk(QByteArray& out, const char* type, const QByteArray& data) {
 
 // Palette in order of first appearance, scanning rows bottom-up so that the
 // bottom-left pixel (the colour key) gets index 0.
-bool BuildPalette(const QImage& rgb, int maxColours, std::vector<QRgb>* palette,
+bool BuildPalette(const QImage& rgb, int max_colours, std::vector<QRgb>* palette,
                   QHash<QRgb, int>* index) {
   for (int y = rgb.height() - 1; y >= 0; --y) {
     const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
     for (int x = 0; x < rgb.width(); ++x) {
       const QRgb c = line[x] | 0xFF000000u;
       if (index->contains(c)) continue;
-      if (static_cast<int>(palette->size()) == maxColours) return false;
+      if (static_cast<int>(palette->size()) == max_colours) return false;
       index->insert(c, static_cast<int>(palette->size()));
       palette->push_back(c);
     }
@@ -69,20 +69,20 @@ bool WritePng(const QImage& image, PngFormat format, const QString& path, QStrin
   const QImage pixels = image.convertToFormat(format == PngFormat::kRgba ? QImage::Format_ARGB32
                                                                          : QImage::Format_RGB32);
 
-  uint8_t colourType = 2;
-  uint8_t bitDepth = 8;
+  uint8_t colour_type = 2;
+  uint8_t bit_depth = 8;
   std::vector<QRgb> colours;
   QHash<QRgb, int> index;
   if (palette) {
-    colourType = 3;
-    bitDepth = format == PngFormat::kPalette4 ? 4 : 8;
-    const int maxColours = 1 << bitDepth;
-    if (!BuildPalette(pixels, maxColours, &colours, &index)) {
-      *error = QStringLiteral("%1: more than %2 colours").arg(path).arg(maxColours);
+    colour_type = 3;
+    bit_depth = format == PngFormat::kPalette4 ? 4 : 8;
+    const int max_colours = 1 << bit_depth;
+    if (!BuildPalette(pixels, max_colours, &colours, &index)) {
+      *error = QStringLiteral("%1: more than %2 colours").arg(path).arg(max_colours);
       return false;
     }
   } else if (format == PngFormat::kRgba) {
-    colourType = 6;
+    colour_type = 6;
   }
 
   QByteArray raw;
@@ -93,7 +93,7 @@ bool WritePng(const QImage& image, PngFormat format, const QString& path, QStrin
       uint8_t packed = 0;
       for (int x = 0; x < w; ++x) {
         const int i = index.value(line[x] | 0xFF000000u);
-        if (bitDepth == 8) {
+        if (bit_depth == 8) {
           raw.append(static_cast<char>(i));
         } else if (x % 2 == 0) {
           packed = static_cast<uint8_t>(i << 4);
@@ -107,7 +107,7 @@ bool WritePng(const QImage& image, PngFormat format, const QString& path, QStrin
         raw.append(static_cast<char>(qRed(line[x])));
         raw.append(static_cast<char>(qGreen(line[x])));
         raw.append(static_cast<char>(qBlue(line[x])));
-        if (colourType == 6) raw.append(static_cast<char>(qAlpha(line[x])));
+        if (colour_type == 6) raw.append(static_cast<char>(qAlpha(line[x])));
       }
     }
   }
@@ -116,8 +116,8 @@ bool WritePng(const QImage& image, PngFormat format, const QString& path, QStrin
   QByteArray header;
   AppendBe32(header, static_cast<uint32_t>(w));
   AppendBe32(header, static_cast<uint32_t>(h));
-  header.append(static_cast<char>(bitDepth));
-  header.append(static_cast<char>(colourType));
+  header.append(static_cast<char>(bit_depth));
+  header.append(static_cast<char>(colour_type));
   header.append(QByteArray(3, '\0'));  // deflate, adaptive filtering, no interlace
   AppendChunk(png, "IHDR", header);
   if (palette) {

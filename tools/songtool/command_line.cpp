@@ -48,9 +48,9 @@ void PrintUsageLine(std::FILE* to, const ToolText& text) {
   std::fprintf(to, "Usage: %s [OPTION]... %s\n", text.program, text.operands);
 }
 
-void PrintOptionHelp(const char* name, int shortName, const char* argument, const char* help) {
-  std::string left = shortName > 0 && shortName < 256
-                         ? std::string("-") + static_cast<char>(shortName) + ", "
+void PrintOptionHelp(const char* name, int short_name, const char* argument, const char* help) {
+  std::string left = short_name > 0 && short_name < 256
+                         ? std::string("-") + static_cast<char>(short_name) + ", "
                          : std::string("    ");
   left += std::string("--") + name;
   if (argument) left += std::string("=") + argument;
@@ -67,9 +67,9 @@ void PrintHelp(const ToolText& text) {
   for (const SharedOption& o : kShared) {
     if (o.id == 'h') {  // the tool's own options come before help and version
       for (const ExtraOption& e : text.extras)
-        PrintOptionHelp(e.name, e.shortName, e.argument, e.help);
+        PrintOptionHelp(e.name, e.short_name, e.argument, e.help);
     }
-    PrintOptionHelp(o.name, o.id, o.argument, o.help ? o.help : text.loopDetail);
+    PrintOptionHelp(o.name, o.id, o.argument, o.help ? o.help : text.loop_detail);
   }
   std::printf(
       "\nA song is played once through, its last row to the end, as trackers play it; a\n"
@@ -120,10 +120,10 @@ bool ParseCount(const char* value, int* count) {
 // The option getopt_long has just refused, as the user wrote it. An unknown short
 // option has optopt set; a long one has not. A missing value sets optopt either way,
 // so there the word itself tells a long option from a short one.
-std::string OptionAsTyped(char** argv, bool missingValue) {
+std::string OptionAsTyped(char** argv, bool missing_value) {
   const std::string word = argv[optind - 1];
-  const bool longForm = missingValue ? word.rfind("--", 0) == 0 : optopt == 0;
-  if (longForm) return word.substr(0, word.find('='));
+  const bool long_form = missing_value ? word.rfind("--", 0) == 0 : optopt == 0;
+  if (long_form) return word.substr(0, word.find('='));
   return std::string("-") + static_cast<char>(optopt);
 }
 
@@ -144,7 +144,7 @@ const option* Named(const std::string& name, const std::vector<option>& options,
 // sets optopt to the option's id as it does for an unknown short option, which the
 // word itself tells apart.
 std::string Refusal(int argc, char** argv, const std::vector<option>& options,
-                    const std::string& shortOptions) {
+                    const std::string& short_options) {
   const std::string word = argv[optind - 1];
   if (word.rfind("--", 0) == 0) {
     const size_t equals = word.find('=');
@@ -167,18 +167,18 @@ std::string Refusal(int argc, char** argv, const std::vector<option>& options,
   // keeps optind at a word while its letters go on and moves past it after the last
   // one, so the word is one of those two.
   const char unknown = static_cast<char>(optopt);
-  const bool valueLike = (unknown >= '0' && unknown <= '9') || unknown == '=';
-  auto isFlag = [&](char letter) {
-    const size_t at = shortOptions.find(letter, 1);
+  const bool value_like = (unknown >= '0' && unknown <= '9') || unknown == '=';
+  auto is_flag = [&](char letter) {
+    const size_t at = short_options.find(letter, 1);
     return letter != ':' && at != std::string::npos &&
-           (at + 1 == shortOptions.size() || shortOptions[at + 1] != ':');
+           (at + 1 == short_options.size() || short_options[at + 1] != ':');
   };
   for (int i : {optind, optind - 1}) {
-    if (!valueLike || i < 1 || i >= argc) continue;
+    if (!value_like || i < 1 || i >= argc) continue;
     const std::string cluster = argv[i];
     if (cluster.size() < 3 || cluster[0] != '-' || cluster[1] == '-') continue;
     size_t at = 1;
-    while (at < cluster.size() && isFlag(cluster[at])) ++at;
+    while (at < cluster.size() && is_flag(cluster[at])) ++at;
     if (at > 1 && at < cluster.size() && cluster[at] == unknown)
       return std::string("option -") + cluster[at - 1] + " takes no value, not '" +
              cluster.substr(unknown == '=' ? at + 1 : at) + "'";
@@ -187,8 +187,8 @@ std::string Refusal(int argc, char** argv, const std::vector<option>& options,
 }
 
 struct GetoptTable {
-  std::vector<option> longOptions;
-  std::string shortOptions = ":";  // a missing value is reported as ':'
+  std::vector<option> long_options;
+  std::string short_options = ":";  // a missing value is reported as ':'
 };
 
 // getopt_long's view of the shared options and the tool's own, which are numbered
@@ -196,22 +196,22 @@ struct GetoptTable {
 GetoptTable MakeGetoptTable(const ToolText& text) {
   GetoptTable table;
   auto add = [&](const char* name, int id, const char* argument) {
-    table.longOptions.push_back({name, argument ? required_argument : no_argument, nullptr, id});
+    table.long_options.push_back({name, argument ? required_argument : no_argument, nullptr, id});
     if (id > 0 && id < 256) {
-      table.shortOptions += static_cast<char>(id);
-      if (argument) table.shortOptions += ':';
+      table.short_options += static_cast<char>(id);
+      if (argument) table.short_options += ':';
     }
   };
   for (const SharedOption& o : kShared) add(o.name, o.id, o.argument);
   for (size_t i = 0; i < text.extras.size(); ++i) {
     const ExtraOption& e = text.extras[i];
     add(e.name, kFirstExtra + static_cast<int>(i), e.argument);
-    if (e.shortName) {
-      table.shortOptions += e.shortName;
-      if (e.argument) table.shortOptions += ':';
+    if (e.short_name) {
+      table.short_options += e.short_name;
+      if (e.argument) table.short_options += ':';
     }
   }
-  table.longOptions.push_back({nullptr, 0, nullptr, 0});
+  table.long_options.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
 
@@ -258,8 +258,8 @@ std::string ApplySharedOption(int id, PlayRequest* r) {
 
 int64_t RequestedFrames(const PlayRequest& request) {
   if (request.frames < 0) return -1;
-  if (request.frameRate == vz::player::Engine::kFrameRate) return request.frames;
-  return std::max<int64_t>(std::llround(request.seconds * request.frameRate), 1);
+  if (request.frame_rate == vz::player::Engine::kFrameRate) return request.frames;
+  return std::max<int64_t>(std::llround(request.seconds * request.frame_rate), 1);
 }
 
 int UsageError(const ToolText& text, const std::string& reason) {
@@ -269,7 +269,7 @@ int UsageError(const ToolText& text, const std::string& reason) {
 }
 
 Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const ExtraHandler& extra,
-                        size_t minOperands, size_t maxOperands) {
+                        size_t min_operands, size_t max_operands) {
   Parsed parsed;
   const GetoptTable table = MakeGetoptTable(text);
   auto fail = [&](const std::string& reason) {
@@ -280,11 +280,11 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
   opterr = 0;
   optind = 0;  // 0, not 1: getopt_long forgets where it was in an earlier command line
   int id;
-  while ((id = getopt_long(argc, argv, table.shortOptions.c_str(), table.longOptions.data(),
+  while ((id = getopt_long(argc, argv, table.short_options.c_str(), table.long_options.data(),
                            nullptr)) != -1) {
     // An extra's short form arrives as its letter: map it to the extra's id.
     for (size_t i = 0; i < text.extras.size(); ++i)
-      if (text.extras[i].shortName && id == text.extras[i].shortName)
+      if (text.extras[i].short_name && id == text.extras[i].short_name)
         id = kFirstExtra + static_cast<int>(i);
     std::string why;
     switch (id) {
@@ -298,7 +298,7 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
         why = "option " + OptionAsTyped(argv, true) + " needs a value";
         break;
       case '?':
-        why = Refusal(argc, argv, table.longOptions, table.shortOptions);
+        why = Refusal(argc, argv, table.long_options, table.short_options);
         break;
       default:
         why = id >= kFirstExtra ? extra(static_cast<size_t>(id - kFirstExtra), optarg)
@@ -309,9 +309,9 @@ Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const Extra
   if (r.loop && r.repeat > 0) return fail("--loop and --repeat cannot be used together");
   if (r.quiet && r.verbose) return fail("--quiet and --verbose cannot be used together");
   for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[i]);
-  if (parsed.operands.size() < minOperands) return fail(std::string("needs ") + text.operands);
-  if (parsed.operands.size() > maxOperands)
-    return fail("unexpected argument '" + parsed.operands[maxOperands] + "'");
+  if (parsed.operands.size() < min_operands) return fail(std::string("needs ") + text.operands);
+  if (parsed.operands.size() > max_operands)
+    return fail("unexpected argument '" + parsed.operands[max_operands] + "'");
   parsed.proceed = true;
   return parsed;
 }

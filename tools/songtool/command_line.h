@@ -17,15 +17,15 @@ namespace vz::songtool {
 
 // What the options shared by the tools ask for.
 struct PlayRequest {
-  bool loop = false;           // play on at the restart position instead of ending
-  int repeat = 0;              // times the song is played again after the first
-  int64_t frames = -1;         // --seconds as frames at 48000 a second; -1 when not given
-  double seconds = 0;          // --seconds as given
-  bool strict = false;         // the engine's own rules instead of the tracker's
-  bool info = false;           // print the song's information and exit
-  bool quiet = false;          // nothing but errors on standard error
-  bool verbose = false;        // also how the song is played, on standard error
-  uint32_t frameRate = 48000;  // the rate the song is played at (a tool's own option)
+  bool loop = false;            // play on at the restart position instead of ending
+  int repeat = 0;               // times the song is played again after the first
+  int64_t frames = -1;          // --seconds as frames at 48000 a second; -1 when not given
+  double seconds = 0;           // --seconds as given
+  bool strict = false;          // the engine's own rules instead of the tracker's
+  bool info = false;            // print the song's information and exit
+  bool quiet = false;           // nothing but errors on standard error
+  bool verbose = false;         // also how the song is played, on standard error
+  uint32_t frame_rate = 48000;  // the rate the song is played at (a tool's own option)
   vz::player::Interpolation interpolation = vz::player::Interpolation::kLinear;
 };
 
@@ -35,17 +35,17 @@ int64_t RequestedFrames(const PlayRequest& request);
 // An option one tool adds to the shared ones.
 struct ExtraOption {
   const char* name;      // long name
-  char shortName;        // 0: long form only
+  char short_name;       // 0: long form only
   const char* argument;  // the value's name in the help, nullptr: takes no value
   const char* help;
 };
 
 struct ToolText {
-  const char* program;     // "xmrender"
-  const char* operands;    // "IN.xm OUT.wav"
-  const char* summary;     // one line under the usage line
-  const char* loopDetail;  // what --loop without --seconds does
-  const char* notes;       // paragraph after the options; may be empty
+  const char* program;      // "xmrender"
+  const char* operands;     // "IN.xm OUT.wav"
+  const char* summary;      // one line under the usage line
+  const char* loop_detail;  // what --loop without --seconds does
+  const char* notes;        // paragraph after the options; may be empty
   std::vector<ExtraOption> extras;
 };
 
@@ -63,7 +63,7 @@ struct Parsed {
 using ExtraHandler = std::function<std::string(size_t index, const char* value)>;
 
 Parsed ParseCommandLine(int argc, char** argv, const ToolText& text, const ExtraHandler& extra,
-                        size_t minOperands, size_t maxOperands);
+                        size_t min_operands, size_t max_operands);
 
 // Prints "program: reason" and the usage line on standard error; returns 2.
 int UsageError(const ToolText& text, const std::string& reason);

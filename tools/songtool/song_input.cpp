@@ -94,9 +94,9 @@ ReadResult ReadXmFile(int fd, const struct stat& st, std::vector<uint8_t>& out) 
 }
 
 bool ReadBytes(const char* program, const std::string& path, Song* song) {
-  const bool standardInput = path == "-";
-  song->name = standardInput ? "standard input" : path;
-  const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool standard_input = path == "-";
+  song->name = standard_input ? "standard input" : path;
+  const int fd = standard_input ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(program, "cannot read " + path + ": " + std::strerror(errno));
   struct stat st {};
   ReadResult result = ReadResult::kError;
@@ -109,7 +109,7 @@ bool ReadBytes(const char* program, const std::string& path, Song* song) {
     result = ReadXmFile(fd, st, song->bytes);
     error = errno;
   }
-  if (!standardInput) close(fd);
+  if (!standard_input) close(fd);
   switch (result) {
     case ReadResult::kRead:
       return true;
@@ -151,11 +151,11 @@ std::string PrintableTitle(const std::string& title) {
 bool ReadSong(const char* program, const std::string& path, const PlayRequest& request,
               Song* song) {
   if (!ReadBytes(program, path, song) || !CheckLayout(program, *song, request.strict)) return false;
-  song->options.trackerCompatible = !request.strict;
+  song->options.tracker_compatible = !request.strict;
   song->options.interpolation = request.interpolation;
-  song->options.playOnce = !request.loop && request.repeat == 0;
-  song->options.fullEnding = song->options.playOnce;
-  song->options.frameRate = request.frameRate;
+  song->options.play_once = !request.loop && request.repeat == 0;
+  song->options.full_ending = song->options.play_once;
+  song->options.frame_rate = request.frame_rate;
   if (song->bytes.size() > 0xFFFFFFFFu) return Fail(program, song->name + " is too large");
   vz::player::MemorySongSource source(song->bytes.data(),
                                       static_cast<uint32_t>(song->bytes.size()));
@@ -178,7 +178,7 @@ bool MeasureSong(const char* program, Song* song) {
 
 bool HasSound(const char* program, const Song& song) {
   // Such a song would only give its length in silence.
-  return song.info.hasSound ||
+  return song.info.has_sound ||
          Fail(program,
               song.name +
                   " has nothing to play: no sample data, or no notes in the patterns it plays");
@@ -194,10 +194,10 @@ int ReadSongOrInfo(const char* program, const std::string& path, const PlayReque
   return HasSound(program, *song) ? kPlaySong : 1;
 }
 
-int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loopFrames) {
-  if (request.loop) return request.frames >= 0 ? RequestedFrames(request) : loopFrames;
+int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loop_frames) {
+  if (request.loop) return request.frames >= 0 ? RequestedFrames(request) : loop_frames;
   const vz::player::SongTiming& t = song.timing;
-  const uint64_t again = t.frames - std::min(t.loopStart, t.frames);
+  const uint64_t again = t.frames - std::min(t.loop_start, t.frames);
   const uint64_t whole =
       std::min<uint64_t>(t.frames + static_cast<uint64_t>(request.repeat) * again,
                          static_cast<uint64_t>(request.repeat + 1) * song.LongestSong());
@@ -206,8 +206,8 @@ int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loop
   return asked >= 0 ? std::min(frames, asked) : frames;
 }
 
-std::string FormatTime(uint64_t frames, uint32_t frameRate) {
-  const uint64_t seconds = frames / frameRate;
+std::string FormatTime(uint64_t frames, uint32_t frame_rate) {
+  const uint64_t seconds = frames / frame_rate;
   char text[32];
   std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
                 static_cast<unsigned long long>(seconds % 60));
@@ -217,8 +217,8 @@ std::string FormatTime(uint64_t frames, uint32_t frameRate) {
 void PrintSongInfo(std::FILE* to, const Song& song) {
   const vz::player::SongInfo& i = song.info;
   std::fprintf(to, "file: %s\ntitle: %s\nformat: %s%s\n", song.name.c_str(),
-               PrintableTitle(i.title).c_str(), LayoutName(i.formatVersion).c_str(),
-               song.options.trackerCompatible ? "" : " (strict)");
+               PrintableTitle(i.title).c_str(), LayoutName(i.format_version).c_str(),
+               song.options.tracker_compatible ? "" : " (strict)");
   std::fprintf(to, "tracker: %s\n", PrintableTitle(i.tracker).c_str());
   std::fprintf(to, "channels: %d\norders: %d\npatterns: %d\ninstruments: %d\n", i.channels,
                i.orders, i.patterns, i.instruments);
@@ -271,8 +271,8 @@ int PrintInfoOfEach(const char* program, const std::vector<std::string>& paths,
 }
 
 void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& request,
-                      int64_t loopFrames) {
-  const int64_t frames = PlannedFrames(song, request, loopFrames);
+                      int64_t loop_frames) {
+  const int64_t frames = PlannedFrames(song, request, loop_frames);
   std::string plays = request.loop         ? "in a loop"
                       : request.repeat > 0 ? std::to_string(request.repeat + 1) + " times"
                                            : "once through";
@@ -285,7 +285,7 @@ void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& reques
                   request.frames >= 0 && frames == RequestedFrames(request) ? " (--seconds)" : "");
   }
   std::fprintf(to, "rules: %s\nplays: %s%s\nmixing: %s\n",
-               song.options.trackerCompatible ? "the tracker's" : "the panel's own (--strict)",
+               song.options.tracker_compatible ? "the tracker's" : "the panel's own (--strict)",
                plays.c_str(), length, vz::player::MixPathName(vz::player::ActiveMixPath()));
   std::fflush(to);
 }

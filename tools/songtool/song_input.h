@@ -29,7 +29,7 @@ struct Song {
   std::unique_ptr<vz::player::Engine> engine;  // loaded with the options, ready to play
   vz::player::SongTiming timing;  // once through, up to LongestSong (after MeasureSong)
 
-  uint32_t frameRate() const { return options.frameRate; }
+  uint32_t frameRate() const { return options.frame_rate; }
   // kLongestSongSeconds in frames.
   uint64_t LongestSong() const { return kLongestSongSeconds * frameRate(); }
 };
@@ -55,10 +55,10 @@ int ReadSongOrInfo(const char* program, const std::string& path, const PlayReque
 
 // Frames the request plays: the song once through, with its repetitions, or up
 // to --seconds; loopFrames for --loop without --seconds (-1: without end).
-int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loopFrames);
+int64_t PlannedFrames(const Song& song, const PlayRequest& request, int64_t loop_frames);
 
 // "m:ss" of a number of frames, rounded down to the second.
-std::string FormatTime(uint64_t frames, uint32_t frameRate = vz::player::Engine::kFrameRate);
+std::string FormatTime(uint64_t frames, uint32_t frame_rate = vz::player::Engine::kFrameRate);
 
 // The title as the terminal shows it (ShownText).
 std::string PrintableTitle(const std::string& title);
@@ -76,6 +76,6 @@ int PrintInfoOfEach(const char* program, const std::vector<std::string>& paths,
 // What --verbose adds: the rules the song is played by, how much of it is played
 // (loopFrames as for PlannedFrames) and the mixer's path.
 void PrintPlayDetails(std::FILE* to, const Song& song, const PlayRequest& request,
-                      int64_t loopFrames);
+                      int64_t loop_frames);
 
 }  // namespace vz::songtool

@@ -157,14 +157,14 @@ bool SkipPatterns(Cursor& c, uint32_t patterns, uint16_t version) {
   for (uint32_t p = 0; p < patterns; ++p) {
     if (!c.Has(xmfile::PatternHeader::kSize)) return false;
     const xmfile::PatternHeader h = xmfile::ReadPatternHeader(c.b + c.at, version);
-    c.at += h.length + h.packedSize;
+    c.at += h.length + h.packed_size;
   }
   return true;
 }
 
 // The names of instrument `number` and its samples, and their data's length, which
 // is skipped after its headers (or, in the older layouts, after all the patterns).
-bool ReadInstrument(Cursor& c, int number, SongTexts* texts, std::vector<uint64_t>* dataBytes) {
+bool ReadInstrument(Cursor& c, int number, SongTexts* texts, std::vector<uint64_t>* data_bytes) {
   // The 29 bytes of an instrument without samples may end the file; the sample
   // header size after them is read as zeros then.
   constexpr size_t kShortest = 29;
@@ -175,17 +175,17 @@ bool ReadInstrument(Cursor& c, int number, SongTexts* texts, std::vector<uint64_
   SongTexts::Instrument ins;
   ins.number = number;
   ins.name = ShownText(Field(c.b + c.at + 4, kNameBytes));
-  c.at += h.headerSize;
+  c.at += h.header_size;
   uint64_t data = 0;
-  for (uint32_t s = 0; s < h.sampleCount; ++s) {
-    if (!c.Has(18 + kNameBytes) || h.sampleHeaderSize < 18 + kNameBytes) return false;
+  for (uint32_t s = 0; s < h.sample_count; ++s) {
+    if (!c.Has(18 + kNameBytes) || h.sample_header_size < 18 + kNameBytes) return false;
     const xmfile::SampleHeader sh = xmfile::ReadSampleHeader(c.b + c.at);
     ins.samples.push_back(ShownText(Field(c.b + c.at + 18, kNameBytes)));
-    data += sh.reserved == xmfile::kPackedSampleMark ? 16 + (sh.lengthBytes + 1ull) / 2
-                                                     : sh.lengthBytes;
-    c.at += h.sampleHeaderSize;
+    data += sh.reserved == xmfile::kPackedSampleMark ? 16 + (sh.length_bytes + 1ull) / 2
+                                                     : sh.length_bytes;
+    c.at += h.sample_header_size;
   }
-  dataBytes->push_back(data);
+  data_bytes->push_back(data);
   texts->instruments.push_back(std::move(ins));
   return true;
 }
@@ -194,18 +194,18 @@ bool ReadInstrument(Cursor& c, int number, SongTexts* texts, std::vector<uint64_
 // the file ends first.
 bool ReadInstruments(Cursor& c, uint16_t version, uint32_t patterns, uint32_t instruments,
                      SongTexts* texts) {
-  std::vector<uint64_t> dataBytes;
+  std::vector<uint64_t> data_bytes;
   if (version < kLayout104) {
     for (uint32_t i = 0; i < instruments; ++i)
-      if (!ReadInstrument(c, static_cast<int>(i) + 1, texts, &dataBytes)) return false;
+      if (!ReadInstrument(c, static_cast<int>(i) + 1, texts, &data_bytes)) return false;
     if (!SkipPatterns(c, patterns, version)) return false;
-    for (const uint64_t data : dataBytes) c.at += data;
+    for (const uint64_t data : data_bytes) c.at += data;
     return true;
   }
   if (!SkipPatterns(c, patterns, version)) return false;
   for (uint32_t i = 0; i < instruments; ++i) {
-    if (!ReadInstrument(c, static_cast<int>(i) + 1, texts, &dataBytes)) return false;
-    c.at += dataBytes.back();
+    if (!ReadInstrument(c, static_cast<int>(i) + 1, texts, &data_bytes)) return false;
+    c.at += data_bytes.back();
   }
   return true;
 }
@@ -247,8 +247,8 @@ SongTexts ReadSongTexts(const std::vector<uint8_t>& bytes) {
   const uint8_t* b = bytes.data();
   if (size < 80) return texts;
   const uint16_t version = xmfile::U16(b + 58);
-  const uint64_t headerSize = xmfile::U32(b + 60);
-  Cursor c{b, size, 60 + headerSize};
+  const uint64_t header_size = xmfile::U32(b + 60);
+  Cursor c{b, size, 60 + header_size};
   if (ReadInstruments(c, version, xmfile::U16(b + 70), xmfile::U16(b + 72), &texts))
     ReadMessage(c, &texts);
   return texts;

@@ -35,41 +35,41 @@ std::vector<Section> Sections() {  // NOLINT(readability-function-size): a table
   // Intro: pads fade in under an arpeggio and a bell.
   s[0] = {.chords = "Am F C G",
           .arp = A::kEffect,
-          .arpVolume = 24,
-          .padVolume = 36,
+          .arp_volume = 24,
+          .pad_volume = 36,
           .bell = kIntroBell,
-          .bellVolume = 24};
+          .bell_volume = 24};
   s[1] = {.chords = "Am F C G",
           .drums = Drums::kHatsOnly,
           .bass = B::kLong,
-          .bassVolume = 40,
+          .bass_volume = 40,
           .arp = A::kEffect,
-          .arpVolume = 28,
-          .padVolume = 36,
+          .arp_volume = 28,
+          .pad_volume = 36,
           .bell = kIntroBell};
   s[2] = {.chords = "Am F C G",
           .drums = Drums::kHalf,
           .fill = Fill::kSnare,
           .bass = B::kEighths,
           .arp = A::kRolling,
-          .arpVolume = 22,
-          .padVolume = 32};
+          .arp_volume = 22,
+          .pad_volume = 32};
   s[3] = {.chords = "Am F C G",
           .drums = Drums::kGroove,
           .fill = Fill::kRoll,
           .bass = B::kEighths,
-          .bassVolume = 46,
+          .bass_volume = 46,
           .arp = A::kRolling,
-          .arpVolume = 24,
-          .padVolume = 32};
+          .arp_volume = 24,
+          .pad_volume = 32};
   // Theme A.
   s[4] = {.chords = "Am F C G",
           .drums = Drums::kGroove,
           .crash = true,
           .bass = B::kEighths,
-          .bassVolume = 46,
+          .bass_volume = 46,
           .arp = A::kRolling,
-          .arpVolume = 16,
+          .arp_volume = 16,
           .lead = kThemeA};
   s[5] = s[4];
   s[5].crash = false;
@@ -78,121 +78,121 @@ std::vector<Section> Sections() {  // NOLINT(readability-function-size): a table
           .drums = Drums::kGroove,
           .crash = true,
           .bass = B::kOffbeat,
-          .bassVolume = 46,
+          .bass_volume = 46,
           .arp = A::kClimb,
-          .arpVolume = 16,
+          .arp_volume = 16,
           .lead = kThemeA};
   s[7] = {.chords = "Am F C E",
           .drums = Drums::kGroove,
           .fill = Fill::kBreak,
           .bass = B::kOffbeat,
-          .bassVolume = 46,
+          .bass_volume = 46,
           .arp = A::kClimb,
-          .arpVolume = 16,
+          .arp_volume = 16,
           .lead = kThemeA2};
   // Breakdown: no drums, the bell takes the tune.
   s[8] = {.chords = "Dm Am A# E",
           .crash = true,
           .bass = B::kLong,
-          .bassVolume = 36,
+          .bass_volume = 36,
           .arp = A::kEffect,
-          .arpVolume = 22,
-          .padVolume = 34,
+          .arp_volume = 22,
+          .pad_volume = 34,
           .bell = kBreakBell,
-          .bellVolume = 34};
+          .bell_volume = 34};
   s[9] = {.chords = "Dm Am A# E",
           .drums = Drums::kKickOnly,
           .fill = Fill::kRoll,
           .bass = B::kLong,
-          .bassVolume = 40,
+          .bass_volume = 40,
           .arp = A::kRolling,
-          .arpVolume = 18,
-          .padVolume = 34,
+          .arp_volume = 18,
+          .pad_volume = 34,
           .bell = kBreakBell,
-          .bellVolume = 28};
+          .bell_volume = 28};
   // Theme B, then the same with a driving beat.
   s[10] = {.chords = "F G Em Am",
            .drums = Drums::kGroove,
            .crash = true,
            .bass = B::kEighths,
-           .bassVolume = 46,
+           .bass_volume = 46,
            .arp = A::kRolling,
-           .arpVolume = 16,
+           .arp_volume = 16,
            .lead = kThemeB};
   s[11] = {.chords = "F G Em Am",
            .drums = Drums::kGroove,
            .fill = Fill::kSnare,
            .bass = B::kEighths,
-           .bassVolume = 46,
+           .bass_volume = 46,
            .arp = A::kRolling,
-           .arpVolume = 16,
+           .arp_volume = 16,
            .lead = kThemeB2};
   s[12] = {.chords = "F G Em Am",
            .drums = Drums::kDrive,
            .crash = true,
            .bass = B::kOffbeat,
-           .bassVolume = 46,
+           .bass_volume = 46,
            .arp = A::kClimb,
-           .arpVolume = 16,
+           .arp_volume = 16,
            .lead = kThemeB};
   s[13] = {.chords = "F G Em Am",
            .drums = Drums::kDrive,
            .fill = Fill::kSnare,
            .bass = B::kOffbeat,
-           .bassVolume = 46,
+           .bass_volume = 46,
            .arp = A::kClimb,
-           .arpVolume = 16,
+           .arp_volume = 16,
            .lead = kThemeB2};
   // Bridge: long gliding notes over a half-time beat.
   s[14] = {.chords = "Dm Em F G",
            .drums = Drums::kHalf,
            .crash = true,
            .bass = B::kLong,
-           .bassVolume = 42,
+           .bass_volume = 42,
            .arp = A::kEffect,
-           .arpVolume = 20,
-           .padVolume = 32,
+           .arp_volume = 20,
+           .pad_volume = 32,
            .lead = kBridge};
   s[15] = {.chords = "Dm Em F G",
            .drums = Drums::kHalf,
            .fill = Fill::kSnare,
            .bass = B::kEighths,
            .arp = A::kEffect,
-           .arpVolume = 20,
-           .padVolume = 32,
+           .arp_volume = 20,
+           .pad_volume = 32,
            .lead = kBridge};
   // Build: swelling pads, a climbing arpeggio, a roll and a rising lead.
   s[16] = {.chords = "Am F C G",
            .drums = Drums::kKickOnly,
            .bass = B::kEighths,
-           .bassVolume = 42,
+           .bass_volume = 42,
            .arp = A::kRolling,
-           .arpVolume = 18,
-           .padVolume = 16,
-           .padSlide = 0x10,
-           .padSlideRows = 4,
+           .arp_volume = 18,
+           .pad_volume = 16,
+           .pad_slide = 0x10,
+           .pad_slide_rows = 4,
            .bell = kIntroBell,
-           .bellVolume = 26};
+           .bell_volume = 26};
   s[17] = {.chords = "F G E E",
            .drums = Drums::kDrive,
            .fill = Fill::kRoll,
            .bass = B::kDrive,
-           .bassVolume = 40,
+           .bass_volume = 40,
            .arp = A::kClimb,
-           .arpVolume = 20,
-           .padVolume = 28};
+           .arp_volume = 20,
+           .pad_volume = 28};
   // Climax from order 18: hats on every row, driving bass.
   s[18] = {.chords = "Am F C G",
            .drums = Drums::kClimax,
            .crash = true,
            .bass = B::kDrive,
-           .bassVolume = 44,
+           .bass_volume = 44,
            .arp = A::kRolling,
-           .arpVolume = 14,
-           .padVolume = 28,
+           .arp_volume = 14,
+           .pad_volume = 28,
            .lead = kThemeA,
-           .leadVolume = 46,
-           .echoVolume = 18};
+           .lead_volume = 46,
+           .echo_volume = 18};
   s[19] = s[18];
   s[19].chords = "Am F C E";
   s[19].crash = false;
@@ -202,13 +202,13 @@ std::vector<Section> Sections() {  // NOLINT(readability-function-size): a table
            .drums = Drums::kClimax,
            .crash = true,
            .bass = B::kDrive,
-           .bassVolume = 44,
+           .bass_volume = 44,
            .arp = A::kClimb,
-           .arpVolume = 14,
-           .padVolume = 28,
+           .arp_volume = 14,
+           .pad_volume = 28,
            .lead = kThemeB,
-           .leadVolume = 46,
-           .echoVolume = 18};
+           .lead_volume = 46,
+           .echo_volume = 18};
   s[21] = s[20];
   s[21].crash = false;
   s[21].fill = Fill::kSnare;
@@ -217,44 +217,44 @@ std::vector<Section> Sections() {  // NOLINT(readability-function-size): a table
            .drums = Drums::kClimax,
            .crash = true,
            .bass = B::kOffbeat,
-           .bassVolume = 46,
+           .bass_volume = 46,
            .arp = A::kRolling,
-           .arpVolume = 14,
-           .padVolume = 30,
+           .arp_volume = 14,
+           .pad_volume = 30,
            .lead = kBridge,
-           .leadVolume = 46,
-           .echoVolume = 18};
+           .lead_volume = 46,
+           .echo_volume = 18};
   s[23] = {.chords = "Am F C E",
            .drums = Drums::kClimax,
            .fill = Fill::kBreak,
            .bass = B::kDrive,
-           .bassVolume = 44,
+           .bass_volume = 44,
            .arp = A::kClimb,
-           .arpVolume = 14,
-           .padVolume = 28,
+           .arp_volume = 14,
+           .pad_volume = 28,
            .lead = kThemeA2,
-           .leadVolume = 46,
-           .echoVolume = 18};
+           .lead_volume = 46,
+           .echo_volume = 18};
   // Finale: the theme once more, slower, then the bell alone.
   s[24] = {.chords = "Am F C G",
            .drums = Drums::kHalf,
            .crash = true,
            .bass = B::kLong,
-           .bassVolume = 40,
+           .bass_volume = 40,
            .arp = A::kEffect,
-           .arpVolume = 22,
-           .padVolume = 32,
+           .arp_volume = 22,
+           .pad_volume = 32,
            .lead = kFinaleLead,
-           .leadVolume = 40};
+           .lead_volume = 40};
   s[25] = {.chords = "Am F Dm E",
            .drums = Drums::kHatsOnly,
            .bass = B::kLong,
-           .bassVolume = 36,
+           .bass_volume = 36,
            .arp = A::kEffect,
-           .arpVolume = 20,
-           .padVolume = 32,
+           .arp_volume = 20,
+           .pad_volume = 32,
            .bell = kOutroBell,
-           .bellVolume = 28};
+           .bell_volume = 28};
   return s;
 }
 
@@ -294,8 +294,8 @@ xmw::Song AboutSong() {
   song.channels = kChannels;
   song.speed = 6;
   song.bpm = 125;
-  song.linearPeriods = true;
-  song.restartPosition = 0;
+  song.linear_periods = true;
+  song.restart_position = 0;
   song.instruments = Instruments();
   for (const Section& s : Sections()) AddSection(song, s);
   AddLastChord(song);

@@ -257,7 +257,7 @@ void PatternWriter::AddArp(const std::vector<Chord>& chords, ArpStyle style, int
 }
 
 void PatternWriter::AddPads(const std::vector<Chord>& chords, int volume, int slide,
-                            int slideRows) {
+                            int slide_rows) {
   const int channels[3] = {kPad1Ch, kPad2Ch, kPad3Ch};
   const int panning[3] = {0x50, 0x80, 0xB0};
   for (int bar = 0; bar < kBars; ++bar) {
@@ -267,15 +267,15 @@ void PatternWriter::AddPads(const std::vector<Chord>& chords, int volume, int sl
       Put(b, channels[v], Place(pcs[v], 43), kPad, volume, xm::kSetPanning,
           panning[v]);  // G-3 .. F#4
       if (slide)
-        for (int r = 1; r <= slideRows; ++r) Effect(b + r, channels[v], xm::kVolumeSlide, slide);
+        for (int r = 1; r <= slide_rows; ++r) Effect(b + r, channels[v], xm::kVolumeSlide, slide);
     }
   }
 }
 
 void PatternWriter::AddMelody(const std::string& melody, int channel, int instrument, int volume,
-                              int transpose, int echoVolume, int startRow) {
+                              int transpose, int echo_volume, int start_row) {
   std::istringstream in(melody);
-  int row = startRow;
+  int row = start_row;
   for (std::string token; in >> token;) {
     const size_t colon = token.find(':');
     if (colon == std::string::npos) throw std::invalid_argument("no length in " + token);
@@ -285,7 +285,7 @@ void PatternWriter::AddMelody(const std::string& melody, int channel, int instru
     if (glide) name = name.substr(1);
     if (name == "r") {
       Put(row, channel, kOff, 0);
-      if (echoVolume) Put(row + 3, kEchoCh, kOff, 0);
+      if (echo_volume) Put(row + 3, kEchoCh, kOff, 0);
     } else {
       const int note = NoteNumber(name) + transpose;
       if (glide) {
@@ -297,8 +297,8 @@ void PatternWriter::AddMelody(const std::string& melody, int channel, int instru
       // Held notes sing: vibrato from the third row on.
       for (int r = glide ? 6 : 3; r < rows && rows >= 6; ++r)
         Effect(row + r, channel, xm::kVibrato, kVibratoParam);
-      if (echoVolume && row + 3 < pattern_.rows)
-        Put(row + 3, kEchoCh, note, instrument, echoVolume, xm::kSetPanning, 0xD0);
+      if (echo_volume && row + 3 < pattern_.rows)
+        Put(row + 3, kEchoCh, note, instrument, echo_volume, xm::kSetPanning, 0xD0);
     }
     row += rows;
   }

@@ -71,12 +71,12 @@ class PatternWriter {
   void AddArp(const std::vector<Chord>& chords, ArpStyle style, int volume);
   // Pads on three channels; `slide` != 0 adds a volume slide (effect A) on the
   // `slideRows` rows after each chord.
-  void AddPads(const std::vector<Chord>& chords, int volume, int slide = 0, int slideRows = 15);
+  void AddPads(const std::vector<Chord>& chords, int volume, int slide = 0, int slide_rows = 15);
   // A melody of "note:rows" tokens ("E5:4 ~G5:4 r:2", ~ glides with tone portamento, r
   // rests with a key-off), transposed by `transpose` semitones. Long notes get vibrato.
   // With `echoVolume` > 0 the echo channel repeats it three rows later, panned right.
   void AddMelody(const std::string& melody, int channel, int instrument, int volume,
-                 int transpose = 0, int echoVolume = 0, int startRow = 0);
+                 int transpose = 0, int echo_volume = 0, int start_row = 0);
 
  private:
   xmw::Cell& At(int row, int channel) { return pattern_.At(row, channel); }

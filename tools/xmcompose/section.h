@@ -17,17 +17,17 @@ struct Section {
   Fill fill = Fill::kNone;
   bool crash = false;
   BassStyle bass = BassStyle::kNone;
-  int bassVolume = 44;
+  int bass_volume = 44;
   ArpStyle arp = ArpStyle::kNone;
-  int arpVolume = 20;
-  int padVolume = 30;
-  int padSlide = 0;
-  int padSlideRows = 15;
+  int arp_volume = 20;
+  int pad_volume = 30;
+  int pad_slide = 0;
+  int pad_slide_rows = 15;
   std::string lead;  // melody on the lead channel, echoed
-  int leadVolume = 44;
-  int echoVolume = 16;
+  int lead_volume = 44;
+  int echo_volume = 16;
   std::string bell;  // melody on the echo channel with the bell
-  int bellVolume = 30;
+  int bell_volume = 30;
 };
 
 // Writes the section into a new pattern of `song`.

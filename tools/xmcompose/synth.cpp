@@ -50,7 +50,7 @@ xmw::Instrument OneShot(const std::string& name, std::vector<int16_t> pcm, uint8
                         uint8_t panning) {
   xmw::Instrument ins;
   ins.name = name;
-  xmw::Sample s = xmw::Sample::OneShot(std::move(pcm), /*sixteenBit=*/false);
+  xmw::Sample s = xmw::Sample::OneShot(std::move(pcm), /*sixteen_bit=*/false);
   s.name = name;
   s.volume = volume;
   s.panning = panning;
@@ -85,7 +85,7 @@ std::vector<double> Wavetable(int period, int cycles, bool detune,
 void Tune(xmw::Sample& s, int period) {
   const double semis = 12.0 * std::log2(261.6256 * period / 8363.0);
   const int whole = static_cast<int>(std::lround(semis));
-  s.relativeNote = static_cast<int8_t>(whole);
+  s.relative_note = static_cast<int8_t>(whole);
   s.finetune = static_cast<int8_t>(std::lround((semis - whole) * 128.0));
 }
 
@@ -104,13 +104,13 @@ xmw::Instrument Looped(const std::string& name, const std::vector<double>& wave,
   return ins;
 }
 
-xmw::Envelope Envelope(std::vector<xmw::EnvelopePoint> points, int sustainPoint = -1) {
+xmw::Envelope Envelope(std::vector<xmw::EnvelopePoint> points, int sustain_point = -1) {
   xmw::Envelope e;
   e.points = std::move(points);
   e.on = true;
-  if (sustainPoint >= 0) {
+  if (sustain_point >= 0) {
     e.sustain = true;
-    e.sustainPoint = static_cast<uint8_t>(sustainPoint);
+    e.sustain_point = static_cast<uint8_t>(sustain_point);
   }
   return e;
 }
@@ -191,7 +191,7 @@ xmw::Instrument Bass() {
   auto wave =
       Wavetable(128, 1, false, [](int h) { return (h == 1 ? 1.4 : 1.0) * std::exp(-h / 7.0) / h; });
   xmw::Instrument ins = Looped("bass", wave, 128, 64, 128);
-  ins.volumeEnvelope = Envelope({{0, 64}, {6, 50}, {24, 40}, {60, 34}}, 3);
+  ins.volume_envelope = Envelope({{0, 64}, {6, 50}, {24, 40}, {60, 34}}, 3);
   ins.fadeout = 2400;
   return ins;
 }
@@ -201,19 +201,19 @@ xmw::Instrument Lead() {
   auto wave = Wavetable(64, 1, false,
                         [](int h) { return std::sin(kPi * h * 0.3) / h * std::exp(-h / 14.0); });
   xmw::Instrument ins = Looped("lead", wave, 64, 64, 128);
-  ins.volumeEnvelope = Envelope({{0, 0}, {1, 64}, {8, 50}, {24, 44}}, 3);
+  ins.volume_envelope = Envelope({{0, 0}, {1, 64}, {8, 50}, {24, 44}}, 3);
   ins.fadeout = 1400;
-  ins.vibratoType = 0;
-  ins.vibratoSweep = 40;
-  ins.vibratoDepth = 5;
-  ins.vibratoRate = 28;
+  ins.vibrato_type = 0;
+  ins.vibrato_sweep = 40;
+  ins.vibrato_depth = 5;
+  ins.vibrato_rate = 28;
   return ins;
 }
 
 xmw::Instrument Pad() {
   auto wave = Wavetable(32, 96, true, [](int h) { return std::exp(-h / 4.5) / h; });
   xmw::Instrument ins = Looped("pad", wave, 32, 64, 128);
-  ins.volumeEnvelope = Envelope({{0, 0}, {18, 64}, {40, 52}, {80, 48}}, 3);
+  ins.volume_envelope = Envelope({{0, 0}, {18, 64}, {40, 52}, {80, 48}}, 3);
   ins.fadeout = 500;
   return ins;
 }
@@ -222,7 +222,7 @@ xmw::Instrument Pluck() {
   auto wave = Wavetable(64, 1, false,
                         [](int h) { return (h % 2 == 1 ? 1.0 : 0.25) / h * std::exp(-h / 10.0); });
   xmw::Instrument ins = Looped("pluck", wave, 64, 64, 96);
-  ins.volumeEnvelope = Envelope({{0, 64}, {3, 44}, {10, 22}, {24, 8}, {48, 0}});
+  ins.volume_envelope = Envelope({{0, 64}, {3, 44}, {10, 22}, {24, 8}, {48, 0}});
   ins.fadeout = 3000;
   return ins;
 }
@@ -245,7 +245,7 @@ xmw::Instrument Bell() {
     }
   });
   xmw::Instrument ins = Looped("bell", wave, 64, 64, 160);
-  ins.volumeEnvelope = Envelope({{0, 64}, {2, 58}, {14, 32}, {40, 14}, {96, 0}});
+  ins.volume_envelope = Envelope({{0, 64}, {2, 58}, {14, 32}, {40, 14}, {96, 0}});
   ins.fadeout = 1000;
   return ins;
 }

@@ -103,19 +103,19 @@ Outcome PlaySong(st::Song& song, const st::PlayRequest& request, const std::stri
 
   // Played once, the song ends by itself, also after a jump back with the keys;
   // otherwise the frames played are counted.
-  const bool endsItself = song.options.playOnce && request.frames < 0 && song.timing.ends;
-  Playback playback(device, song, endsItself ? -1 : st::PlannedFrames(song, request, -1), *volume);
+  const bool ends_itself = song.options.play_once && request.frames < 0 && song.timing.ends;
+  Playback playback(device, song, ends_itself ? -1 : st::PlannedFrames(song, request, -1), *volume);
   playback.Start();
   // Taken for the song alone: reading the next one may end the program by a signal,
   // which must find the terminal as it was.
   KeyboardTerminal keys;
   Outcome outcome = Outcome::kEnded;
-  uint32_t lastOrder = ~0u;
+  uint32_t last_order = ~0u;
   bool shown = false;
   while (!st::StopSignal() && !playback.Finished()) {
     if (!request.quiet) {
-      if (status.inPlace() || playback.HeardOrder() != lastOrder || !shown) {
-        lastOrder = playback.HeardOrder();
+      if (status.inPlace() || playback.HeardOrder() != last_order || !shown) {
+        last_order = playback.HeardOrder();
         status.Show(number + playback.Status());
         shown = true;
       }
@@ -164,15 +164,15 @@ int Main(int argc, char** argv) {
   Playlist list(parsed.operands, request);
   StatusLine status;
   SoundDevice device;
-  bool deviceOpen = false;
+  bool device_open = false;
   int volume = g_startVolume;
-  bool noDevice = false;
+  bool no_device = false;
   bool quit = false;
   long index = 0;
   // Where a step back finds only songs that cannot be read, the song it left plays again.
   long fallback = -1;
   int direction = +1;
-  while (index >= 0 && !quit && !noDevice && !st::StopSignal()) {
+  while (index >= 0 && !quit && !no_device && !st::StopSignal()) {
     const size_t at = static_cast<size_t>(index);
     st::Song song;
     if (!list.Load(at, &song)) {
@@ -185,8 +185,8 @@ int Main(int argc, char** argv) {
     }
     // Opened for the first song that can play: a list of unreadable songs says so
     // without touching the device.
-    if (!deviceOpen && !(deviceOpen = device.Open(kProgram))) {
-      noDevice = true;
+    if (!device_open && !(device_open = device.Open(kProgram))) {
+      no_device = true;
       break;
     }
     const std::string number =
@@ -210,7 +210,7 @@ int Main(int argc, char** argv) {
     }
   }
   if (st::StopSignal()) st::EndBySignal(st::StopSignal());
-  return noDevice || list.anyUnplayable() ? 1 : 0;
+  return no_device || list.anyUnplayable() ? 1 : 0;
 }
 
 }  // namespace vz::xmplay

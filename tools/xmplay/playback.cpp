@@ -104,7 +104,7 @@ bool Playback::RenderInto(vz::xmplay::SoundBlock& block) {
   last_position_ = position;
   block.frames = n;
   block.position = position;
-  block.songTime = song_time_;
+  block.song_time = song_time_;
   return true;
 }
 
@@ -162,8 +162,9 @@ std::string Playback::Status() {
                   static_cast<unsigned long long>(heard.underruns));
   char text[320];
   std::snprintf(text, sizeof text, "%s / %s  %02u:%02u  %s  vol %d%%%s%s",
-                st::FormatTime(heard.songTime).c_str(), st::FormatTime(song_.timing.frames).c_str(),
-                heard.position >> 16, heard.position & 0xFFFF, Name().c_str(), volume_.load(),
+                st::FormatTime(heard.song_time).c_str(),
+                st::FormatTime(song_.timing.frames).c_str(), heard.position >> 16,
+                heard.position & 0xFFFF, Name().c_str(), volume_.load(),
                 paused_ ? "  [paused]" : "", gaps);
   return text;
 }
@@ -187,7 +188,7 @@ uint64_t Playback::Underruns() {
 // The song's time at the start of an order entry (as played once through); entries
 // never reached that way keep the clock where it is.
 uint64_t Playback::OrderTime(int order) const {
-  const uint64_t start = song_.timing.orderStart[order & 0xFF];
+  const uint64_t start = song_.timing.order_start[order & 0xFF];
   return start == vz::player::SongTiming::kNever ? song_time_ : start;
 }
 

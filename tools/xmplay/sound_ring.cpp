@@ -54,7 +54,7 @@ void SoundRing::Take(int16_t* out, uint32_t frames, int volume) {
       frames -= n;
       offset_ += n;
       state_.position = b.position;
-      state_.songTime = b.songTime - (b.frames - offset_);
+      state_.song_time = b.song_time - (b.frames - offset_);
       starved_ = cleared_ = false;
       if (offset_ == b.frames) {
         head_ = (head_ + 1) % kBlocks;
@@ -76,7 +76,7 @@ void SoundRing::Take(int16_t* out, uint32_t frames, int volume) {
   if (freed) space_.notify_one();
 }
 
-void SoundRing::Clear(uint32_t position, uint64_t songTime) {
+void SoundRing::Clear(uint32_t position, uint64_t song_time) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     count_ = 0;
@@ -84,7 +84,7 @@ void SoundRing::Clear(uint32_t position, uint64_t songTime) {
     ended_ = state_.finished = false;
     cleared_ = true;
     state_.position = position;
-    state_.songTime = songTime;
+    state_.song_time = song_time;
   }
   space_.notify_one();
 }

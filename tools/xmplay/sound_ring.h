@@ -20,14 +20,14 @@ namespace vz::xmplay {
 struct SoundBlock {
   int16_t values[vz::player::Engine::kBlockValues];
   uint32_t frames = 0;
-  uint32_t position = 0;  // (order << 16) | row at its end
-  uint64_t songTime = 0;  // the song's time, in frames, at its end
+  uint32_t position = 0;   // (order << 16) | row at its end
+  uint64_t song_time = 0;  // the song's time, in frames, at its end
 };
 
 // What the device has taken last: the place in the song, and how it went.
 struct RingState {
   uint32_t position = 0;
-  uint64_t songTime = 0;  // at the last frame taken
+  uint64_t song_time = 0;  // at the last frame taken
   uint64_t underruns = 0;
   bool finished = false;  // the song has ended and the device has taken all of it
 };
@@ -52,7 +52,7 @@ class SoundRing {
 
   // Drops what is queued (after a jump): the device hears silence until new blocks
   // come, which is not an under-run, and the place heard becomes the given one.
-  void Clear(uint32_t position, uint64_t songTime);
+  void Clear(uint32_t position, uint64_t song_time);
 
   RingState State();
 

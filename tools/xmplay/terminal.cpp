@@ -34,13 +34,13 @@ void KeyboardTerminal::Restore() {
   active_ = false;
 }
 
-Key KeyboardTerminal::Next(int timeoutMs) {
+Key KeyboardTerminal::Next(int timeout_ms) {
   if (!active_) {
-    poll(nullptr, 0, timeoutMs);
+    poll(nullptr, 0, timeout_ms);
     return Key::kNone;
   }
   pollfd in{STDIN_FILENO, POLLIN, 0};
-  if (poll(&in, 1, timeoutMs) <= 0) return Key::kNone;
+  if (poll(&in, 1, timeout_ms) <= 0) return Key::kNone;
   for (bool waited = false;; waited = true) {
     unsigned char byte;
     bool got = false;

@@ -26,7 +26,7 @@ class KeyboardTerminal {
   void Restore();
 
   // Waits up to timeoutMs for input and returns the next key (kNone if none).
-  Key Next(int timeoutMs);
+  Key Next(int timeout_ms);
 
  private:
   bool active_ = false;

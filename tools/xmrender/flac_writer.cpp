@@ -18,12 +18,12 @@ namespace {
 // they would add their loading to every render's start, WAV's too.
 struct Library {
   decltype(&::sf_open_fd) open = nullptr;
-  decltype(&::sf_writef_short) writeFrames = nullptr;
+  decltype(&::sf_writef_short) write_frames = nullptr;
   decltype(&::sf_write_sync) sync = nullptr;
   decltype(&::sf_close) close = nullptr;
   decltype(&::sf_error) error = nullptr;
   decltype(&::sf_strerror) describe = nullptr;
-  decltype(&::sf_error_number) describeNumber = nullptr;
+  decltype(&::sf_error_number) describe_number = nullptr;
   std::string failure;  // why it could not be loaded
 };
 
@@ -38,10 +38,10 @@ const Library& Sndfile() {
     Library l;
     void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!handle || !Find(handle, "sf_open_fd", &l.open) ||
-        !Find(handle, "sf_writef_short", &l.writeFrames) ||
+        !Find(handle, "sf_writef_short", &l.write_frames) ||
         !Find(handle, "sf_write_sync", &l.sync) || !Find(handle, "sf_close", &l.close) ||
         !Find(handle, "sf_error", &l.error) || !Find(handle, "sf_strerror", &l.describe) ||
-        !Find(handle, "sf_error_number", &l.describeNumber)) {
+        !Find(handle, "sf_error_number", &l.describe_number)) {
       const char* why = dlerror();
       l.failure = std::string("FLAC needs libsndfile (libsndfile.so.1): ") +
                   (why ? why : "a function is missing");
@@ -71,7 +71,7 @@ bool FlacWriter::Open(const char* program, OutputFile& out, const SoundFormat& f
   const Library& sf = Sndfile();
   if (!sf.open) return Fail(sf.failure);
   SF_INFO info{};
-  info.samplerate = static_cast<int>(format.frameRate);
+  info.samplerate = static_cast<int>(format.frame_rate);
   info.channels = 2;
   info.format = SF_FORMAT_FLAC | (format.bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
   errno = 0;
@@ -83,7 +83,7 @@ bool FlacWriter::Open(const char* program, OutputFile& out, const SoundFormat& f
 bool FlacWriter::Write(const int16_t* values, uint32_t frames) {
   if (failed_) return false;
   const Library& sf = Sndfile();
-  const sf_count_t n = sf.writeFrames(file_, values, frames);
+  const sf_count_t n = sf.write_frames(file_, values, frames);
   if (n != static_cast<sf_count_t>(frames)) {
     const int error = errno;
     const int code = sf.error(file_);
@@ -104,7 +104,7 @@ bool FlacWriter::Close() {
   const int error = errno;
   file_ = nullptr;
   if (failed_) return false;
-  if (code != 0) return Fail(error != 0 ? std::strerror(error) : sf.describeNumber(code));
+  if (code != 0) return Fail(error != 0 ? std::strerror(error) : sf.describe_number(code));
   return true;
 }
 

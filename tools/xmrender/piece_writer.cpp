@@ -8,10 +8,10 @@
 
 namespace vz::xmrender {
 
-PieceWriter::PieceWriter(OutputFile& out, size_t pieceBytes)
+PieceWriter::PieceWriter(OutputFile& out, size_t piece_bytes)
     : out_(out),
-      piece_bytes_(pieceBytes),
-      capacity_(2 * pieceBytes),
+      piece_bytes_(piece_bytes),
+      capacity_(2 * piece_bytes),
       filling_(new uint8_t[capacity_]),
       writing_(new uint8_t[capacity_]) {
   thread_ = std::thread(&PieceWriter::WriteLoop, this);

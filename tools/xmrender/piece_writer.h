@@ -21,7 +21,7 @@ namespace vz::xmrender {
 class PieceWriter {
  public:
   // Pieces are handed on once they hold at least pieceBytes.
-  PieceWriter(OutputFile& out, size_t pieceBytes);
+  PieceWriter(OutputFile& out, size_t piece_bytes);
   ~PieceWriter();  // waits for the writing thread
   PieceWriter(const PieceWriter&) = delete;
   PieceWriter& operator=(const PieceWriter&) = delete;

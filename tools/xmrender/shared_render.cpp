@@ -54,8 +54,8 @@ bool SharedRender::Worth(uint64_t from, uint64_t end) {
 }
 
 SharedRender::SharedRender(const st::Song& song, unsigned workers, OutputFile* file,
-                           uint64_t dataOffset)
-    : song_(song), workers_(std::max(workers, 1u)), file_(file), data_offset_(dataOffset) {
+                           uint64_t data_offset)
+    : song_(song), workers_(std::max(workers, 1u)), file_(file), data_offset_(data_offset) {
   for (unsigned i = 1; i < workers_; ++i) {
     try {
       helpers_.emplace_back(&SharedRender::Help, this);
@@ -116,14 +116,14 @@ bool SharedRender::SkipTo(Engine& engine, uint64_t& at, uint64_t target) const {
 }
 
 SharedRender::State SharedRender::RenderRange(Engine& engine, uint64_t& at, Range& r,
-                                              int16_t* chunk, uint64_t chunkBlocks) {
+                                              int16_t* chunk, uint64_t chunk_blocks) {
   if (!SkipTo(engine, at, r.first)) return State::kCut;
   if (at < r.first) {  // the song ends before the range: its blocks stay empty
     std::lock_guard<std::mutex> lock(mutex_);
     ended_ = true;
     return State::kDone;
   }
-  uint64_t held = 0, heldBytes = 0, heldFirst = r.first;  // blocks not yet written
+  uint64_t held = 0, held_bytes = 0, held_first = r.first;  // blocks not yet written
   for (uint64_t i = r.first; i < r.first + r.count; ++i) {
     if (Stopped()) return State::kCut;
     int16_t* block = file_ ? chunk + held * Engine::kBlockValues
@@ -136,16 +136,16 @@ SharedRender::State SharedRender::RenderRange(Engine& engine, uint64_t& at, Rang
       const uint64_t frame = i * Engine::kBlockFrames;
       const uint64_t kept = frame < wanted_ ? std::min<uint64_t>(n, wanted_ - frame) : 0;
       ToLittleEndian(block, 2 * kept);
-      heldBytes += 4 * kept;
+      held_bytes += 4 * kept;
       ++held;
       const bool last = n < Engine::kBlockFrames || i + 1 == r.first + r.count;
-      if (held == chunkBlocks || last) {
-        if (heldBytes > 0 &&
-            !file_->WriteAt(chunk, static_cast<size_t>(heldBytes),
-                            static_cast<off_t>(data_offset_ + heldFirst * Engine::kBlockBytes)))
+      if (held == chunk_blocks || last) {
+        if (held_bytes > 0 &&
+            !file_->WriteAt(chunk, static_cast<size_t>(held_bytes),
+                            static_cast<off_t>(data_offset_ + held_first * Engine::kBlockBytes)))
           return State::kFailed;
-        heldFirst += held;
-        held = heldBytes = 0;
+        held_first += held;
+        held = held_bytes = 0;
       }
     }
     if (n < Engine::kBlockFrames) {
@@ -241,11 +241,11 @@ std::unique_ptr<int16_t[]> SharedRender::HeldBuffer() {
 
 bool SharedRender::RenderOwn(Engine& engine, uint64_t& at, Range& r, const Room& room,
                              const Emit& emit) {
-  auto atFront = [&] { return &ranges_.front() == &r && (!file_ || direct_end_ == r.first); };
+  auto at_front = [&] { return &ranges_.front() == &r && (!file_ || direct_end_ == r.first); };
   bool direct = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    direct = atFront();
+    direct = at_front();
   }
   if (!direct && file_) {
     if (!own_chunk_)
@@ -267,7 +267,7 @@ bool SharedRender::RenderOwn(Engine& engine, uint64_t& at, Range& r, const Room&
   if (!direct) {
     // No memory to keep the range in: it is made once the output reaches it.
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!atFront()) {
+    while (!at_front()) {
       if (st::StopSignal()) return false;
       changed_.wait_for(lock, kSignalPoll);
       lock.unlock();

@@ -53,7 +53,7 @@ class SharedRender {
   // Starts workers - 1 helpers that load the song and wait for Run. Into `file`
   // (when not null) block i goes at byte dataOffset + i * Engine::kBlockBytes.
   SharedRender(const vz::songtool::Song& song, unsigned workers, OutputFile* file,
-               uint64_t dataOffset);
+               uint64_t data_offset);
   ~SharedRender();  // stops and waits for the helpers
   SharedRender(const SharedRender&) = delete;
   SharedRender& operator=(const SharedRender&) = delete;
@@ -88,7 +88,7 @@ class SharedRender {
   // Renders r with engine, which is at block `at`, into r.values or (through
   // chunk, of chunkBlocks) into the file.
   State RenderRange(vz::player::Engine& engine, uint64_t& at, Range& r, int16_t* chunk,
-                    uint64_t chunkBlocks);
+                    uint64_t chunk_blocks);
   // Moves engine, which is at block `at`, on to `target` without mixing, in steps
   // so that a stop is not kept waiting; `at` stays short of it where the song
   // ends first. False when a stop came.

@@ -90,8 +90,8 @@ void WavHeader(const SoundFormat& f, bool rf64, uint64_t frames, uint8_t* h) {
   Put32(h, static_cast<uint32_t>(FmtBytes(f)));
   Put16(h, IsFloat(f) ? 3 : 1);  // IEEE floating point, PCM
   Put16(h, 2);
-  Put32(h, f.frameRate);
-  Put32(h, f.frameRate * f.FrameBytes());
+  Put32(h, f.frame_rate);
+  Put32(h, f.frame_rate * f.FrameBytes());
   Put16(h, static_cast<uint32_t>(f.FrameBytes()));
   Put16(h, static_cast<uint32_t>(f.bits));
   if (IsFloat(f)) {

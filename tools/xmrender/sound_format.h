@@ -18,7 +18,7 @@ enum class Container { kWav, kFlac };
 struct SoundFormat {
   Container container = Container::kWav;
   int bits = 16;  // 16 and 24: integer samples; 32: floating point (WAV only)
-  uint32_t frameRate = 48000;
+  uint32_t frame_rate = 48000;
 
   // Bytes of one stereo frame in a WAV file.
   uint32_t FrameBytes() const { return 2 * static_cast<uint32_t>(bits) / 8; }

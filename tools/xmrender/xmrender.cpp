@@ -63,7 +63,7 @@ const st::ToolText kText = {
 struct Outputs {
   OutputFile wav;
   OutputFile timeline;
-  bool withTimeline = false;
+  bool with_timeline = false;
 };
 
 // How many frames the render makes. A song played once ends by itself, so its
@@ -73,7 +73,7 @@ struct Outputs {
 class RenderLength {
  public:
   RenderLength(st::Song& song, const st::PlayRequest& request) : song_(song), request_(request) {
-    if (song.options.playOnce) {
+    if (song.options.play_once) {
       const int64_t asked = st::RequestedFrames(request);
       frames_ = std::min<int64_t>(asked >= 0 ? asked : INT64_MAX,
                                   static_cast<int64_t>(song.LongestSong()));
@@ -145,13 +145,13 @@ class Renderer {
   // The header goes first with no length in it: the length is set once known.
   bool StartOutput() {
     if (flac_ && !flac_writer_.Open(kProgram, out_.wav, format_)) return false;
-    if (out_.withTimeline) timeline_.emplace(out_.timeline, kPieceBytes);
+    if (out_.with_timeline) timeline_.emplace(out_.timeline, kPieceBytes);
     // Where the output's size could pass the plain header's limit the length is
     // awaited, so that only a render that does pass it is written as RF64.
-    const bool mayPassLimit =
+    const bool may_pass_limit =
         !flac_ && NeedsRf64(format_, static_cast<uint64_t>(std::max<int64_t>(length_.frames(), 0)));
-    if (mayPassLimit && !length_.Known()) return false;
-    rf64_ = mayPassLimit && NeedsRf64(format_, static_cast<uint64_t>(length_.frames()));
+    if (may_pass_limit && !length_.Known()) return false;
+    rf64_ = may_pass_limit && NeedsRf64(format_, static_cast<uint64_t>(length_.frames()));
     header_bytes_ = flac_ ? 0 : WavHeaderBytes(format_, rf64_);
     WavHeader(format_, rf64_, 0, header_);
     if (!flac_ && !wav_.Add(header_, header_bytes_)) return false;
@@ -176,9 +176,9 @@ class Renderer {
       if (st::StopSignal()) return false;
       // Standard output cannot take the header back: it waits for the length.
       if (!settled_ && (length_.Ready() || (!out_.wav.Positional() && wav_.PieceFull()))) {
-        bool handedOut = false;
-        if (!Settle() || !HandOutRest(engine, index, &handedOut)) return false;
-        if (handedOut) break;
+        bool handed_out = false;
+        if (!Settle() || !HandOutRest(engine, index, &handed_out)) return false;
+        if (handed_out) break;
       }
       int16_t* block = Room();
       if (!block) return false;
@@ -206,14 +206,14 @@ class Renderer {
 
   // The blocks from `index` on go to the other engines where sharing them is still
   // worth it (*handedOut: they are all rendered), else the other engines are let go.
-  bool HandOutRest(Engine& engine, uint64_t index, bool* handedOut) {
+  bool HandOutRest(Engine& engine, uint64_t index, bool* handed_out) {
     const uint64_t blocks =
         (static_cast<uint64_t>(frames_) + Engine::kBlockFrames - 1) / Engine::kBlockFrames;
     if (!shared_ || !SharedRender::Worth(index, blocks)) {
       shared_.reset();
       return true;
     }
-    *handedOut = true;
+    *handed_out = true;
     return shared_->Run(
         engine, index, blocks, static_cast<uint64_t>(frames_), [this] { return Room(); },
         [this](uint64_t i, int16_t* values, uint32_t n, uint32_t position) {
@@ -338,12 +338,12 @@ std::string ParseNumber(const char* option, const char* value, long lowest, long
 }
 
 // xmrender's options, by their place in kText.extras; the reason when a value is refused.
-std::string ParseOwnOption(size_t index, const char* value, std::string* timelinePath,
+std::string ParseOwnOption(size_t index, const char* value, std::string* timeline_path,
                            SoundFormat* format) {
   long n = 0;
   switch (index) {
     case 0:
-      *timelinePath = value;
+      *timeline_path = value;
       return {};
     case 1: {
       std::string why = ParseNumber("--bits", value, 16, 32, "16, 24 or 32", &n);
@@ -355,7 +355,7 @@ std::string ParseOwnOption(size_t index, const char* value, std::string* timelin
     default: {
       std::string why = ParseNumber("--samplerate", value, Engine::kLowestFrameRate,
                                     Engine::kHighestFrameRate, "a rate from 8000 to 192000", &n);
-      format->frameRate = static_cast<uint32_t>(n);
+      format->frame_rate = static_cast<uint32_t>(n);
       return why;
     }
   }
@@ -366,16 +366,16 @@ std::string ParseOwnOption(size_t index, const char* value, std::string* timelin
 int Main(int argc, char** argv) {
   if (!st::FillClosedStandardStreams()) return 1;
   std::setlocale(LC_CTYPE, "");
-  std::string timelinePath;
+  std::string timeline_path;
   SoundFormat format;
   st::Parsed parsed = st::ParseCommandLine(
       argc, argv, kText,
       [&](size_t index, const char* value) {
-        return ParseOwnOption(index, value, &timelinePath, &format);
+        return ParseOwnOption(index, value, &timeline_path, &format);
       },
       1, SIZE_MAX);
   if (!parsed.proceed) return st::EndStandardOutput(kProgram, parsed.status);
-  parsed.request.frameRate = format.frameRate;
+  parsed.request.frame_rate = format.frame_rate;
   const st::PlayRequest& request = parsed.request;
   if (request.info)
     return st::EndStandardOutput(kProgram, st::PrintInfoOfEach(kProgram, parsed.operands, request));
@@ -387,7 +387,7 @@ int Main(int argc, char** argv) {
   if (const std::string why = ChooseFormat(parsed.operands[1], known ? &input : nullptr, &format);
       !why.empty())
     return st::UsageError(kText, why);
-  if (!timelinePath.empty() && SamePlace(PlaceOf(timelinePath), PlaceOf(parsed.operands[1])))
+  if (!timeline_path.empty() && SamePlace(PlaceOf(timeline_path), PlaceOf(parsed.operands[1])))
     return st::UsageError(kText, std::string("the timeline and the ") +
                                      (format.container == Container::kFlac ? "FLAC" : "WAV") +
                                      " cannot be the same file");
@@ -397,12 +397,12 @@ int Main(int argc, char** argv) {
   if (!st::ReadSong(kProgram, parsed.operands[0], request, &song)) return 1;
   if (!st::HasSound(kProgram, song)) return 1;
   RenderLength length(song, request);
-  if (!song.options.playOnce && !length.Known()) return 1;
+  if (!song.options.play_once && !length.Known()) return 1;
 
   Outputs out;
   if (!out.wav.Open(kProgram, parsed.operands[1], known ? &input : nullptr)) return 1;
-  out.withTimeline = !timelinePath.empty();
-  if (out.withTimeline && !out.timeline.Open(kProgram, timelinePath, known ? &input : nullptr))
+  out.with_timeline = !timeline_path.empty();
+  if (out.with_timeline && !out.timeline.Open(kProgram, timeline_path, known ? &input : nullptr))
     return 1;
 
   uint64_t rendered = 0;
@@ -410,8 +410,8 @@ int Main(int argc, char** argv) {
   // Every output is complete before any takes its place, and one that cannot take
   // it puts back the others' old files.
   bool ok = Render(song, length, format, request.quiet, out, &rendered) && out.wav.Finish() &&
-            (!out.withTimeline || out.timeline.Finish()) && out.wav.Place();
-  if (ok && out.withTimeline && !out.timeline.Place()) {
+            (!out.with_timeline || out.timeline.Finish()) && out.wav.Place();
+  if (ok && out.with_timeline && !out.timeline.Place()) {
     out.wav.Restore();
     ok = false;
   }

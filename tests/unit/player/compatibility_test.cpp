@@ -22,8 +22,8 @@ struct ModeCase {
   std::function<void(xmw::Song&)> edit;  // on a 2-channel song of 4 rows at speed 4
   int ticks;                             // ticks run before the probe
   std::function<int64_t(Engine::State&)> probe;
-  int64_t wantEngine;      // the engine's own rules
-  int64_t wantCompatible;  // PlayOptions::trackerCompatible
+  int64_t want_engine;      // the engine's own rules
+  int64_t want_compatible;  // PlayOptions::trackerCompatible
 };
 
 xmw::Song ModeSong() {
@@ -44,7 +44,7 @@ int64_t Period(Engine::State& s) {
   return s.channels[0].period;
 }
 int64_t GlobalVolume(Engine::State& s) {
-  return s.globalVolume;
+  return s.global_volume;
 }
 // 0 while the channel is on its first voice, 1 once a note moved it on.
 int64_t VoiceIndex(Engine::State& s) {
@@ -54,10 +54,10 @@ int64_t Sounding(Engine::State& s) {
   return s.channels[0].voice->sample != nullptr;
 }
 int64_t KeyOff(Engine::State& s) {
-  return s.channels[0].keyOff;
+  return s.channels[0].key_off;
 }
 int64_t PlaysEmptySample(Engine::State& s) {
-  return s.channels[0].voice->sample == &s.emptySample;
+  return s.channels[0].voice->sample == &s.empty_sample;
 }
 // Where the channel's voice plays, in pages of 256 samples (the unit of 9xx).
 int64_t SamplePages(Engine::State& s) {
@@ -67,7 +67,7 @@ int64_t FirstVoicePosition(Engine::State& s) {
   return s.voices[0].position >> 32;
 }
 int64_t VolumeOffset(Engine::State& s) {
-  return s.channels[0].volumeOffset;
+  return s.channels[0].volume_offset;
 }
 // The row started last: order << 8 | row.
 int64_t OrderAndRow(Engine::State& s) {
@@ -78,14 +78,14 @@ void Put(xmw::Song& song, int row, Cell cell, int channel = 0) {
   song.patterns[0].At(row, channel) = cell;
 }
 int64_t PeriodOffset(Engine::State& s) {
-  return s.channels[0].periodOffset;
+  return s.channels[0].period_offset;
 }
 void FallingEnvelope(xmw::Song& s) {
-  s.instruments[0].volumeEnvelope.points = {{0, 64}, {4, 0}};
-  s.instruments[0].volumeEnvelope.on = true;
+  s.instruments[0].volume_envelope.points = {{0, 64}, {4, 0}};
+  s.instruments[0].volume_envelope.on = true;
 }
 int64_t TotalVolume(Engine::State& s) {
-  return s.channels[0].voice->totalVolume;
+  return s.channels[0].voice->total_volume;
 }
 
 // Instrument 2: the square at sample volume 16, hard left.
@@ -217,7 +217,7 @@ const ModeCase kCases[] = {
        FallingEnvelope(s);
        Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 1)});
      },
-     3, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 48, 48},
+     3, [](Engine::State& s) { return int64_t{s.channels[0].volume_envelope.output}; }, 48, 48},
     {"... and is heard on the ticks after it",
      [](xmw::Song& s) {
        FallingEnvelope(s);
@@ -263,13 +263,13 @@ const ModeCase kCases[] = {
      6 * 4 + 1, OrderAndRow, 0 << 8 | 0, 1 << 8 | 0},
     {"an Amiga slide up past the lowest period ends the note",
      [](xmw::Song& s) {
-       s.linearPeriods = false;
+       s.linear_periods = false;
        Put(s, 0, {Note("C-7"), 1, 0, xm::kPortaUp, 0x40});  // period 214, 256 a tick
      },
      2, PlaysEmptySample, 0, 1},
     {"... as does a fine slide",
      [](xmw::Song& s) {
-       s.linearPeriods = false;
+       s.linear_periods = false;
        Put(s, 0, {Note("C-7"), 1, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});
        Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kFinePortaUp, 15)});
@@ -281,7 +281,7 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x46});
        Put(s, 1, {0, 0, xm::ColumnByte(xm::kColumnVibrato, 0), xm::kVibrato, 0x00});
      },
-     4 + 2, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoDepth; }, 0, 6},
+     4 + 2, [](Engine::State& s) -> int64_t { return s.channels[0].vibrato_depth; }, 0, 6},
     {"... and its first tick holds the wave where it stands",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x88});
@@ -290,17 +290,17 @@ const ModeCase kCases[] = {
      4 + 1, PeriodOffset, 0, -(8 * 90) / 16},
     {"the volume column's vibrato speed also vibrates in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x88});
        Put(s, 1, {0, 0, 0xA8, 0, 0});
      },
-     4 + 4, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoPosition; }, 32, 48},
+     4 + 4, [](Engine::State& s) -> int64_t { return s.channels[0].vibrato_position; }, 32, 48},
     {"... where a vibrato in both columns steps once a tick",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, xm::ColumnByte(xm::kColumnVibrato, 8), xm::kVibrato, 0x80});
      },
-     3, [](Engine::State& s) -> int64_t { return s.channels[0].vibratoPosition; }, 40, 16},
+     3, [](Engine::State& s) -> int64_t { return s.channels[0].vibrato_position; }, 40, 16},
     {"EC0 cuts the note at once",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteCut, 0)});
@@ -318,13 +318,13 @@ const ModeCase kCases[] = {
      3, KeyOff, 1, 1},
     {"... where its volume envelope leaves the sustain on that very tick",
      [](xmw::Song& s) {
-       xmw::Envelope& e = s.instruments[0].volumeEnvelope;
+       xmw::Envelope& e = s.instruments[0].volume_envelope;
        e.on = e.sustain = true;
        e.points = {{0, 64}, {1, 64}, {3, 0}};
-       e.sustainPoint = 1;
+       e.sustain_point = 1;
        Put(s, 0, {C4, 1, 0, xm::kKeyOff, 2});
      },
-     4, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 0, 32},
+     4, [](Engine::State& s) { return int64_t{s.channels[0].volume_envelope.output}; }, 0, 32},
     {"a note with an instrument beyond the song is silent",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 5, 0, 0, 0});
@@ -343,12 +343,12 @@ const ModeCase kCases[] = {
      },
      // A full-volume voice in the middle: half of it on each side (127 whole
      // steps, or 16320 fine ones of 1/128).
-     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 63, 8192},
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->right_target}; }, 63, 8192},
     {"a centred note at volume 1 is heard with fine volumes",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0x11, 0, 0});
      },
-     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->rightTarget}; }, 0, 128},
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->right_target}; }, 0, 128},
     // Three ticks of 4xF from position 0: the engine has stepped to 8, the
     // tracker to 4.
     {"vibrato is four times deeper and lowers linear periods' pitch first",
@@ -358,21 +358,21 @@ const ModeCase kCases[] = {
      3, PeriodOffset, (15 * 90 >> 5) >> 1, -(15 * 49 / 16)},
     {"... and the Amiga table's too",
      [](xmw::Song& s) {
-       s.linearPeriods = false;
+       s.linear_periods = false;
        Put(s, 0, {C4, 1, 0, xm::kVibrato, 0x4F});
      },
      3, PeriodOffset, (15 * 90 >> 5) >> 1, 15 * 49 / 16},
     {"a note delay without a note starts the last note tuned by the row's sample",
      [](xmw::Song& s) {
        s.AddInstrument("octave up").samples.push_back(s.instruments[0].samples[0]);
-       s.instruments[1].samples[0].relativeNote = 12;
+       s.instruments[1].samples[0].relative_note = 12;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 2, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
      4 + 3, Period, kPeriodC4, kPeriodC4 - 12 * 64},
     {"... but starts nothing in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 1, 0x10 + 20, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
@@ -391,7 +391,7 @@ const ModeCase kCases[] = {
      4 + 5, Sounding, 1, 0},
     {"... but counts through the repeats in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 4)});
        Put(s, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternDelay, 1)}, 1);
      },
@@ -401,16 +401,16 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 0, 0x10 + 32, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
-     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].voice->longRamp}; }, 0, 0},
+     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].voice->long_ramp}; }, 0, 0},
     {"an empty cell ramps its envelope's step over the row's first tick",
      [](xmw::Song& s) {
        FallingEnvelope(s);
        Put(s, 0, {C4, 1, 0, 0, 0});
      },
-     4 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->longRamp}; }, 0, 960},
+     4 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->long_ramp}; }, 0, 960},
     {"... though its volume column acts at its tick",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 1, 0x10 + 20, xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
@@ -419,7 +419,7 @@ const ModeCase kCases[] = {
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, xm::kTremor, 0x11});
      },
-     1, [](Engine::State& s) { return int64_t{s.channels[0].tremorCounter}; }, 1, 0},
+     1, [](Engine::State& s) { return int64_t{s.channels[0].tremor_counter}; }, 1, 0},
     {"a tremor's silence outlasts the effect",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, xm::kTremor, 0x11});
@@ -473,7 +473,7 @@ const ModeCase kCases[] = {
      4 + 4 + 1, TotalVolume, 0, 16320 * 27 / 32},
     {"... as does Kxx's in ModPlug's songs, keeping the volume",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        s.instruments[0].fadeout = 1024;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 0, 0, xm::kKeyOff, 0});
@@ -481,7 +481,7 @@ const ModeCase kCases[] = {
      4 + 4 + 1, TotalVolume, 0, 16320 * 27 / 32},
     {"... but not in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        s.instruments[0].fadeout = 1024;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
@@ -502,7 +502,7 @@ const ModeCase kCases[] = {
      4 + 3, Panning, 0x80, 0x80},
     {"... but goes silent and takes it in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {xm::kKeyOffNote, 1, xm::ColumnByte(xm::kColumnSetPanning, 0), xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)});
      },
@@ -521,7 +521,7 @@ const ModeCase kCases[] = {
      4 + 1, Period, kPeriodC4 - 2 * 64, kPeriodC4},
     {"... but is in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {D4, 1, 0, xm::kKeyOff, 0});
      },
@@ -535,14 +535,14 @@ const ModeCase kCases[] = {
      4 * 2 + 1, Volume, 64, 64},
     {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
      [](xmw::Song& s) {
-       xmw::Envelope& e = s.instruments[0].volumeEnvelope;
+       xmw::Envelope& e = s.instruments[0].volume_envelope;
        e.on = e.sustain = true;
        e.points = {{0, 64}, {2, 64}, {20, 0}};
-       e.sustainPoint = 1;
+       e.sustain_point = 1;
        Put(s, 0, {C4, 1, 0x10 + 32, 0, 0});
        Put(s, 1, {xm::kKeyOffNote, 1, 0, 0, 0});
      },
-     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 64, 56},
+     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].volume_envelope.output}; }, 64, 56},
     {"a delayed key-off takes the row's volume column at its tick",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, 0, 0});
@@ -597,13 +597,13 @@ const ModeCase kCases[] = {
     {"Lxx moves the panning envelope when the volume envelope has a sustain",
      [](xmw::Song& s) {
        xmw::Instrument& ins = s.instruments[0];
-       ins.volumeEnvelope.points = {{0, 64}, {100, 64}};
-       ins.volumeEnvelope.on = ins.volumeEnvelope.sustain = true;
-       ins.panningEnvelope.points = {{0, 0}, {64, 64}};
-       ins.panningEnvelope.on = true;
+       ins.volume_envelope.points = {{0, 64}, {100, 64}};
+       ins.volume_envelope.on = ins.volume_envelope.sustain = true;
+       ins.panning_envelope.points = {{0, 0}, {64, 64}};
+       ins.panning_envelope.on = true;
        Put(s, 0, {C4, 1, 0, xm::kEnvelopePosition, 0x30});
      },
-     1, [](Engine::State& s) { return int64_t{s.channels[0].panningEnvelope.output}; }, 0, 0x30},
+     1, [](Engine::State& s) { return int64_t{s.channels[0].panning_envelope.output}; }, 0, 0x30},
     {"a volume-column volume slide waits for the row's later ticks",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0x10 + 40, 0, 0});
@@ -624,15 +624,15 @@ const ModeCase kCases[] = {
      4 + 4, Panning, 0x10 - 4 * 15, 0},
     {"an envelope of one point holds its value",
      [](xmw::Song& s) {
-       s.instruments[0].volumeEnvelope.points = {{0, 32}};
-       s.instruments[0].volumeEnvelope.on = true;
+       s.instruments[0].volume_envelope.points = {{0, 32}};
+       s.instruments[0].volume_envelope.on = true;
        Put(s, 0, {C4, 1, 0, 0, 0});
      },
-     1, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 64, 32},
+     1, [](Engine::State& s) { return int64_t{s.channels[0].volume_envelope.output}; }, 64, 32},
     {"... and a key-off fades the note out instead of silencing it",
      [](xmw::Song& s) {
-       s.instruments[0].volumeEnvelope.points = {{0, 64}};
-       s.instruments[0].volumeEnvelope.on = true;
+       s.instruments[0].volume_envelope.points = {{0, 64}};
+       s.instruments[0].volume_envelope.on = true;
        s.instruments[0].fadeout = 0;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {xm::kKeyOffNote, 0, 0, 0, 0});
@@ -650,11 +650,11 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 2)});
      },
-     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; }, 0, 64},
+     4 + 3, [](Engine::State& s) { return int64_t{s.channels[0].volume_envelope.output}; }, 0, 64},
     {"E9x beside an instrument number plays that instrument, tuned by its sample",
      [](xmw::Song& s) {
        AddQuietInstrument(s);
-       s.instruments[1].samples[0].relativeNote = 12;
+       s.instruments[1].samples[0].relative_note = 12;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 2, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 2)});
      },
@@ -682,7 +682,7 @@ const ModeCase kCases[] = {
      4 + 2, Period, kPeriodC4 - 2 * 4 * 8, kPeriodC4 - 3 * 4 * 8},
     {"... but share one in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, xm::kPortaUp, 0x08});
        Put(s, 1, {0, 0, 0, xm::kPortaDown, 0x00});
      },
@@ -694,7 +694,7 @@ const ModeCase kCases[] = {
      2, PeriodOffset, 3 * 64, 0},
     {"... but its row's start in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0x3C});
      },
      2, PeriodOffset, 3 * 64, 3 * 64},
@@ -702,7 +702,7 @@ const ModeCase kCases[] = {
     // ModPlug's songs, saved under the tracker's name.
     {"Kxx releases on the row's first tick whatever tick it names, in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, xm::kKeyOff, 3});
      },
      1, KeyOff, 1, 1},
@@ -715,55 +715,55 @@ const ModeCase kCases[] = {
      4 + 1, TotalVolume, 0, 16320},
     {"a tremor's silence ends with the effect in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, xm::kTremor, 0x11});
      },
      4 + 1, VolumeOffset, 0, 0},
     {"a pattern loop's row is not carried in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
        Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
      },
      6 * 4 + 1, OrderAndRow, 1 << 8 | 0, 1 << 8 | 0},
     {"an instrument number beside a key-off changes nothing in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0x10 + 32, 0, 0});
        Put(s, 1, {xm::kKeyOffNote, 1, 0, 0, 0});
      },
      4 + 1, Volume, 64, 0},
     {"an instrument number without a note keeps the panning in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0x10 + 32, xm::kSetPanning, 0x20});
        Put(s, 1, {0, 1, 0, 0, 0});
      },
      4 + 1, Panning, 0x80, 0x20},
     {"... and resets the volume",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0x10 + 32, xm::kSetPanning, 0x20});
        Put(s, 1, {0, 1, 0, 0, 0});
      },
      4 + 1, Volume, 64, 64},
     {"E90 starts the note again on the row's later ticks in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 0)});
      },
      4 + 2, VoiceIndex, 0, 1},
     {"... but not on its first",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 0)});
      },
      4 + 1, VoiceIndex, 0, 0},
     {"a volume-column panning slide moves four times as far in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, xm::kSetPanning, 0x80});
        Put(s, 1, {0, 0, 0xD4, 0, 0});
      },
@@ -772,14 +772,14 @@ const ModeCase kCases[] = {
     {"a tone portamento's note starts the sample on a channel that played nothing yet in a song "
      "ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, xm::kTonePorta, 0x10});
      },
      1, Period, 0, kPeriodC4},
     {"a tone portamento beside another instrument's number goes on with its sample in a song "
      "ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        AddQuietInstrument(s);
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {D4, 2, 0, xm::kTonePorta, 0x10});
@@ -791,7 +791,7 @@ const ModeCase kCases[] = {
      0, 1},
     {"... at its volume",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        AddQuietInstrument(s);
        Put(s, 0, {C4, 1, 0, 0, 0});
        Put(s, 1, {D4, 2, 0, xm::kTonePorta, 0x10});
@@ -799,7 +799,7 @@ const ModeCase kCases[] = {
      4 + 1, Volume, 64, 16},
     {"a pattern loop beside a pattern break stays in its pattern in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
        Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
        Put(s, 2, {0, 0, 0, xm::kPatternBreak, 0x00}, 1);
@@ -807,7 +807,7 @@ const ModeCase kCases[] = {
      4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
     {"... or a position jump",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
        Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
        Put(s, 2, {0, 0, 0, xm::kPositionJump, 0x01}, 1);
@@ -815,7 +815,7 @@ const ModeCase kCases[] = {
      4 * 3 + 1, OrderAndRow, 1 << 8 | 0, 0 << 8 | 1},
     {"... whichever channel holds it",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)}, 1);
        Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)}, 1);
        Put(s, 2, {0, 0, 0, xm::kPatternBreak, 0x00});
@@ -823,7 +823,7 @@ const ModeCase kCases[] = {
      4 * 3 + 1, OrderAndRow, 1 << 8 | 1, 0 << 8 | 1},
     {"... and the break acts when the loop ends",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 0)});
        Put(s, 2, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
        Put(s, 2, {0, 0, 0, xm::kPatternBreak, 0x03}, 1);
@@ -831,14 +831,14 @@ const ModeCase kCases[] = {
      4 * 5 + 1, OrderAndRow, 0 << 8 | 1, 1 << 8 | 3},
     {"a pattern loop that has run its course stays so in ModPlug's songs",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 1, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)});
        Put(s, 3, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kPatternLoop, 1)}, 1);  // brings row 1 round again
      },
      8 * 4 + 1, OrderAndRow, 0 << 8 | 0, 0 << 8 | 2},
     {"... as does Pxy",
      [](xmw::Song& s) {
-       s.savedAs = xmw::SavedAs::kModPlug;
+       s.saved_as = xmw::SavedAs::kModPlug;
        Put(s, 0, {C4, 1, 0, xm::kSetPanning, 0x80});
        Put(s, 1, {0, 0, 0, xm::kPanSlide, 0x04});
      },
@@ -853,7 +853,7 @@ TEST(CompatibilityTest, EachRuleInBothModes) {
       auto loaded = test::Load(song, false, compatible);
       ASSERT_TRUE(loaded.ok) << c.name << ": " << loaded.reason;
       for (int i = 0; i < c.ticks; ++i) StartTick(*loaded.state);
-      EXPECT_EQ(c.probe(*loaded.state), compatible ? c.wantCompatible : c.wantEngine)
+      EXPECT_EQ(c.probe(*loaded.state), compatible ? c.want_compatible : c.want_engine)
           << c.name << (compatible ? " (compatible)" : " (engine)");
     }
   }

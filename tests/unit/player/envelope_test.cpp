@@ -18,10 +18,10 @@ EnvelopeShape Shape(std::initializer_list<EnvelopePoint> points, uint8_t type = 
 }
 
 std::vector<int32_t> Outputs(const EnvelopeShape& shape, EnvelopeState& e, int ticks,
-                             bool keyOff = false) {
+                             bool key_off = false) {
   std::vector<int32_t> out;
   for (int i = 0; i < ticks; ++i) {
-    EnvelopeStep(shape, e, keyOff);
+    EnvelopeStep(shape, e, key_off);
     out.push_back(e.output);
   }
   return out;
@@ -49,8 +49,8 @@ TEST(EnvelopeTest, SustainHoldsUntilKeyOff) {
 
 TEST(EnvelopeTest, LoopJumpsBackOnTheSameTick) {
   EnvelopeShape shape = Shape({{0, 64}, {2, 32}, {4, 48}, {8, 0}}, kEnvelopeOn | kEnvelopeLoop);
-  shape.loopStart = 1;
-  shape.loopEnd = 2;
+  shape.loop_start = 1;
+  shape.loop_end = 2;
   EnvelopeState e;
   // x: 0 1 2 3 4->2 3 4->2
   EXPECT_EQ(Outputs(shape, e, 8), (std::vector<int32_t>{64, 48, 32, 40, 32, 40, 32, 40}));
@@ -59,12 +59,12 @@ TEST(EnvelopeTest, LoopJumpsBackOnTheSameTick) {
   // sustain on the loop start holds there.
   shape.type |= kEnvelopeSustain;
   shape.sustain = 2;
-  EnvelopeState onEnd;
-  EXPECT_EQ(Outputs(shape, onEnd, 7), (std::vector<int32_t>{64, 48, 32, 40, 32, 40, 32}));
+  EnvelopeState on_end;
+  EXPECT_EQ(Outputs(shape, on_end, 7), (std::vector<int32_t>{64, 48, 32, 40, 32, 40, 32}));
   shape.sustain = 1;
-  EnvelopeState onStart;
-  EXPECT_EQ(Outputs(shape, onStart, 6), (std::vector<int32_t>{64, 48, 32, 32, 32, 32}));
-  EXPECT_EQ(Outputs(shape, onStart, 3, true), (std::vector<int32_t>{32, 40, 32}));
+  EnvelopeState on_start;
+  EXPECT_EQ(Outputs(shape, on_start, 6), (std::vector<int32_t>{64, 48, 32, 32, 32, 32}));
+  EXPECT_EQ(Outputs(shape, on_start, 3, true), (std::vector<int32_t>{32, 40, 32}));
 }
 
 TEST(EnvelopeTest, APointNotAfterTheOneBeforeIsReachedAtOnce) {
@@ -78,8 +78,8 @@ TEST(EnvelopeTest, APointNotAfterTheOneBeforeIsReachedAtOnce) {
 
 TEST(EnvelopeTest, IndicesBeyondTheStoredPointsAreHarmless) {
   EnvelopeShape shape = Shape({{0, 64}, {3, 10}}, kEnvelopeOn | kEnvelopeLoop | kEnvelopeSustain);
-  shape.loopStart = 200;
-  shape.loopEnd = 1;
+  shape.loop_start = 200;
+  shape.loop_end = 1;
   shape.sustain = 250;
   EnvelopeState e;
   Outputs(shape, e, 50);  // must stay inside the instrument record
@@ -110,8 +110,8 @@ TEST(EnvelopeTest, KeyOffAndFadeout) {
     const char* name;
     bool envelope;
     uint16_t fadeout;
-    int32_t wantEnvelope;
-    uint32_t wantFadeout;  // after the key-off row's tick 0 and two later ticks
+    int32_t want_envelope;
+    uint32_t want_fadeout;  // after the key-off row's tick 0 and two later ticks
   };
   const Case cases[] = {
       {"no envelope: silent at once", false, 0, 0, 65536},
@@ -124,10 +124,10 @@ TEST(EnvelopeTest, KeyOffAndFadeout) {
     auto& ins = song.instruments[0];
     ins.fadeout = c.fadeout;
     if (c.envelope) {
-      ins.volumeEnvelope.points = {{0, 64}, {100, 48}, {101, 48}};
-      ins.volumeEnvelope.on = true;
-      ins.volumeEnvelope.sustain = true;
-      ins.volumeEnvelope.sustainPoint = 1;
+      ins.volume_envelope.points = {{0, 64}, {100, 48}, {101, 48}};
+      ins.volume_envelope.on = true;
+      ins.volume_envelope.sustain = true;
+      ins.volume_envelope.sustain_point = 1;
     }
     song.patterns[0].At(0, 0) =
         xmw::Cell{xmw::Note("C-4"), 1, 0, xm::kEnvelopePosition, 100};  // to the sustain point
@@ -135,24 +135,24 @@ TEST(EnvelopeTest, KeyOffAndFadeout) {
     auto loaded = test::Load(song);
     auto& s = *loaded.state;
     for (int i = 0; i < 6; ++i) StartTick(s);
-    EXPECT_EQ(s.channels[0].volumeEnvelope.output, c.wantEnvelope) << c.name;
-    EXPECT_EQ(s.channels[0].fadeout, c.wantFadeout) << c.name;
-    EXPECT_EQ(s.channels[0].voice->totalVolume == 0, c.wantEnvelope == 0) << c.name;
+    EXPECT_EQ(s.channels[0].volume_envelope.output, c.want_envelope) << c.name;
+    EXPECT_EQ(s.channels[0].fadeout, c.want_fadeout) << c.name;
+    EXPECT_EQ(s.channels[0].voice->total_volume == 0, c.want_envelope == 0) << c.name;
   }
 }
 
 TEST(EnvelopeTest, AutoVibratoGrowsOverItsSweep) {
   Instrument ins;
-  ins.vibratoType = 1;  // square: +64 for the first half
-  ins.vibratoDepth = 16;
-  ins.vibratoSweep = 10;
+  ins.vibrato_type = 1;  // square: +64 for the first half
+  ins.vibrato_depth = 16;
+  ins.vibrato_sweep = 10;
   ChannelState c;
   std::vector<int32_t> offsets;
   for (int i = 0; i < 12; ++i) {
-    c.periodOffset = 0;
+    c.period_offset = 0;
     c.flags = 0;
     AutoVibrato(c, &ins);
-    offsets.push_back(c.periodOffset);
+    offsets.push_back(c.period_offset);
     EXPECT_EQ(c.flags, kFlagFrequency);
   }
   EXPECT_EQ(offsets, (std::vector<int32_t>{0, 1, 3, 4, 6, 8, 9, 11, 12, 14, 16, 16}));
@@ -166,12 +166,12 @@ TEST(EnvelopeTest, AutoVibratoGrowsOverItsSweep) {
                           {2, 127, -64}, {2, 128, 64}, {3, 128, 64},  {3, 129, -64}, {3, 255, -1}};
   for (const auto& sh : shapes) {
     Instrument v;
-    v.vibratoType = sh.type;
-    v.vibratoDepth = 64;
+    v.vibrato_type = sh.type;
+    v.vibrato_depth = 64;
     ChannelState ch;
-    ch.autoVibratoPosition = sh.position;
+    ch.auto_vibrato_position = sh.position;
     AutoVibrato(ch, &v);
-    EXPECT_EQ(ch.periodOffset, sh.want) << int(sh.type) << "/" << int(sh.position);
+    EXPECT_EQ(ch.period_offset, sh.want) << int(sh.type) << "/" << int(sh.position);
   }
 }
 

@@ -29,21 +29,22 @@ struct Loaded {
   std::string reason;
 };
 
-inline Loaded LoadBytes(std::vector<uint8_t> bytes, bool playOnce = true, bool compatible = false) {
+inline Loaded LoadBytes(std::vector<uint8_t> bytes, bool play_once = true,
+                        bool compatible = false) {
   Loaded l;
   l.bytes = std::move(bytes);
   l.state = std::make_unique<Engine::State>(Engine::kArenaBudget);
   PlayOptions options;
-  options.playOnce = playOnce;
-  options.trackerCompatible = compatible;
+  options.play_once = play_once;
+  options.tracker_compatible = compatible;
   MemorySongSource src(l.bytes.data(), static_cast<uint32_t>(l.bytes.size()));
   src.Open();
   l.ok = LoadState(*l.state, src, options, &l.reason);
   return l;
 }
 
-inline Loaded Load(const xmw::Song& song, bool playOnce = true, bool compatible = false) {
-  return LoadBytes(xmw::WriteXm(song), playOnce, compatible);
+inline Loaded Load(const xmw::Song& song, bool play_once = true, bool compatible = false) {
+  return LoadBytes(xmw::WriteXm(song), play_once, compatible);
 }
 
 // A song of `channels` channels with one pattern of `rows` rows and one
@@ -64,12 +65,12 @@ inline xmw::Song BasicSong(int channels = 1, int rows = 8) {
 inline std::vector<std::pair<int, int>> RowTimeline(Engine::State& s, int ticks) {
   std::vector<std::pair<int, int>> rows;
   for (int i = 0; i < ticks; ++i) {
-    const bool rowStart = s.tick == 0;
+    const bool row_start = s.tick == 0;
     if (StartTick(s)) {
       rows.push_back({-1, -1});
       break;
     }
-    if (rowStart) rows.push_back({s.order, s.row});
+    if (row_start) rows.push_back({s.order, s.row});
   }
   return rows;
 }

@@ -25,22 +25,22 @@ struct RejectionCase {
 
 TEST(LoaderTest, RejectsWhatWouldBreakThePlayer) {
   const RejectionCase cases[] = {
-      {"song length 0", [](xmw::Song& s) { s.songLengthField = 0; }},
-      {"song length 257", [](xmw::Song& s) { s.songLengthField = 257; }},
-      {"no patterns", [](xmw::Song& s) { s.patternCountField = 0; }},
-      {"no channels", [](xmw::Song& s) { s.channelsField = 0; }},
-      {"65 channels", [](xmw::Song& s) { s.channelsField = 65; }},
-      {"pattern of 0 rows", [](xmw::Song& s) { s.patterns[0].rowsField = 0; }},
-      {"pattern of 257 rows", [](xmw::Song& s) { s.patterns[0].rowsField = 257; }},
+      {"song length 0", [](xmw::Song& s) { s.song_length_field = 0; }},
+      {"song length 257", [](xmw::Song& s) { s.song_length_field = 257; }},
+      {"no patterns", [](xmw::Song& s) { s.pattern_count_field = 0; }},
+      {"no channels", [](xmw::Song& s) { s.channels_field = 0; }},
+      {"65 channels", [](xmw::Song& s) { s.channels_field = 65; }},
+      {"pattern of 0 rows", [](xmw::Song& s) { s.patterns[0].rows_field = 0; }},
+      {"pattern of 257 rows", [](xmw::Song& s) { s.patterns[0].rows_field = 257; }},
       {"sample header of 41 bytes",
-       [](xmw::Song& s) { s.instruments[0].sampleHeaderSizeField = 41; }},
-      {"17 samples", [](xmw::Song& s) { s.instruments[0].sampleCountField = 17; }},
+       [](xmw::Song& s) { s.instruments[0].sample_header_size_field = 41; }},
+      {"17 samples", [](xmw::Song& s) { s.instruments[0].sample_count_field = 17; }},
       {"sample of 4194304 samples",
-       [](xmw::Song& s) { s.instruments[0].samples[0].lengthField = 4194304u * 2; }},
+       [](xmw::Song& s) { s.instruments[0].samples[0].length_field = 4194304u * 2; }},
       // A header may declare any length; the block for it is taken before the
       // length is checked, so the arena's budget must refuse it.
       {"sample beyond the memory budget",
-       [](xmw::Song& s) { s.instruments[0].samples[0].lengthField = 0xFFFFFFF0u; }},
+       [](xmw::Song& s) { s.instruments[0].samples[0].length_field = 0xFFFFFFF0u; }},
   };
   for (const auto& c : cases) {
     xmw::Song song = BasicSong();
@@ -54,10 +54,10 @@ TEST(LoaderTest, RejectsWhatWouldBreakThePlayer) {
 
 TEST(LoaderTest, AcceptsWhatItDoesNotCheck) {
   xmw::Song song = BasicSong(8);
-  song.channelsField = 256 + 8;  // only the low byte counts
+  song.channels_field = 256 + 8;  // only the low byte counts
   auto loaded = Load(song);
   ASSERT_TRUE(loaded.ok) << loaded.reason;
-  EXPECT_EQ(loaded.state->channelCount, 8);
+  EXPECT_EQ(loaded.state->channel_count, 8);
 
   // A truncated file still loads: the missing data reads as zeros.
   std::vector<uint8_t> bytes = xmw::WriteXm(BasicSong());
@@ -74,11 +74,11 @@ TEST(LoaderTest, PatternsMissingOrWithoutDataOrWithBadInstruments) {
   song.orders = {0, 3, 1};
   song.patterns[0].At(0, 0) = {xmw::Note("C-4"), 1, 0, 0, 0};
   song.patterns[0].At(1, 1) = {xmw::Note("C-4"), 9, 0, 0, 0};  // only one instrument exists
-  song.AddPattern(5).withoutData = true;
+  song.AddPattern(5).without_data = true;
   auto loaded = Load(song);
   ASSERT_TRUE(loaded.ok) << loaded.reason;
   const auto& s = *loaded.state;
-  ASSERT_EQ(s.patternCount, 4);  // pattern 3 is named by the order list only
+  ASSERT_EQ(s.pattern_count, 4);  // pattern 3 is named by the order list only
   EXPECT_EQ(s.patterns[0].cells[0].instrument, 1);
   EXPECT_EQ(s.patterns[0].cells[1 * 2 + 1].instrument, 0);
   EXPECT_EQ(s.patterns[1].rows, 5);
@@ -96,13 +96,13 @@ TEST(LoaderTest, DecodesSampleData) {
   ins.samples.clear();
   // 8-bit deltas 10, 246, 0 give 2560, 0, 0.
   Sample eight;
-  eight.rawData = std::vector<uint8_t>{10, 246, 0};
-  eight.typeField = 0;
+  eight.raw_data = std::vector<uint8_t>{10, 246, 0};
+  eight.type_field = 0;
   ins.samples.push_back(eight);
   // 16-bit deltas, wrapping: 30000 + 30000 = -5536.
   Sample sixteen;
-  sixteen.rawData = std::vector<uint8_t>{0x30, 0x75, 0x30, 0x75, 0xD0, 0x8A};
-  sixteen.typeField = 0x10;
+  sixteen.raw_data = std::vector<uint8_t>{0x30, 0x75, 0x30, 0x75, 0xD0, 0x8A};
+  sixteen.type_field = 0x10;
   ins.samples.push_back(sixteen);
   // 4-bit packed: table of deltas, low nibble first.
   Sample packed;
@@ -111,9 +111,9 @@ TEST(LoaderTest, DecodesSampleData) {
                                 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
   table.push_back(0x21);  // +1 then +2
   table.push_back(0x0F);  // -1 then 0
-  packed.rawData = table;
-  packed.lengthField = 4;
-  packed.typeField = 0;
+  packed.raw_data = table;
+  packed.length_field = 4;
+  packed.type_field = 0;
   ins.samples.push_back(packed);
   auto loaded = Load(song);
   ASSERT_TRUE(loaded.ok) << loaded.reason;
@@ -138,15 +138,15 @@ TEST(LoaderTest, NormalisesLoopsAndWritesTheValueAfterTheLoop) {
   struct Case {
     const char* name;
     xmw::LoopType type;
-    bool sixteenBit;
-    uint32_t startBytes, lengthBytes;
-    uint32_t wantStart, wantLength;
-    uint8_t wantType;
-    int16_t wantAfterLoop;  // data[start + length]
+    bool sixteen_bit;
+    uint32_t start_bytes, length_bytes;
+    uint32_t want_start, want_length;
+    uint8_t want_type;
+    int16_t want_after_loop;  // data[start + length]
     // data[start + length + 1], which the cubic spline reads: the loop's
     // second value (or its mirror) in the room after the data, the data's own
     // value within them
-    int16_t wantNext;
+    int16_t want_next;
   };
   // Data: 8 values 100, 200, ..., 800.
   const Case cases[] = {
@@ -164,20 +164,20 @@ TEST(LoaderTest, NormalisesLoopsAndWritesTheValueAfterTheLoop) {
     xmw::Song song = BasicSong();
     std::vector<int16_t> values;
     for (int i = 1; i <= 8; ++i)
-      values.push_back(static_cast<int16_t>(c.sixteenBit ? 100 * i : 256 * i));
-    Sample smp = Sample::Looped(values, 0, 0, c.type, c.sixteenBit);
-    smp.loopStartField = c.startBytes;
-    smp.loopLengthField = c.lengthBytes;
+      values.push_back(static_cast<int16_t>(c.sixteen_bit ? 100 * i : 256 * i));
+    Sample smp = Sample::Looped(values, 0, 0, c.type, c.sixteen_bit);
+    smp.loop_start_field = c.start_bytes;
+    smp.loop_length_field = c.length_bytes;
     song.instruments[0].samples = {smp};
     auto loaded = Load(song);
     ASSERT_TRUE(loaded.ok) << c.name;
     const auto& s = *loaded.state->instruments[0].samples[0];
     EXPECT_EQ(s.length, 8u) << c.name;
-    EXPECT_EQ(s.loopStart, c.wantStart) << c.name;
-    EXPECT_EQ(s.loopLength, c.wantLength) << c.name;
-    EXPECT_EQ(s.loopType, c.wantType) << c.name;
-    EXPECT_EQ(s.data[s.loopStart + s.loopLength], c.wantAfterLoop) << c.name;
-    EXPECT_EQ(s.data[s.loopStart + s.loopLength + 1], c.wantNext) << c.name;
+    EXPECT_EQ(s.loop_start, c.want_start) << c.name;
+    EXPECT_EQ(s.loop_length, c.want_length) << c.name;
+    EXPECT_EQ(s.loop_type, c.want_type) << c.name;
+    EXPECT_EQ(s.data[s.loop_start + s.loop_length], c.want_after_loop) << c.name;
+    EXPECT_EQ(s.data[s.loop_start + s.loop_length + 1], c.want_next) << c.name;
     EXPECT_EQ(s.data[-1], 0) << c.name;  // before the first value
   }
 }
@@ -186,12 +186,12 @@ TEST(LoaderTest, KeepsInstrumentHeaderFields) {
   xmw::Song song = BasicSong();
   auto& ins = song.instruments[0];
   ins.fadeout = 1000;
-  ins.volumeEnvelope.points = {{0, 64}, {10, 0}};
-  ins.volumeEnvelope.on = true;
-  ins.panningEnvelope.points = {{0, 32}};  // a single point switches it off
-  ins.panningEnvelope.on = true;
-  ins.vibratoDepth = 7;
-  ins.sampleForNote[50] = 3;
+  ins.volume_envelope.points = {{0, 64}, {10, 0}};
+  ins.volume_envelope.on = true;
+  ins.panning_envelope.points = {{0, 32}};  // a single point switches it off
+  ins.panning_envelope.on = true;
+  ins.vibrato_depth = 7;
+  ins.sample_for_note[50] = 3;
   // An instrument without samples moves back over the unread size field.
   song.AddInstrument("empty");
   song.AddInstrument("after").samples.push_back(Sample::OneShot({1, 2, 3}));
@@ -203,8 +203,8 @@ TEST(LoaderTest, KeepsInstrumentHeaderFields) {
   EXPECT_EQ(i0.volume.count, 2);
   EXPECT_EQ(i0.volume.points[1].x, 10);
   EXPECT_EQ(i0.panning.type, 0);
-  EXPECT_EQ(i0.vibratoDepth, 7);
-  EXPECT_EQ(i0.sampleForNote[50], 3);
+  EXPECT_EQ(i0.vibrato_depth, 7);
+  EXPECT_EQ(i0.sample_for_note[50], 3);
   EXPECT_EQ(loaded.state->instruments[1].samples[0], nullptr);
   const auto* last = loaded.state->instruments[2].samples[0];
   ASSERT_NE(last, nullptr);
@@ -214,15 +214,15 @@ TEST(LoaderTest, KeepsInstrumentHeaderFields) {
 TEST(LoaderTest, LimitsEnvelopeValuesToFullScale) {
   xmw::Song song = BasicSong();
   auto& ins = song.instruments[0];
-  ins.volumeEnvelope.points = {{0, 65}, {5, 0xFFFF}, {10, 64}, {300, 0}};
-  ins.volumeEnvelope.on = true;
-  ins.panningEnvelope.points = {{0, 200}, {4, 32}};
-  ins.panningEnvelope.on = true;
+  ins.volume_envelope.points = {{0, 65}, {5, 0xFFFF}, {10, 64}, {300, 0}};
+  ins.volume_envelope.on = true;
+  ins.panning_envelope.points = {{0, 200}, {4, 32}};
+  ins.panning_envelope.on = true;
   auto loaded = Load(song);
   ASSERT_TRUE(loaded.ok) << loaded.reason;
   const auto& i0 = loaded.state->instruments[0];
-  const uint16_t wantVolume[] = {64, 64, 64, 0};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(i0.volume.points[i].y, wantVolume[i]) << i;
+  const uint16_t want_volume[] = {64, 64, 64, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(i0.volume.points[i].y, want_volume[i]) << i;
   EXPECT_EQ(i0.volume.points[3].x, 300);  // positions are not values: kept as stored
   EXPECT_EQ(i0.panning.points[0].y, 64);
   EXPECT_EQ(i0.panning.points[1].y, 32);
@@ -231,8 +231,8 @@ TEST(LoaderTest, LimitsEnvelopeValuesToFullScale) {
 TEST(LoaderTest, MendsEnvelopePositionsSavedWithoutTheirHighByte) {
   xmw::Song song = BasicSong();
   auto& ins = song.instruments[0];
-  ins.volumeEnvelope.points = {{0, 64}, {300, 0}, {50, 0}, {40, 0}, {600, 0}, {2, 0}, {0x105, 0}};
-  ins.volumeEnvelope.on = true;
+  ins.volume_envelope.points = {{0, 64}, {300, 0}, {50, 0}, {40, 0}, {600, 0}, {2, 0}, {0x105, 0}};
+  ins.volume_envelope.on = true;
   for (const bool compatible : {false, true}) {
     auto loaded = Load(song, true, compatible);
     ASSERT_TRUE(loaded.ok) << loaded.reason;
@@ -249,7 +249,7 @@ TEST(LoaderTest, MendsEnvelopePositionsSavedWithoutTheirHighByte) {
 
 std::vector<int16_t> Render(const std::vector<uint8_t>& bytes, bool compatible, int blocks) {
   PlayOptions options;
-  options.trackerCompatible = compatible;
+  options.tracker_compatible = compatible;
   Engine engine;
   MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
   std::string reason;
@@ -275,15 +275,15 @@ xmw::Song LayoutSong() {
   song.speed = 2;
   song.AddPattern(256);
   song.orders = {0, 1, 0};
-  auto& pingPong = song.AddInstrument("pingpong");
+  auto& ping_pong = song.AddInstrument("pingpong");
   std::vector<int16_t> tri(50);
   for (int i = 0; i < 50; ++i) tri[i] = static_cast<int16_t>((i < 25 ? i : 50 - i) * 1000);
-  pingPong.samples.push_back(Sample::Looped(tri, 5, 40, xmw::LoopType::kPingPong, false));
+  ping_pong.samples.push_back(Sample::Looped(tri, 5, 40, xmw::LoopType::kPingPong, false));
   song.AddInstrument("empty");
   auto& pair = song.AddInstrument("pair");
   pair.samples.push_back(Sample::OneShot(std::vector<int16_t>(3000, 9000)));
   pair.samples.push_back(Sample::Looped(std::vector<int16_t>(32, -7000), 0, 32));
-  std::fill(pair.sampleForNote.begin() + 48, pair.sampleForNote.end(), 1);
+  std::fill(pair.sample_for_note.begin() + 48, pair.sample_for_note.end(), 1);
   auto& p0 = song.patterns[0];
   p0.At(0, 0) = {xmw::Note("C-4"), 1, 0, 0, 0};
   p0.At(2, 1) = {xmw::Note("E-3"), 2, 0x30, 0, 0};
@@ -307,7 +307,7 @@ TEST(LoaderTest, OlderLayoutsRenderLikeTheCurrentOne) {
     EXPECT_TRUE(Render(older, true, 400) == want) << std::hex << version;
     const auto loaded = test::LoadBytes(older, true, true);
     ASSERT_TRUE(loaded.ok) << loaded.reason;
-    EXPECT_EQ(loaded.state->formatVersion, version);
+    EXPECT_EQ(loaded.state->format_version, version);
     EXPECT_EQ(loaded.state->patterns[1].rows, 256);
     // Cut inside the patterns, which follow the instruments here: the missing
     // cells and every sample's data read as zeros.
@@ -318,13 +318,13 @@ TEST(LoaderTest, OlderLayoutsRenderLikeTheCurrentOne) {
   }
 }
 
-xmw::Song ManySamplesSong(int samples, int mappedTo) {
+xmw::Song ManySamplesSong(int samples, int mapped_to) {
   xmw::Song song = BasicSong();
   auto& ins = song.instruments[0];
   ins.samples.clear();
   for (int i = 0; i < samples; ++i)
     ins.samples.push_back(Sample::Looped(std::vector<int16_t>(64, i == 20 ? 12000 : 0), 0, 64));
-  ins.sampleForNote.fill(static_cast<uint8_t>(mappedTo));
+  ins.sample_for_note.fill(static_cast<uint8_t>(mapped_to));
   song.patterns[0].At(0, 0) = {xmw::Note("C-4"), 1, 0, 0, 0};
   return song;
 }
@@ -347,8 +347,8 @@ TEST(LoaderTest, TheTrackerModeGoesByThePatternHeaderLengthAndPackedSize) {
   // rows 2.. empty and finds the instrument after the cut data.
   xmw::Song song = BasicSong(1, 4);
   for (int r = 0; r < 4; ++r) song.patterns[0].At(r, 0) = {xmw::Note("C-4"), 1, 0, 0, 0};
-  song.patterns[0].headerLengthField = 13;
-  song.patterns[0].packedSizeField = 6;  // two notes of 3 bytes
+  song.patterns[0].header_length_field = 13;
+  song.patterns[0].packed_size_field = 6;  // two notes of 3 bytes
   const auto engine = Load(song, true, false);
   const auto tracker = Load(song, true, true);
   ASSERT_TRUE(tracker.ok) << tracker.reason;
@@ -389,19 +389,19 @@ TEST(LoaderTest, EachModeRefusesWhatItCannotRead) {
       {"1.03 pattern of 257 rows", true,
        [](xmw::Song& s) {
          s.version = xm::kLayout103;
-         s.patterns[1].rowsField = 257;
+         s.patterns[1].rows_field = 257;
        },
        "pattern 1 has 257 rows"},
       {"1.03 sample header of 41 bytes", true,
        [](xmw::Song& s) {
          s.version = xm::kLayout103;
-         s.instruments[3].sampleHeaderSizeField = 41;
+         s.instruments[3].sample_header_size_field = 41;
        },
        "instrument 4 has a sample header of 41 bytes"},
       {"1.02 sample of 4194304 samples", true,
        [](xmw::Song& s) {
          s.version = xm::kLayout102;
-         s.instruments[1].samples[0].lengthField = 4194304;
+         s.instruments[1].samples[0].length_field = 4194304;
        },
        "instrument 2 has a sample of 4194304 samples"},
   };
@@ -427,8 +427,8 @@ namespace {
 // Who saved a song, as the reference player names it (its --info "Tracker"
 // line) for each of these files, with the rules following the class.
 TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
-  const auto ft2 = [](xmw::Song& s) { s.savedAs = xmw::SavedAs::kFastTracker2; };
-  const auto modPlug = [](xmw::Song& s) { s.savedAs = xmw::SavedAs::kModPlug; };
+  const auto ft2 = [](xmw::Song& s) { s.saved_as = xmw::SavedAs::kFastTracker2; };
+  const auto mod_plug = [](xmw::Song& s) { s.saved_as = xmw::SavedAs::kModPlug; };
   const auto named = [](const char* name) { return [name](xmw::Song& s) { s.tracker = name; }; };
   const struct {
     const char* name;
@@ -439,59 +439,59 @@ TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
       {"the tracker's own", ft2, "FastTracker 2 or compatible", kFastTracker2},
       {"a title that fills its field has no NUL to tell",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kModPlug;
+         s.saved_as = xmw::SavedAs::kModPlug;
          s.name = "twenty characters!!!";
        },
        "FastTracker 2 or compatible", kFastTracker2},
       {"an empty instrument of the tracker's 33 bytes",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kFastTracker2;
+         s.saved_as = xmw::SavedAs::kFastTracker2;
          s.AddInstrument("empty");
        },
        "FastTracker 2 or compatible", kFastTracker2},
-      {"a title padded with NULs", modPlug, "ModPlug Tracker 1.10 - 1.16", kModPlug},
+      {"a title padded with NULs", mod_plug, "ModPlug Tracker 1.10 - 1.16", kModPlug},
       {"... unless a sample's reserved byte is set",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kModPlug;
+         s.saved_as = xmw::SavedAs::kModPlug;
          s.instruments[0].samples[0].reserved = 1;
        },
        "Unknown", kOtherMaker},
       {"ModPlug's empty instrument outweighs the reserved byte",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kModPlug;
+         s.saved_as = xmw::SavedAs::kModPlug;
          s.instruments[0].samples[0].reserved = 1;
          s.AddInstrument("empty");
        },
        "ModPlug Tracker 1.10 - 1.16", kModPlug},
       {"ModPlug's text chunk, whatever the title",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kModPlug;
+         s.saved_as = xmw::SavedAs::kModPlug;
          s.name = "twenty characters!!!";
          s.message = "hello";
        },
        "ModPlug Tracker 1.10 - 1.16", kModPlug},
       {"263 bytes with the tracker's sample header size are neither's",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kFastTracker2;
-         s.AddInstrument("empty").headerSizeField = 263;
+         s.saved_as = xmw::SavedAs::kFastTracker2;
+         s.AddInstrument("empty").header_size_field = 263;
        },
        "Unknown", kOtherMaker},
       {"an empty instrument of neither's size",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kFastTracker2;
-         s.AddInstrument("empty").headerSizeField = 29;
+         s.saved_as = xmw::SavedAs::kFastTracker2;
+         s.AddInstrument("empty").header_size_field = 29;
        },
        "Unknown", kOtherMaker},
       {"the tracker's own in an older layout",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kFastTracker2;
+         s.saved_as = xmw::SavedAs::kFastTracker2;
          s.version = xm::kLayout103;
        },
        "FastTracker 2 or compatible", kFastTracker2},
       {"the tracker's name over a longer header",
        [](xmw::Song& s) {
-         s.savedAs = xmw::SavedAs::kFastTracker2;
-         s.headerSizeField = 280;
+         s.saved_as = xmw::SavedAs::kFastTracker2;
+         s.header_size_field = 280;
        },
        "FastTracker v2.00", kOtherMaker},
       {"the older spelling", named(xm::kOldModPlugTrackerName), "ModPlug Tracker 1.0 beta",
@@ -518,8 +518,9 @@ TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
       EXPECT_EQ(loaded.state->maker.name, c.tracker) << c.name;
       EXPECT_EQ(loaded.state->maker.kind, c.kind) << c.name;
       // ModPlug's rules hold in the tracker-compatible mode, for its songs only.
-      EXPECT_EQ(loaded.state->rules.tremorSilenceEnds, c.kind == kModPlug && compatible) << c.name;
-      EXPECT_EQ(loaded.state->rules.rampsOf5ms, c.kind == kFastTracker2 && compatible) << c.name;
+      EXPECT_EQ(loaded.state->rules.tremor_silence_ends, c.kind == kModPlug && compatible)
+          << c.name;
+      EXPECT_EQ(loaded.state->rules.ramps_of5ms, c.kind == kFastTracker2 && compatible) << c.name;
     }
   }
 }
@@ -529,7 +530,7 @@ TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
 TEST(LoaderTest, RulesFollowTheVersionThatBroughtThem) {
   const struct {
     const char* tracker;
-    xmw::SavedAs savedAs;
+    xmw::SavedAs saved_as;
     bool steps;
   } cases[] = {
       {"OpenMPT 1.22.07.18", xmw::SavedAs::kAsGiven, false},
@@ -542,10 +543,10 @@ TEST(LoaderTest, RulesFollowTheVersionThatBroughtThem) {
   for (const auto& c : cases) {
     xmw::Song song = BasicSong();
     song.tracker = c.tracker;
-    song.savedAs = c.savedAs;
+    song.saved_as = c.saved_as;
     const auto loaded = Load(song, false, true);
     ASSERT_TRUE(loaded.ok) << c.tracker;
-    EXPECT_EQ(loaded.state->rules.finetuneInSteps, c.steps) << c.tracker;
+    EXPECT_EQ(loaded.state->rules.finetune_in_steps, c.steps) << c.tracker;
   }
 }
 

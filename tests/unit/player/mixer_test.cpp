@@ -24,18 +24,20 @@ struct MixRig {
   Sample sample;
   std::vector<int16_t> block;
 
-  MixRig(std::vector<int16_t> values, uint32_t loopStart, uint32_t loopLength, uint8_t loopType) {
+  MixRig(std::vector<int16_t> values, uint32_t loop_start, uint32_t loop_length,
+         uint8_t loop_type) {
     block.assign(values.size() + 4, 0);
     std::copy(values.begin(), values.end(), block.begin() + 1);
     int16_t* data = block.data() + 1;
-    if (loopType == kLoopForward) data[loopStart + loopLength] = data[loopStart];
-    if (loopType == kLoopPingPong) data[loopStart + loopLength] = data[loopStart + loopLength - 1];
+    if (loop_type == kLoopForward) data[loop_start + loop_length] = data[loop_start];
+    if (loop_type == kLoopPingPong)
+      data[loop_start + loop_length] = data[loop_start + loop_length - 1];
     sample.length = static_cast<uint32_t>(values.size());
-    sample.loopStart = loopStart;
-    sample.loopLength = loopLength;
-    sample.loopType = loopType;
+    sample.loop_start = loop_start;
+    sample.loop_length = loop_length;
+    sample.loop_type = loop_type;
     sample.data = data;
-    s.channelCount = 1;
+    s.channel_count = 1;
     s.voices = s.arena.AllocateArray<Voice>(2);
   }
   Voice& v() { return s.voices[0]; }
@@ -46,11 +48,11 @@ TEST(MixerTest, StepOfOneSampleReadsEachValueAtFullWeight) {
   Voice& v = rig.v();
   v.sample = &rig.sample;
   v.step = 1ull << 32;
-  v.leftCurrent = 127 * 128;
-  v.rightCurrent = 0;
-  v.leftTarget = 127;
-  v.targetKey = 127u << 16;
-  v.rampCounter = 0;
+  v.left_current = 127 * 128;
+  v.right_current = 0;
+  v.left_target = 127;
+  v.target_key = 127u << 16;
+  v.ramp_counter = 0;
   int32_t mix[2 * 8] = {};
   MixFrames(rig.s, mix, 8);
   const int16_t expect[8] = {1000, -2000, 3000, 4000, 1000, -2000, 3000, 4000};
@@ -71,9 +73,9 @@ TEST(MixerTest, PingPongWithAStepLargerThanTheLoopStaysInside) {
   v.sample = &rig.sample;
   v.step = (7ull << 32) + 0x40000000;  // 7.25 samples per frame
   v.position = 10ull << 32;
-  v.leftCurrent = v.rightCurrent = 64 * 128;
-  v.leftTarget = v.rightTarget = 64;
-  v.targetKey = (64u << 16) | 64u;
+  v.left_current = v.right_current = 64 * 128;
+  v.left_target = v.right_target = 64;
+  v.target_key = (64u << 16) | 64u;
   int32_t mix[2 * 1024] = {};
   for (int run = 0; run < 50; ++run) {
     std::fill(std::begin(mix), std::end(mix), 0);
@@ -134,8 +136,8 @@ TEST(MixerTest, HandOverRampsBothVoices) {
     EXPECT_GT(left[f], steady * 9 / 10) << f;
   }
   EXPECT_EQ(s.channels[0].voice, &s.voices[1]);
-  EXPECT_EQ(s.voices[0].totalVolume, 0u);
-  EXPECT_LT(std::abs(s.voices[0].leftCurrent), 128);
+  EXPECT_EQ(s.voices[0].total_volume, 0u);
+  EXPECT_LT(std::abs(s.voices[0].left_current), 128);
   EXPECT_EQ(left[960 - 1], steady);
 }
 
@@ -242,41 +244,42 @@ TEST(MixerTest, ConvertBlockAgreesWithTheScalarAtEveryStep) {
 // The voice of one trial of the comparison below, drawn by `uniform` on rig's
 // sample; the tracker mode's trials set rig's rules too.
 template <typename Uniform>
-Voice RandomVoice(Uniform& uniform, MixRig& rig, uint32_t loopStart, uint8_t loopType, int trial) {
+Voice RandomVoice(Uniform& uniform, MixRig& rig, uint32_t loop_start, uint8_t loop_type,
+                  int trial) {
   Voice start;
   start.sample = &rig.sample;
   start.step = static_cast<uint64_t>(uniform(1, 6ll << 32));
-  start.position = (static_cast<uint64_t>(uniform(loopStart, loopStart + 900)) << 32) |
+  start.position = (static_cast<uint64_t>(uniform(loop_start, loop_start + 900)) << 32) |
                    static_cast<uint64_t>(uniform(0, UINT32_MAX));
-  start.direction = loopType == kLoopPingPong && trial % 2 ? 1 : 0;
+  start.direction = loop_type == kLoopPingPong && trial % 2 ? 1 : 0;
   const bool whole = trial % 4 > 1, fine = trial % 4 == 1;
-  start.leftCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
-                                           : fine ? uniform(0, 16383)
-                                                  : uniform(-1 << 24, 1 << 24));
-  start.rightCurrent = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
+  start.left_current = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
                                             : fine ? uniform(0, 16383)
-                                                   : uniform(INT32_MIN, INT32_MAX));
-  start.leftTarget = static_cast<int32_t>(uniform(0, 255));
-  start.rightTarget = static_cast<int32_t>(uniform(0, 255));
+                                                   : uniform(-1 << 24, 1 << 24));
+  start.right_current = static_cast<int32_t>(whole  ? 128 * uniform(-127, 127)
+                                             : fine ? uniform(0, 16383)
+                                                    : uniform(INT32_MIN, INT32_MAX));
+  start.left_target = static_cast<int32_t>(uniform(0, 255));
+  start.right_target = static_cast<int32_t>(uniform(0, 255));
   // Half of the voices steady at their current levels, half ramping.
   if (trial % 2)
-    start.targetKey =
-        (static_cast<uint32_t>(start.leftTarget) << 16) | static_cast<uint32_t>(start.rightTarget);
-  start.rampCounter = static_cast<uint16_t>(trial % 2 ? 0 : uniform(1, 128));
+    start.target_key = (static_cast<uint32_t>(start.left_target) << 16) |
+                       static_cast<uint32_t>(start.right_target);
+  start.ramp_counter = static_cast<uint16_t>(trial % 2 ? 0 : uniform(1, 128));
   // Fine levels ramp by little, within their range on most runs.
-  start.leftIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
-  start.rightIncrement = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
+  start.left_increment = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
+  start.right_increment = static_cast<int32_t>(fine ? uniform(-8, 8) : uniform(-3000, 3000));
   if (trial >= 300) {
     // The tracker mode's fine levels gliding to new targets, by the short
     // ramp or a long one in pieces.
     rig.s.rules = TrackerRules(true);
-    start.leftCurrent = static_cast<int32_t>(uniform(1, 16383));
-    start.rightCurrent = static_cast<int32_t>(uniform(1, 16383));
-    start.leftTarget = static_cast<int32_t>(uniform(1, 16320));
-    start.rightTarget = static_cast<int32_t>(uniform(0, 16320));
-    start.targetKey = 0;
-    start.rampCounter = 0;
-    start.longRamp = static_cast<uint16_t>(trial % 2 ? uniform(64, 2048) : 0);
+    start.left_current = static_cast<int32_t>(uniform(1, 16383));
+    start.right_current = static_cast<int32_t>(uniform(1, 16383));
+    start.left_target = static_cast<int32_t>(uniform(1, 16320));
+    start.right_target = static_cast<int32_t>(uniform(0, 16320));
+    start.target_key = 0;
+    start.ramp_counter = 0;
+    start.long_ramp = static_cast<uint16_t>(trial % 2 ? uniform(64, 2048) : 0);
   }
   return start;
 }
@@ -298,10 +301,10 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
   const uint8_t loops[] = {kLoopNone, kLoopForward, kLoopPingPong};
   const MixPath before = ActiveMixPath();
   for (int trial = 0; trial < 400; ++trial) {
-    const uint8_t loopType = loops[trial % 3];
-    const uint32_t loopStart = static_cast<uint32_t>(uniform(0, 1000));
-    MixRig rig(values, loopStart, static_cast<uint32_t>(uniform(1, 1999)), loopType);
-    const Voice start = RandomVoice(uniform, rig, loopStart, loopType, trial);
+    const uint8_t loop_type = loops[trial % 3];
+    const uint32_t loop_start = static_cast<uint32_t>(uniform(0, 1000));
+    MixRig rig(values, loop_start, static_cast<uint32_t>(uniform(1, 1999)), loop_type);
+    const Voice start = RandomVoice(uniform, rig, loop_start, loop_type, trial);
     const uint32_t frames = static_cast<uint32_t>(uniform(1, 1024));
     std::vector<int32_t> initial(2 * frames);
     for (int32_t& v : initial) v = static_cast<int32_t>(uniform(INT32_MIN, INT32_MAX));
@@ -309,8 +312,8 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
     for (const Interpolation interpolation :
          {Interpolation::kLinear, Interpolation::kNearest, Interpolation::kCubic}) {
       rig.s.interpolation = interpolation;
-      std::vector<int32_t> scalarMix;
-      Voice scalarVoice;
+      std::vector<int32_t> scalar_mix;
+      Voice scalar_voice;
       for (MixPath path : kMixPaths) {
         if (!SetMixPath(path)) continue;
         rig.v() = start;
@@ -318,19 +321,19 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
         MixFrames(rig.s, mix.data(), frames);
         const Voice& v = rig.v();
         if (path == MixPath::kScalar) {
-          scalarMix = mix;
-          scalarVoice = v;
+          scalar_mix = mix;
+          scalar_voice = v;
           continue;
         }
         SCOPED_TRACE(testing::Message() << MixPathName(path) << " trial " << trial
                                         << " interpolation " << static_cast<int>(interpolation));
-        ASSERT_TRUE(mix == scalarMix);
-        EXPECT_EQ(v.sample, scalarVoice.sample);
-        EXPECT_EQ(v.position, scalarVoice.position);
-        EXPECT_EQ(v.direction, scalarVoice.direction);
-        EXPECT_EQ(v.leftCurrent, scalarVoice.leftCurrent);
-        EXPECT_EQ(v.rightCurrent, scalarVoice.rightCurrent);
-        EXPECT_EQ(v.rampCounter, scalarVoice.rampCounter);
+        ASSERT_TRUE(mix == scalar_mix);
+        EXPECT_EQ(v.sample, scalar_voice.sample);
+        EXPECT_EQ(v.position, scalar_voice.position);
+        EXPECT_EQ(v.direction, scalar_voice.direction);
+        EXPECT_EQ(v.left_current, scalar_voice.left_current);
+        EXPECT_EQ(v.right_current, scalar_voice.right_current);
+        EXPECT_EQ(v.ramp_counter, scalar_voice.ramp_counter);
       }
     }
   }
@@ -357,15 +360,15 @@ TEST(MixerTest, FineLevelsMixAsLevelOf) {
         Voice& v = rig.v();
         v.sample = &rig.sample;
         v.step = (3ull << 32) / 7;
-        v.leftCurrent = level;
-        v.rightCurrent = 16383 - level;
-        v.leftTarget = level;
-        v.rightTarget = 16383 - level;
-        v.targetKey = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(16383 - level);
+        v.left_current = level;
+        v.right_current = 16383 - level;
+        v.left_target = level;
+        v.right_target = 16383 - level;
+        v.target_key = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(16383 - level);
         // A ramp under way (the right side leaves the range near the top).
-        v.rampCounter = increment ? 128 : 0;
-        v.leftIncrement = -increment;
-        v.rightIncrement = increment;
+        v.ramp_counter = increment ? 128 : 0;
+        v.left_increment = -increment;
+        v.right_increment = increment;
         std::vector<int32_t> mix(2 * 128, 0);
         MixFrames(rig.s, mix.data(), 128);
         uint64_t pos = 0;
@@ -428,8 +431,8 @@ TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
   std::vector<int16_t> values(40);
   for (size_t i = 0; i < values.size(); ++i)
     values[i] = static_cast<int16_t>((i * 7919) % 20000 - 10000);
-  const uint32_t loopStart = 25, loopLength = 11;
-  MixRig rig(values, loopStart, loopLength, kLoopForward);
+  const uint32_t loop_start = 25, loop_length = 11;
+  MixRig rig(values, loop_start, loop_length, kLoopForward);
   const uint32_t frames = 1000;
   const MixPath before = ActiveMixPath();
   // About 0.618 samples a frame, and a quarter, which lands on the loop's end;
@@ -443,8 +446,8 @@ TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
         expected[2 * f] = i * left;
         expected[2 * f + 1] = i * right;
         pos += step;
-        if (pos >= static_cast<uint64_t>(loopStart + loopLength) << 32)
-          pos -= static_cast<uint64_t>(loopLength) << 32;
+        if (pos >= static_cast<uint64_t>(loop_start + loop_length) << 32)
+          pos -= static_cast<uint64_t>(loop_length) << 32;
       }
       for (MixPath path : kMixPaths) {
         if (!SetMixPath(path)) continue;
@@ -454,11 +457,11 @@ TEST(MixerTest, ShortForwardLoopPlaysOnFrameByFrame) {
           v.sample = &rig.sample;
           v.step = step;
           v.position = 3ull << 32;
-          v.leftCurrent = left * 128;
-          v.rightCurrent = right * 128;
-          v.leftTarget = left;
-          v.rightTarget = right;
-          v.targetKey = (static_cast<uint32_t>(left) << 16) | static_cast<uint32_t>(right);
+          v.left_current = left * 128;
+          v.right_current = right * 128;
+          v.left_target = left;
+          v.right_target = right;
+          v.target_key = (static_cast<uint32_t>(left) << 16) | static_cast<uint32_t>(right);
           std::vector<int32_t> mix(2 * frames);
           for (uint32_t done = 0; done < frames; done += call)
             MixFrames(rig.s, mix.data() + 2 * done, std::min(call, frames - done));
@@ -479,8 +482,8 @@ TEST(MixerTest, SilentVoiceMovesAsASoundingOne) {
   std::vector<int16_t> values(64);
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>(i * 300 - 9000);
   struct Case {
-    uint8_t loopType;
-    uint32_t loopStart, loopLength;
+    uint8_t loop_type;
+    uint32_t loop_start, loop_length;
     uint64_t step, start;
   };
   const Case cases[] = {
@@ -494,16 +497,16 @@ TEST(MixerTest, SilentVoiceMovesAsASoundingOne) {
   };
   for (const Case& c : cases)
     for (uint32_t call : {64u, 7u, 1u}) {
-      MixRig silent(values, c.loopStart, c.loopLength, c.loopType);
-      MixRig sounding(values, c.loopStart, c.loopLength, c.loopType);
+      MixRig silent(values, c.loop_start, c.loop_length, c.loop_type);
+      MixRig sounding(values, c.loop_start, c.loop_length, c.loop_type);
       for (auto [rig, level] : {std::pair{&silent, 0}, std::pair{&sounding, 1}}) {
         Voice& v = rig->v();
         v.sample = &rig->sample;
         v.step = c.step;
         v.position = c.start;
-        v.leftCurrent = v.rightCurrent = level * 128;
-        v.leftTarget = v.rightTarget = level;
-        v.targetKey = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(level);
+        v.left_current = v.right_current = level * 128;
+        v.left_target = v.right_target = level;
+        v.target_key = (static_cast<uint32_t>(level) << 16) | static_cast<uint32_t>(level);
       }
       std::vector<int32_t> mix(2 * call);
       for (int done = 0; done < 40; ++done) {
@@ -511,11 +514,11 @@ TEST(MixerTest, SilentVoiceMovesAsASoundingOne) {
         MixFrames(sounding.s, mix.data(), call);
         const Voice &a = silent.v(), &b = sounding.v();
         ASSERT_EQ(a.sample == nullptr, b.sample == nullptr)
-            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+            << "loop " << int{c.loop_type} << " calls of " << call << " call " << done;
         ASSERT_EQ(a.position, b.position)
-            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+            << "loop " << int{c.loop_type} << " calls of " << call << " call " << done;
         ASSERT_EQ(a.direction, b.direction)
-            << "loop " << int{c.loopType} << " calls of " << call << " call " << done;
+            << "loop " << int{c.loop_type} << " calls of " << call << " call " << done;
       }
     }
 }
@@ -546,35 +549,35 @@ TEST(MixerTest, LongRampsMixTheSameInOneCallAsFrameByFrame) {
     for (const Case& c : cases) {
       std::vector<int32_t> mixes[2];
       Voice after[2];
-      for (int byFrame = 0; byFrame < 2; ++byFrame) {
+      for (int by_frame = 0; by_frame < 2; ++by_frame) {
         Voice& v = rig.v();
         v = Voice{};
         v.sample = &rig.sample;
         v.step = 0x9E3779B9ull;
         v.position = 150ull << 32;
-        v.leftCurrent = c.from;
-        v.rightCurrent = c.to;
-        v.leftTarget = c.to;
-        v.rightTarget = c.from;
-        v.longRamp = c.ramp;
-        std::vector<int32_t>& mix = mixes[byFrame];
+        v.left_current = c.from;
+        v.right_current = c.to;
+        v.left_target = c.to;
+        v.right_target = c.from;
+        v.long_ramp = c.ramp;
+        std::vector<int32_t>& mix = mixes[by_frame];
         mix.assign(2 * (c.before + c.count), 0);
         if (c.before > 0) MixFrames(rig.s, mix.data(), c.before);
-        if (byFrame)
+        if (by_frame)
           for (uint32_t f = c.before; f < c.before + c.count; ++f)
             MixFrames(rig.s, mix.data() + 2 * f, 1);
         else
           MixFrames(rig.s, mix.data() + 2 * c.before, c.count);
-        after[byFrame] = v;
+        after[by_frame] = v;
       }
       SCOPED_TRACE(testing::Message() << MixPathName(path) << " ramp " << c.ramp << " from "
                                       << c.from << " after " << c.before);
       EXPECT_TRUE(mixes[0] == mixes[1]);
       EXPECT_EQ(after[0].position, after[1].position);
-      EXPECT_EQ(after[0].leftCurrent, after[1].leftCurrent);
-      EXPECT_EQ(after[0].rightCurrent, after[1].rightCurrent);
-      EXPECT_EQ(after[0].leftIncrement, after[1].leftIncrement);
-      EXPECT_EQ(after[0].rampCounter, after[1].rampCounter);
+      EXPECT_EQ(after[0].left_current, after[1].left_current);
+      EXPECT_EQ(after[0].right_current, after[1].right_current);
+      EXPECT_EQ(after[0].left_increment, after[1].left_increment);
+      EXPECT_EQ(after[0].ramp_counter, after[1].ramp_counter);
     }
   }
   SetMixPath(before);
@@ -600,7 +603,7 @@ TEST(MixerTest, LinearPeriodsDoubleTheStepEachOctave) {
 // process; the exit status is the path chosen.
 TEST(MixerTest, EnvironmentForcesAPath) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto chosenWith = [](const char* value) {
+  auto chosen_with = [](const char* value) {
     setenv("VZ_MIX", value, 1);
     std::exit(static_cast<int>(ActiveMixPath()));
   };
@@ -608,15 +611,15 @@ TEST(MixerTest, EnvironmentForcesAPath) {
   for (MixPath path : kMixPaths) {
     if (!MixPathSupported(path)) continue;
     fastest = path;
-    EXPECT_EXIT(chosenWith(MixPathName(path)), testing::ExitedWithCode(static_cast<int>(path)),
+    EXPECT_EXIT(chosen_with(MixPathName(path)), testing::ExitedWithCode(static_cast<int>(path)),
                 "^$")
         << MixPathName(path);
   }
   EXPECT_EXIT(
-      chosenWith("fast"), testing::ExitedWithCode(static_cast<int>(fastest)),
+      chosen_with("fast"), testing::ExitedWithCode(static_cast<int>(fastest)),
       std::string("VZ_MIX=fast is not scalar, sse2 or avx2; mixing with ") + MixPathName(fastest));
   if (!MixPathSupported(MixPath::kAvx2)) {
-    EXPECT_EXIT(chosenWith("avx2"), testing::ExitedWithCode(static_cast<int>(fastest)),
+    EXPECT_EXIT(chosen_with("avx2"), testing::ExitedWithCode(static_cast<int>(fastest)),
                 "this processor cannot run it");
   }
 }

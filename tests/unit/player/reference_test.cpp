@@ -27,8 +27,8 @@ double OurLength(const xmw::Song& song) {
   EXPECT_TRUE(loaded.ok) << loaded.reason;
   auto& s = *loaded.state;
   uint64_t frames = 0;
-  for (int i = 0; i < 1000000 && !StartTick(s); ++i) frames += s.framesLeftInTick;
-  frames += static_cast<uint64_t>(s.speed) * s.samplesPerTick;
+  for (int i = 0; i < 1000000 && !StartTick(s); ++i) frames += s.frames_left_in_tick;
+  frames += static_cast<uint64_t>(s.speed) * s.samples_per_tick;
   return static_cast<double>(frames) / Engine::kFrameRate;
 }
 

@@ -24,16 +24,16 @@ xmw::Song BusySong() {
   xmw::Song song = test::BasicSong(4, 16);
   song.speed = 3;
   auto& ins = song.instruments[0];
-  ins.volumeEnvelope.points = {{0, 64}, {4, 20}, {8, 50}, {30, 0}};
-  ins.volumeEnvelope.on = true;
-  ins.volumeEnvelope.loop = true;
-  ins.volumeEnvelope.loopStart = 1;
-  ins.volumeEnvelope.loopEnd = 2;
-  ins.panningEnvelope.points = {{0, 0}, {20, 64}};
-  ins.panningEnvelope.on = true;
+  ins.volume_envelope.points = {{0, 64}, {4, 20}, {8, 50}, {30, 0}};
+  ins.volume_envelope.on = true;
+  ins.volume_envelope.loop = true;
+  ins.volume_envelope.loop_start = 1;
+  ins.volume_envelope.loop_end = 2;
+  ins.panning_envelope.points = {{0, 0}, {20, 64}};
+  ins.panning_envelope.on = true;
   ins.fadeout = 500;
-  ins.vibratoDepth = 10;
-  ins.vibratoRate = 30;
+  ins.vibrato_depth = 10;
+  ins.vibrato_rate = 30;
   auto& pp = song.AddInstrument("pingpong");
   std::vector<int16_t> tri(50);
   for (int i = 0; i < 50; ++i) tri[i] = static_cast<int16_t>((i < 25 ? i : 50 - i) * 1000);
@@ -103,12 +103,12 @@ TEST(RenderTest, EveryMixPathGivesTheSameBlocks) {
     scalars.push_back(scalar);
   }
   SetMixPath(before);
-  Engine byDefault;
+  Engine by_default;
   MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  ASSERT_TRUE(byDefault.LoadFrom(src, false));
+  ASSERT_TRUE(by_default.LoadFrom(src, false));
   std::vector<int16_t> rendered(200 * Engine::kBlockValues);
   for (int i = 0; i < 200; ++i)
-    ASSERT_TRUE(byDefault.RenderBlock(rendered.data() + i * Engine::kBlockValues));
+    ASSERT_TRUE(by_default.RenderBlock(rendered.data() + i * Engine::kBlockValues));
   EXPECT_TRUE(rendered == scalars[0]);
 }
 
@@ -124,7 +124,7 @@ TEST(RenderTest, SkippedBlocksLeaveTheEngineWhereRenderingWould) {
     if (!SetMixPath(path)) continue;
     for (const bool tracker : {false, true}) {
       PlayOptions options;
-      options.trackerCompatible = tracker;
+      options.tracker_compatible = tracker;
       Engine whole;
       MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
       ASSERT_TRUE(whole.LoadFrom(src, options));
@@ -150,16 +150,16 @@ TEST(RenderTest, SkippedBlocksLeaveTheEngineWhereRenderingWould) {
   xmw::Song once = test::BasicSong(1, 10);
   once.speed = 2;  // 1920 frames a row: the end falls within a block
   once.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
-  const std::vector<uint8_t> onceBytes = xmw::WriteXm(once);
-  MemorySongSource src(onceBytes.data(), static_cast<uint32_t>(onceBytes.size()));
+  const std::vector<uint8_t> once_bytes = xmw::WriteXm(once);
+  MemorySongSource src(once_bytes.data(), static_cast<uint32_t>(once_bytes.size()));
   Engine rendering, skipping;
   ASSERT_TRUE(rendering.LoadFrom(src, true));
   ASSERT_TRUE(skipping.LoadFrom(src, true));
   int16_t block[Engine::kBlockValues];
-  uint64_t wholeBlocks = 0;
-  while (rendering.RenderBlock(block)) ++wholeBlocks;
-  EXPECT_GT(wholeBlocks, 10u);
-  EXPECT_EQ(skipping.SkipBlocks(100), wholeBlocks);
+  uint64_t whole_blocks = 0;
+  while (rendering.RenderBlock(block)) ++whole_blocks;
+  EXPECT_GT(whole_blocks, 10u);
+  EXPECT_EQ(skipping.SkipBlocks(100), whole_blocks);
   EXPECT_TRUE(skipping.ended());
 }
 
@@ -171,21 +171,21 @@ TEST(RenderTest, FileAndMemorySourcesGiveTheSameSong) {
     f.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   }
-  Engine fromMemory, fromFile;
+  Engine from_memory, from_file;
   MemorySongSource memory(bytes.data(), static_cast<uint32_t>(bytes.size()));
   FileSongSource file(path);
-  ASSERT_TRUE(fromMemory.LoadFrom(memory, false));
-  ASSERT_TRUE(fromFile.LoadFrom(file, false));
+  ASSERT_TRUE(from_memory.LoadFrom(memory, false));
+  ASSERT_TRUE(from_file.LoadFrom(file, false));
   std::filesystem::remove(path);
   int16_t a[Engine::kBlockValues], b[Engine::kBlockValues];
   for (int i = 0; i < 50; ++i) {
-    ASSERT_TRUE(fromMemory.RenderBlock(a));
-    ASSERT_TRUE(fromFile.RenderBlock(b));
+    ASSERT_TRUE(from_memory.RenderBlock(a));
+    ASSERT_TRUE(from_file.RenderBlock(b));
     ASSERT_TRUE(std::equal(a, a + Engine::kBlockValues, b)) << "block " << i;
   }
   FileSongSource missing(path);
   std::string reason;
-  EXPECT_FALSE(fromFile.LoadFrom(missing, false, &reason));
+  EXPECT_FALSE(from_file.LoadFrom(missing, false, &reason));
   EXPECT_FALSE(reason.empty());
 }
 
@@ -220,12 +220,12 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
     const char* name;
     std::function<void(xmw::Song&)> edit;
     int rows;
-    int loopRow;    // the row a repetition starts from
-    int secondRow;  // the row at which order entry 1 starts
+    int loop_row;    // the row a repetition starts from
+    int second_row;  // the row at which order entry 1 starts
   };
   const Case cases[] = {
       {"natural end", [](xmw::Song&) {}, 8, 0, 4},
-      {"natural end, restart position 1", [](xmw::Song& s) { s.restartPosition = 1; }, 8, 4, 4},
+      {"natural end, restart position 1", [](xmw::Song& s) { s.restart_position = 1; }, 8, 4, 4},
       {"B back to an entry played ends there",
        [](xmw::Song& s) {
          s.AddPattern(4).At(3, 0) = xmw::Cell{0, 0, 0, xm::kPositionJump, 1};
@@ -258,16 +258,16 @@ TEST(RenderTest, FullEndingHearsTheLastRowAndStopsWhereTheSongWouldGoBack) {
     c.edit(song);
     const std::vector<uint8_t> bytes = xmw::WriteXm(song);
     PlayOptions options;
-    options.playOnce = true;
-    options.fullEnding = true;
+    options.play_once = true;
+    options.full_ending = true;
     MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
     SongTiming timing;
     ASSERT_TRUE(Engine::Measure(src, options, 1u << 30, &timing)) << c.name;
     EXPECT_TRUE(timing.ends) << c.name;
     EXPECT_EQ(timing.frames, c.rows * 960u) << c.name;
-    EXPECT_EQ(timing.orderStart[0], 0u) << c.name;
-    EXPECT_EQ(timing.orderStart[1], c.secondRow * 960u) << c.name;
-    EXPECT_EQ(timing.loopStart, c.loopRow * 960u) << c.name;
+    EXPECT_EQ(timing.order_start[0], 0u) << c.name;
+    EXPECT_EQ(timing.order_start[1], c.second_row * 960u) << c.name;
+    EXPECT_EQ(timing.loop_start, c.loop_row * 960u) << c.name;
 
     Engine engine;
     ASSERT_TRUE(engine.LoadFrom(src, options)) << c.name;
@@ -290,30 +290,30 @@ TEST(RenderTest, JumpingToAnEntryPlaysOnFromItsFirstRowAlsoAfterTheEnd) {
   song.bpm = 125;  // 960 frames a row
   const std::vector<uint8_t> bytes = xmw::WriteXm(song);
   PlayOptions options;
-  options.playOnce = true;
-  options.fullEnding = true;
+  options.play_once = true;
+  options.full_ending = true;
   Engine engine;
   MemorySongSource src(bytes.data(), static_cast<uint32_t>(bytes.size()));
   ASSERT_TRUE(engine.LoadFrom(src, options));
   int16_t block[Engine::kBlockValues];
-  auto framesToEnd = [&] {
+  auto frames_to_end = [&] {
     uint64_t frames = 0;
     while (uint32_t n = engine.RenderFrames(block)) frames += n;
     return frames;
   };
   engine.JumpToOrder(1);
-  EXPECT_EQ(framesToEnd(), 4 * 960u);  // the rows of entry 1 only
+  EXPECT_EQ(frames_to_end(), 4 * 960u);  // the rows of entry 1 only
   ASSERT_TRUE(engine.ended());
   engine.JumpToOrder(0);  // the rows played before are played again
-  EXPECT_EQ(framesToEnd(), 8 * 960u);
+  EXPECT_EQ(frames_to_end(), 8 * 960u);
   engine.JumpToOrder(7);  // beyond the list: its last entry
-  EXPECT_EQ(framesToEnd(), 4 * 960u);
+  EXPECT_EQ(frames_to_end(), 4 * 960u);
 }
 
 TEST(RenderTest, LoopingSongRestartsAndRejectedSongRendersNothing) {
   xmw::Song song = test::BasicSong(1, 2);
   song.orders = {0, 0, 0};
-  song.restartPosition = 1;
+  song.restart_position = 1;
   song.speed = 1;
   song.bpm = 32;  // 3750 frames a row
   const std::vector<uint8_t> bytes = xmw::WriteXm(song);
@@ -336,9 +336,9 @@ TEST(RenderTest, LoopingSongRestartsAndRejectedSongRendersNothing) {
 
   std::vector<uint8_t> bad = bytes;
   bad[68] = 65;
-  MemorySongSource badSrc(bad.data(), static_cast<uint32_t>(bad.size()));
+  MemorySongSource bad_src(bad.data(), static_cast<uint32_t>(bad.size()));
   std::string reason;
-  EXPECT_FALSE(engine.LoadFrom(badSrc, false, &reason));
+  EXPECT_FALSE(engine.LoadFrom(bad_src, false, &reason));
   EXPECT_NE(reason.find("channel"), std::string::npos) << reason;
   EXPECT_FALSE(engine.loaded());
   EXPECT_FALSE(engine.RenderBlock(block));

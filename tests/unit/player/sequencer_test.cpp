@@ -27,7 +27,7 @@ xmw::Song FlowSong() {
 struct FlowCase {
   const char* name;
   std::function<void(xmw::Song&)> edit;
-  bool playOnce;
+  bool play_once;
   int ticks;
   Rows want;  // (order, row) of each row started; (-1, -1) = play-once end
 };
@@ -42,7 +42,7 @@ TEST(SequencerTest, FlowControl) {
       {"looping goes on at the restart position",
        [](xmw::Song& s) {
          s.orders = {0, 1, 0};
-         s.restartPosition = 1;
+         s.restart_position = 1;
        },
        false,
        14,
@@ -61,7 +61,7 @@ TEST(SequencerTest, FlowControl) {
         {1, 0},
         {1, 1}}},
       {"a restart position beyond the song goes to entry 0",
-       [](xmw::Song& s) { s.restartPosition = 5; },
+       [](xmw::Song& s) { s.restart_position = 5; },
        false,
        10,
        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 0}, {0, 1}}},
@@ -125,8 +125,8 @@ TEST(SequencerTest, FlowControl) {
       {"pattern without data lasts its rows; 0 rows lasts one",
        [](xmw::Song& s) {
          s.orders = {2, 3, 1};
-         s.AddPattern(3).withoutData = true;
-         s.AddPattern(0).withoutData = true;
+         s.AddPattern(3).without_data = true;
+         s.AddPattern(0).without_data = true;
        },
        true,
        6,
@@ -135,7 +135,7 @@ TEST(SequencerTest, FlowControl) {
   for (const auto& c : cases) {
     xmw::Song song = FlowSong();
     c.edit(song);
-    auto loaded = Load(song, c.playOnce);
+    auto loaded = Load(song, c.play_once);
     ASSERT_TRUE(loaded.ok) << c.name << ": " << loaded.reason;
     EXPECT_EQ(test::RowTimeline(*loaded.state, c.ticks), c.want) << c.name;
   }
@@ -169,7 +169,7 @@ TEST(SequencerTest, VolumeColumn) {
   struct Case {
     uint8_t volume;
     int ticks;
-    int32_t wantVolume, wantPanning;
+    int32_t want_volume, want_panning;
   };
   // The note sets volume 48 and panning 128 from its sample; speed 4.
   const Case cases[] = {
@@ -183,8 +183,8 @@ TEST(SequencerTest, VolumeColumn) {
     song.speed = 4;
     song.patterns[0].At(0, 0) = Cell{xmw::Note("C-4"), 1, c.volume, 0, 0};
     const ChannelState ch = RunTicks(song, c.ticks);
-    EXPECT_EQ(ch.volume, c.wantVolume) << std::hex << int(c.volume);
-    EXPECT_EQ(ch.panning, c.wantPanning) << std::hex << int(c.volume);
+    EXPECT_EQ(ch.volume, c.want_volume) << std::hex << int(c.volume);
+    EXPECT_EQ(ch.panning, c.want_panning) << std::hex << int(c.volume);
   }
 }
 
@@ -204,19 +204,19 @@ int64_t PeriodOf(const Engine::State& s) {
   return s.channels[0].period;
 }
 int64_t PeriodOffsetOf(const Engine::State& s) {
-  return s.channels[0].periodOffset;
+  return s.channels[0].period_offset;
 }
 int64_t VolumeOf(const Engine::State& s) {
   return s.channels[0].volume;
 }
 int64_t VolumeOffsetOf(const Engine::State& s) {
-  return s.channels[0].volumeOffset;
+  return s.channels[0].volume_offset;
 }
 int64_t PanningOf(const Engine::State& s) {
   return s.channels[0].panning;
 }
 int64_t GlobalVolumeOf(const Engine::State& s) {
-  return s.globalVolume;
+  return s.global_volume;
 }
 int64_t VoiceOf(const Engine::State& s) {
   return s.channels[0].voice - s.voices;
@@ -236,7 +236,7 @@ TEST(SequencerTest, EffectValues) {
        2,
        PeriodOffsetOf,
        1440 - 1712,
-       [](xmw::Song& s) { s.linearPeriods = false; }},
+       [](xmw::Song& s) { s.linear_periods = false; }},
       {"portamento up", {effect(1, 0x10)}, 4, PeriodOf, 4608 - 3 * 64},
       {"portamento down", {effect(2, 0x08)}, 4, PeriodOf, 4608 + 3 * 32},
       {"portamento down takes the memory of up", {effect(1, 0x10), alone(2, 0)}, 8, PeriodOf, 4608},
@@ -316,7 +316,7 @@ TEST(SequencerTest, EffectValues) {
       {"key-off without volume envelope silences at once",
        {note, Cell{xm::kKeyOffNote, 0, 0, 0, 0}},
        5,
-       [](const Engine::State& s) { return int64_t{s.channels[0].volumeEnvelope.output}; },
+       [](const Engine::State& s) { return int64_t{s.channels[0].volume_envelope.output}; },
        0},
       {"key-off then fades out by the doubled fadeout each tick",
        {note, alone(0x14, 0)},
@@ -348,7 +348,7 @@ TEST(SequencerTest, TonePortamentoSlidesToTheNoteWithoutStartingIt) {
   const int32_t d4 = c4 - 128;
   ChannelState c = RunTicks(song, 5, &keep);
   EXPECT_EQ(c.period, c4);
-  EXPECT_EQ(c.portamentoTarget, d4);
+  EXPECT_EQ(c.portamento_target, d4);
   EXPECT_EQ(c.instrument, 0);  // the cell's instrument does not take over
   EXPECT_EQ(c.note, 48);
   EXPECT_EQ(keep.state->channels[0].voice, &keep.state->voices[0]);  // no new note
@@ -374,7 +374,7 @@ TEST(SequencerTest, TremoloOffsetLastsWhenTheEffectStops) {
   // Positions 0, 4, 8, 12 on the four later ticks; the last offset is
   // (8 * sine[12]) >> 5 = (8 * 117) >> 5 = 29.
   EXPECT_EQ(c.volume, 32 + 29);
-  EXPECT_EQ(c.volumeOffset, 0);
+  EXPECT_EQ(c.volume_offset, 0);
 }
 
 TEST(SequencerTest, SampleOffsetBeyondTheSampleEndSilencesTheNote) {
@@ -395,17 +395,17 @@ TEST(SequencerTest, SampleOffsetBeyondTheSampleEndSilencesTheNote) {
   // The channel moves on to the empty sample; the note that played fades out
   // where it was instead of starting over.
   EXPECT_EQ(s.channels[0].voice, &s.voices[1]);
-  EXPECT_EQ(s.voices[1].sample, &s.emptySample);
+  EXPECT_EQ(s.voices[1].sample, &s.empty_sample);
   EXPECT_EQ(s.voices[1].position, 0u);
   EXPECT_EQ(s.voices[0].sample, played);
   EXPECT_EQ(s.voices[0].position >> 32, 512u);
-  EXPECT_EQ(s.voices[0].totalVolume, 0u);
+  EXPECT_EQ(s.voices[0].total_volume, 0u);
   StartTick(s);
-  EXPECT_EQ(s.voices[1].startOffset, 256u);
+  EXPECT_EQ(s.voices[1].start_offset, 256u);
   StartTick(s);
   EXPECT_EQ(s.channels[0].voice, &s.voices[0]);
   EXPECT_EQ(s.voices[0].position >> 32, 256u);
-  EXPECT_EQ(s.voices[0].startOffset, 0u);
+  EXPECT_EQ(s.voices[0].start_offset, 0u);
 }
 
 TEST(SequencerTest, NoteDelayStartsTheNoteLater) {

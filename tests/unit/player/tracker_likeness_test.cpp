@@ -35,9 +35,9 @@ Frames RenderOurs(const std::vector<uint8_t>& bytes, bool compatible) {
   Engine engine;
   MemorySongSource source(bytes.data(), static_cast<uint32_t>(bytes.size()));
   PlayOptions options;
-  options.playOnce = true;
-  options.fullEnding = true;
-  options.trackerCompatible = compatible;
+  options.play_once = true;
+  options.full_ending = true;
+  options.tracker_compatible = compatible;
   // The engine's own rules may refuse a module written for the tracker.
   const bool loaded = engine.LoadFrom(source, options);
   if (compatible) {
@@ -172,7 +172,7 @@ struct Point {
   const char* name;
   std::function<void(xmw::Song&)> build;
   // The share of level windows that must agree.
-  double minLevel = 0.9;
+  double min_level = 0.9;
 };
 
 const uint8_t C5 = Note("C-5"), G5 = Note("G-5"), E5 = Note("E-5");
@@ -265,7 +265,7 @@ const Point kPoints[] = {
      }},
     {"amiga-slides-past-the-lowest-period",
      [](xmw::Song& s) {
-       s.linearPeriods = false;
+       s.linear_periods = false;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {Note("C-7"), 1, 0, xm::kPortaUp, 0x08});
          Put(s, p, 1, 0, {0, 0, 0, xm::kPortaUp, 0x08});
@@ -337,11 +337,11 @@ const Point kPoints[] = {
      [](xmw::Song& s) {
        // Four bytes more header than the reader expects, and data that end
        // after row 7: the instrument that follows must still be found.
-       s.patterns[0].headerLengthField = 13;
+       s.patterns[0].header_length_field = 13;
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0, 0});
        Put(s, 1, 1, 1, {G5, 1, 0, 0, 0});
-       s.patterns[1].packedSizeField = 26;  // rows 0..7: a note takes 3 bytes, an empty cell 1
+       s.patterns[1].packed_size_field = 26;  // rows 0..7: a note takes 3 bytes, an empty cell 1
      }},
     {"quiet-volumes",
      [](xmw::Song& s) {
@@ -372,7 +372,7 @@ const Point kPoints[] = {
              static_cast<int16_t>((i % 64 < 32 ? 12000 : -12000) * std::exp(-double(i) / 4000));
        s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
        s.AddInstrument("fifth up").samples.push_back(s.instruments[0].samples[0]);
-       s.instruments[1].samples[0].relativeNote = 7;
+       s.instruments[1].samples[0].relative_note = 7;
        s.instruments[1].samples[0].finetune = 40;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
@@ -414,10 +414,10 @@ const Point kPoints[] = {
      }},
     {"envelope-points-not-increasing",
      [](xmw::Song& s) {
-       xmw::Envelope& pan = s.instruments[0].panningEnvelope;
+       xmw::Envelope& pan = s.instruments[0].panning_envelope;
        pan.on = true;
        pan.points = {{0, 32}, {16, 0}, {8, 64}, {48, 32}};
-       xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
+       xmw::Envelope& vol = s.instruments[0].volume_envelope;
        vol.on = true;
        vol.points = {{0, 64}, {24, 64}, {24, 16}, {20, 48}, {90, 48}};
        for (int p = 0; p < 2; ++p) Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
@@ -437,15 +437,15 @@ const Point kPoints[] = {
        // The fadeout runs from each key-off, under the volume brought back
        // beside it, later or by a delayed key-off's instrument number.
        s.instruments[0].fadeout = 2048;
-       const Cell keyOffs[4] = {{xm::kKeyOffNote, 1, 0, 0, 0},
-                                {xm::kKeyOffNote, 0, 0, 0, 0},
-                                {xm::kKeyOffNote, 1, xm::ColumnByte(xm::kColumnSetPanning, 0),
-                                 xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)},
-                                {0, 0, 0, xm::kKeyOff, 0}};
+       const Cell key_offs[4] = {{xm::kKeyOffNote, 1, 0, 0, 0},
+                                 {xm::kKeyOffNote, 0, 0, 0, 0},
+                                 {xm::kKeyOffNote, 1, xm::ColumnByte(xm::kColumnSetPanning, 0),
+                                  xm::kExtended, xm::ExtendedParam(xm::kNoteDelay, 2)},
+                                 {0, 0, 0, xm::kKeyOff, 0}};
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) {
            Put(s, p, r, 0, {C5, 1, 0, 0, 0});
-           Put(s, p, r + 1, 0, keyOffs[r / 4]);
+           Put(s, p, r + 1, 0, key_offs[r / 4]);
            if (r == 4) Put(s, p, r + 2, 0, {0, 0, 0x50, 0, 0});
          }
      }},
@@ -466,7 +466,7 @@ const Point kPoints[] = {
      [](xmw::Song& s) {
        // Each key-off leaves the note at volume 0 until a volume, an
        // instrument number or a delayed key-off's volume column brings it back.
-       const Cell bringsBack[4] = {
+       const Cell brings_back[4] = {
            {0, 0, 0x50, 0, 0},
            {0, 0, 0, xm::kSetVolume, 0x20},
            {0, 1, 0, 0, 0},
@@ -475,7 +475,7 @@ const Point kPoints[] = {
          for (int r = 0; r < 16; r += 4) {
            Put(s, p, r, 0, {C5, 1, 0, 0, 0});
            Put(s, p, r + 1, 0, {xm::kKeyOffNote, uint8_t(r == 8 ? 1 : 0), 0, 0, 0});
-           Put(s, p, r + 2, 0, bringsBack[r / 4]);
+           Put(s, p, r + 2, 0, brings_back[r / 4]);
          }
      }},
     {"instrument-without-note",
@@ -489,7 +489,7 @@ const Point kPoints[] = {
            s.AddInstrument("square").samples.emplace_back(xmw::Sample::Looped(square, 0, 64));
        q.volume = 24;
        q.panning = 0x30;
-       q.relativeNote = 12;
+       q.relative_note = 12;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0x10 + 32, 0, 0});
          Put(s, p, 2, 0, {0, 2, 0, 0, 0});
@@ -532,24 +532,24 @@ const Point kPoints[] = {
        for (size_t i = 0; i < tone.size(); ++i)
          tone[i] = static_cast<int16_t>((i / 32 % 2 ? 1 : -1) * (i < 0x2000 ? 9000 : 1800));
        s.instruments[0].samples[0] = xmw::Sample::OneShot(tone);
-       const uint8_t C4 = Note("C-4");
+       const uint8_t c4 = Note("C-4");
        for (int p = 0; p < 2; ++p) {
-         Put(s, p, 0, 0, {C4, 1, 0, 0, 0});
+         Put(s, p, 0, 0, {c4, 1, 0, 0, 0});
          Put(s, p, 2, 0, {0, 0, 0, xm::kSampleOffset, 0x20});
-         Put(s, p, 4, 0, {C4, 1, 0, 0, 0});
-         Put(s, p, 6, 0, {C4, 1, xm::ColumnByte(xm::kColumnTonePorta, 0), xm::kSampleOffset, 0x20});
-         Put(s, p, 8, 0, {C4, 1, 0, xm::kSampleOffset, 0x20});
-         Put(s, p, 10, 0, {C4, 1, 0, 0, 0});
-         Put(s, p, 12, 0, {C4, 1, 0, xm::kSampleOffset, 0});
+         Put(s, p, 4, 0, {c4, 1, 0, 0, 0});
+         Put(s, p, 6, 0, {c4, 1, xm::ColumnByte(xm::kColumnTonePorta, 0), xm::kSampleOffset, 0x20});
+         Put(s, p, 8, 0, {c4, 1, 0, xm::kSampleOffset, 0x20});
+         Put(s, p, 10, 0, {c4, 1, 0, 0, 0});
+         Put(s, p, 12, 0, {c4, 1, 0, xm::kSampleOffset, 0});
        }
      }},
     {"envelope-position-moves-panning",
      [](xmw::Song& s) {
        xmw::Instrument& ins = s.instruments[0];
-       ins.volumeEnvelope.points = {{0, 64}, {200, 48}};
-       ins.volumeEnvelope.on = ins.volumeEnvelope.sustain = true;
-       ins.panningEnvelope.points = {{0, 0}, {96, 64}};
-       ins.panningEnvelope.on = true;
+       ins.volume_envelope.points = {{0, 64}, {200, 48}};
+       ins.volume_envelope.on = ins.volume_envelope.sustain = true;
+       ins.panning_envelope.points = {{0, 0}, {96, 64}};
+       ins.panning_envelope.on = true;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
          Put(s, p, 4, 0, {0, 0, 0, xm::kEnvelopePosition, 0x50});
@@ -645,10 +645,10 @@ const Point kPoints[] = {
        // Each envelope is a single point: the volume one halves the note and
        // lets a key-off fade it, the panning one puts it hard left.
        xmw::Instrument& ins = s.instruments[0];
-       ins.volumeEnvelope.points = {{0, 32}};
-       ins.volumeEnvelope.on = true;
-       ins.panningEnvelope.points = {{0, 0}};
-       ins.panningEnvelope.on = true;
+       ins.volume_envelope.points = {{0, 32}};
+       ins.volume_envelope.on = true;
+       ins.panning_envelope.points = {{0, 0}};
+       ins.panning_envelope.on = true;
        ins.fadeout = 1500;
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 8) {
@@ -662,13 +662,13 @@ const Point kPoints[] = {
        // naming a quieter instrument a fifth up, without a note.
        // Added first: adding moves the instruments, and a reference into them with it.
        xmw::Instrument& fifth = s.AddInstrument("fifth up");
-       xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
+       xmw::Envelope& vol = s.instruments[0].volume_envelope;
        vol.on = true;
        vol.points = {{0, 64}, {8, 12}, {9, 12}};
        fifth.samples.push_back(s.instruments[0].samples[0]);
-       fifth.samples[0].relativeNote = 7;
+       fifth.samples[0].relative_note = 7;
        fifth.samples[0].volume = 20;
-       fifth.volumeEnvelope = vol;
+       fifth.volume_envelope = vol;
        for (int p = 0; p < 2; ++p) {
          Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
          Put(s, p, 4, 0, {0, 0, 0, xm::kExtended, xm::ExtendedParam(xm::kRetrigger, 3)});
@@ -682,10 +682,10 @@ const Point kPoints[] = {
      [](xmw::Song& s) {
        // A release that falls silent in one tick shows the tick it came on.
        s.speed = 16;
-       xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
+       xmw::Envelope& vol = s.instruments[0].volume_envelope;
        vol.on = vol.sustain = true;
        vol.points = {{0, 64}, {2, 64}, {3, 0}};
-       vol.sustainPoint = 1;
+       vol.sustain_point = 1;
        const uint8_t ticks[4] = {3, 9, 14, 6};
        for (int p = 0; p < 2; ++p)
          for (int r = 0; r < 16; r += 4) Put(s, p, r, 0, {C5, 1, 0, 0x14, ticks[r / 4]});
@@ -695,7 +695,7 @@ const Point kPoints[] = {
        // Notes that start and, released, fall silent within a few ticks:
        // each start and end shows how long its ramp takes.
        s.speed = 5;
-       xmw::Envelope& vol = s.instruments[0].volumeEnvelope;
+       xmw::Envelope& vol = s.instruments[0].volume_envelope;
        vol.on = vol.sustain = true;
        vol.points = {{0, 64}, {3, 0}};
        s.instruments[0].fadeout = 128;
@@ -733,7 +733,7 @@ std::string OurTracker(const std::vector<uint8_t>& bytes) {
   Engine engine;
   MemorySongSource source(bytes.data(), static_cast<uint32_t>(bytes.size()));
   PlayOptions options;
-  options.trackerCompatible = true;
+  options.tracker_compatible = true;
   return engine.LoadFrom(source, options) ? engine.Info().tracker : "";
 }
 
@@ -750,15 +750,15 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
   // rules of its own.
   std::vector<std::pair<const Point*, xmw::SavedAs>> runs;
   for (const Point& point : kPoints)
-    for (const xmw::SavedAs savedAs :
+    for (const xmw::SavedAs saved_as :
          {xmw::SavedAs::kAsGiven, xmw::SavedAs::kFastTracker2, xmw::SavedAs::kModPlug})
-      runs.emplace_back(&point, savedAs);
+      runs.emplace_back(&point, saved_as);
   for (const auto& [point, savedAs] : runs) {
     xmw::Song song = Module();
     point->build(song);
     // A point that names its maker is played as that one only.
     if (savedAs != xmw::SavedAs::kAsGiven && song.tracker != Module().tracker) continue;
-    song.savedAs = savedAs;
+    song.saved_as = savedAs;
     const char* prefix = savedAs == xmw::SavedAs::kFastTracker2 ? "ft2-"
                          : savedAs == xmw::SavedAs::kModPlug    ? "modplug-"
                                                                 : "";
@@ -777,8 +777,8 @@ TEST(TrackerLikenessTest, CompatibleModeSoundsLikeTheTracker) {
     const Frames compatible = RenderOurs(bytes, true);
     const Likeness l = Compare(compatible, reference);
     std::printf("%-30s compatible: level %.3f pitch %.3f\n", name.c_str(), l.level, l.pitch);
-    EXPECT_GE(l.level, point->minLevel) << name;
-    if (point->minLevel > 0) {
+    EXPECT_GE(l.level, point->min_level) << name;
+    if (point->min_level > 0) {
       EXPECT_GE(l.pitch, 0.8) << name;
     }
     if (keep) {

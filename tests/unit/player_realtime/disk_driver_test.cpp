@@ -37,8 +37,8 @@ TEST(DiskDriverTest, DeviceReceivesExactlyTheOfflineRender) {
   platform::SetWaveOutFactory(nullptr);
 
   const std::vector<uint8_t> song = testing::MusicSong();
-  const size_t compareBytes = 10 * 192000;  // the first ten seconds
-  const int blocks = static_cast<int>(compareBytes / 4096) + 1;
+  const size_t compare_bytes = 10 * 192000;  // the first ten seconds
+  const int blocks = static_cast<int>(compare_bytes / 4096) + 1;
   const testing::OfflineRender offline = testing::RenderOffline(song, false, blocks);
   ASSERT_EQ(offline.positions.size(), static_cast<size_t>(blocks));
 
@@ -46,7 +46,7 @@ TEST(DiskDriverTest, DeviceReceivesExactlyTheOfflineRender) {
       << "SDL's disk driver could not be opened";
   const auto deadline = std::chrono::steady_clock::now() + 40s;
   std::error_code error;
-  while (std::filesystem::file_size(path, error) < compareBytes + 65536 &&
+  while (std::filesystem::file_size(path, error) < compare_bytes + 65536 &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(100ms);
   const uint32_t position = GetSongPosition();
@@ -60,24 +60,24 @@ TEST(DiskDriverTest, DeviceReceivesExactlyTheOfflineRender) {
   // SDL writes whole buffers of silence while the device is open but not yet
   // playing (the song is loaded and rendered meanwhile). The song's first
   // block is not silent, so those buffers are exactly the silent ones in front.
-  const size_t sdlBuffer = 4096;
-  ASSERT_TRUE(std::any_of(expected, expected + sdlBuffer, [](uint8_t b) { return b != 0; }));
+  const size_t sdl_buffer = 4096;
+  ASSERT_TRUE(std::any_of(expected, expected + sdl_buffer, [](uint8_t b) { return b != 0; }));
   size_t lead = 0;
-  while (lead + sdlBuffer <= heard.size() &&
-         std::all_of(heard.begin() + lead, heard.begin() + lead + sdlBuffer,
+  while (lead + sdl_buffer <= heard.size() &&
+         std::all_of(heard.begin() + lead, heard.begin() + lead + sdl_buffer,
                      [](uint8_t b) { return b == 0; }))
-    lead += sdlBuffer;
+    lead += sdl_buffer;
   heard.erase(heard.begin(), heard.begin() + lead);
-  ASSERT_GE(heard.size(), compareBytes);
-  size_t firstDifference = compareBytes;
-  for (size_t i = 0; i < compareBytes; ++i) {
+  ASSERT_GE(heard.size(), compare_bytes);
+  size_t first_difference = compare_bytes;
+  for (size_t i = 0; i < compare_bytes; ++i) {
     if (heard[i] != expected[i]) {
-      firstDifference = i;
+      first_difference = i;
       break;
     }
   }
-  EXPECT_EQ(firstDifference, compareBytes)
-      << "first differing byte in block " << firstDifference / 4096;
+  EXPECT_EQ(first_difference, compare_bytes)
+      << "first differing byte in block " << first_difference / 4096;
   std::filesystem::remove(path);
 }
 

@@ -69,7 +69,7 @@ class FakeWaveOut final : public platform::WaveOut {
   }
   bool Play(const uint8_t* ring, uint32_t bytes) override {
     ++record_->plays;
-    record_->ringAtPlay.assign(ring, ring + bytes);
+    record_->ring_at_play.assign(ring, ring + bytes);
     if (!open_) return false;
     start_ = std::chrono::steady_clock::now();
     Note("play");

@@ -23,7 +23,7 @@ struct DeviceRecord {
   int id = 0;
   std::atomic<int> opens{0}, plays{0}, resets{0}, closes{0};
   std::atomic<bool> destroyed{false};
-  std::vector<uint8_t> ringAtPlay;  // the ring as handed to Play
+  std::vector<uint8_t> ring_at_play;  // the ring as handed to Play
 };
 
 class DeviceLog {

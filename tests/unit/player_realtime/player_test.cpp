@@ -100,15 +100,15 @@ TEST_F(PlayerTest, PositionFollowsTheBlockBeingHeardAndLoopsToTheRestartPosition
   EXPECT_TRUE(IsSongPlaying());
   EXPECT_EQ(GetSongPosition(), offline.positions[0]) << "right after PlaySong: end of block 0";
 
-  int fallBacks = 0;
+  int fall_backs = 0;
   for (int k = 1; k + kRingBlocks <= blocks; ++k) {
     g_manualBytes = static_cast<uint64_t>(k) * kBlockBytes;
     ASSERT_TRUE(WaitFor([&] { return GetSongPosition() == offline.positions[k]; }))
         << "device in block " << k << ": expected " << Hex(offline.positions[k]) << ", got "
         << Hex(GetSongPosition());
-    if ((offline.positions[k - 1] >> 16) == 2 && (offline.positions[k] >> 16) == 1) ++fallBacks;
+    if ((offline.positions[k - 1] >> 16) == 2 && (offline.positions[k] >> 16) == 1) ++fall_backs;
   }
-  EXPECT_GE(fallBacks, 2) << "the song should have looped back to entry 1";
+  EXPECT_GE(fall_backs, 2) << "the song should have looped back to entry 1";
 
   StopSong();
   EXPECT_EQ(GetSongPosition(), 0u) << "after StopSong";
@@ -160,9 +160,9 @@ TEST_F(PlayerTest, NewSongStopsTheOldOneFirstAndStopSongTwiceIsHarmless) {
   EXPECT_LT(at("reset 1"), at("close 1"));
 
   StopSong();
-  const std::vector<std::string> afterFirstStop = Log().Events();
+  const std::vector<std::string> after_first_stop = Log().Events();
   StopSong();
-  EXPECT_EQ(Log().Events(), afterFirstStop);
+  EXPECT_EQ(Log().Events(), after_first_stop);
   EXPECT_FALSE(IsSongPlaying());
   EXPECT_EQ(GetSongPosition(), 0u);
   ExpectEveryDeviceReleasedOnce();
@@ -179,7 +179,7 @@ TEST_F(PlayerTest, UnopenableDeviceFailsAfterLoadingAndRenderingTheRing) {
   const auto devices = Log().Devices();
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0]->plays.load(), 1);
-  EXPECT_EQ(devices[0]->ringAtPlay, AsBytes(offline.samples, offline.samples.size()))
+  EXPECT_EQ(devices[0]->ring_at_play, AsBytes(offline.samples, offline.samples.size()))
       << "all 16 blocks are rendered before the device is asked to play";
   ExpectEveryDeviceReleasedOnce();
 }
@@ -188,7 +188,7 @@ TEST_F(PlayerTest, FailuresReturnZeroStopTheOldSongAndReleaseEverything) {
   const std::vector<uint8_t> good = testing::MusicSong();
   const std::vector<uint8_t> garbage(5000, 0x5A);
   // A play-once song that ends inside the first 16 blocks never makes a sound.
-  const std::vector<uint8_t> tooShort = testing::FastSong(1, 8, 0);
+  const std::vector<uint8_t> too_short = testing::FastSong(1, 8, 0);
   SetResourceLookup([](const char* name, const void** data, uint32_t* size) {
     static const std::vector<uint8_t> song = testing::MusicSong();
     if (std::strcmp(name, "SONG") != 0) return false;
@@ -201,14 +201,14 @@ TEST_F(PlayerTest, FailuresReturnZeroStopTheOldSongAndReleaseEverything) {
     const void* data;
     uint32_t size;
     uint32_t flags;
-    bool unavailableDevice;
+    bool unavailable_device;
   };
   const Case cases[] = {
       {"system device missing", good.data(), uint32_t(good.size()), kSongInMemory, true},
       {"not a song", garbage.data(), uint32_t(garbage.size()), kSongInMemory, false},
       {"missing file", "/nonexistent/song.xm", 0, kSongFile, false},
       {"unknown resource", "NOSUCHSONG", 0, 0, false},
-      {"play-once song shorter than the ring", tooShort.data(), uint32_t(tooShort.size()),
+      {"play-once song shorter than the ring", too_short.data(), uint32_t(too_short.size()),
        kSongInMemory | kPlayOnce, false},
   };
   for (const Case& c : cases) {
@@ -216,8 +216,8 @@ TEST_F(PlayerTest, FailuresReturnZeroStopTheOldSongAndReleaseEverything) {
     Log().Clear();
     platform::SetWaveOutFactory(CreateManualWaveOut);
     ASSERT_NE(Play(good, 0), 0u);
-    platform::SetWaveOutFactory(c.unavailableDevice ? platform::CreateUnavailableWaveOut
-                                                    : CreateManualWaveOut);
+    platform::SetWaveOutFactory(c.unavailable_device ? platform::CreateUnavailableWaveOut
+                                                     : CreateManualWaveOut);
     EXPECT_EQ(PlaySong(c.data, c.size, c.flags), 0u);
     EXPECT_FALSE(IsSongPlaying());
     EXPECT_EQ(GetSongPosition(), 0u);
@@ -245,11 +245,11 @@ TEST_F(PlayerTest, EverySourceFeedsTheDeviceTheSameBlocks) {
     ASSERT_EQ(std::fwrite(song.data(), 1, song.size(), f), song.size());
     std::fclose(f);
   }
-  static const std::vector<uint8_t>* resourceSong = &song;
+  static const std::vector<uint8_t>* resource_song = &song;
   SetResourceLookup([](const char* name, const void** data, uint32_t* size) {
     if (std::strcmp(name, "ABOUT") != 0) return false;
-    *data = resourceSong->data();
-    *size = static_cast<uint32_t>(resourceSong->size());
+    *data = resource_song->data();
+    *size = static_cast<uint32_t>(resource_song->size());
     return true;
   });
   struct Case {
@@ -269,7 +269,7 @@ TEST_F(PlayerTest, EverySourceFeedsTheDeviceTheSameBlocks) {
     Log().Clear();
     ASSERT_NE(PlaySong(c.data, c.size, c.flags), 0u);
     ASSERT_EQ(Log().Devices().size(), 1u);
-    EXPECT_TRUE(Log().Devices()[0]->ringAtPlay == expected);
+    EXPECT_TRUE(Log().Devices()[0]->ring_at_play == expected);
     StopSong();
   }
   std::remove(path.c_str());
@@ -279,9 +279,9 @@ TEST_F(PlayerTest, PlayingTakesNoMemory) {
   const std::vector<uint8_t> song = testing::MusicSong();
   const int blocks = 100;
   const testing::OfflineRender offline = RenderOffline(song, false, blocks);
-  const uint64_t beforePlay = vz::testing::AllocationCount();
+  const uint64_t before_play = vz::testing::AllocationCount();
   ASSERT_NE(Play(song, 0), 0u);
-  ASSERT_GT(vz::testing::AllocationCount(), beforePlay) << "starting a song does allocate";
+  ASSERT_GT(vz::testing::AllocationCount(), before_play) << "starting a song does allocate";
   g_manualBytes = kBlockBytes;
   ASSERT_TRUE(WaitFor([&] { return GetSongPosition() == offline.positions[1]; }));
 
@@ -297,7 +297,7 @@ TEST_F(PlayerTest, StartPausedPlaysSilenceAndHoldsThePosition) {
   const std::vector<uint8_t> song = testing::MusicSong();
   ASSERT_NE(Play(song, kStartPaused), 0u);
   const auto device = Log().Devices().at(0);
-  EXPECT_EQ(device->ringAtPlay, std::vector<uint8_t>(65536, 0));
+  EXPECT_EQ(device->ring_at_play, std::vector<uint8_t>(65536, 0));
   const uint32_t start = GetSongPosition();
   for (int k = 1; k <= 40; ++k) {
     g_manualBytes = static_cast<uint64_t>(k) * kBlockBytes;
@@ -356,22 +356,22 @@ TEST_F(PlayerTest, StressSongEndingOnThePlayerThreadWhileTheGuiStopsAndStarts) {
   // About 22 blocks: ends some 30 ms after it starts on the fast device.
   const std::vector<uint8_t> song = testing::FastSong(3, 16, 0);
   std::mt19937 random(12345);
-  int endedByItself = 0;
-  int stoppedByGui = 0;
+  int ended_by_itself = 0;
+  int stopped_by_gui = 0;
   for (int i = 0; i < 300; ++i) {
     ASSERT_NE(Play(song, kPlayOnce), 0u) << "iteration " << i;
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
     (void)GetSongPosition();
     const bool playing = IsSongPlaying();
-    if (!playing) ++endedByItself;
+    if (!playing) ++ended_by_itself;
     if (random() % 3 == 0) {
-      if (playing) ++stoppedByGui;
+      if (playing) ++stopped_by_gui;
       StopSong();
     }
   }
   StopSong();
-  EXPECT_GT(endedByItself, 10);
-  EXPECT_GT(stoppedByGui, 10);
+  EXPECT_GT(ended_by_itself, 10);
+  EXPECT_GT(stopped_by_gui, 10);
   EXPECT_EQ(GetSongPosition(), 0u);
   EXPECT_EQ(Log().Devices().size(), 300u);
   ExpectEveryDeviceReleasedOnce();

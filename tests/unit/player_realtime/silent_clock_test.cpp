@@ -38,15 +38,15 @@ TEST(SilentClockTest, CountsTheBytesARealDeviceWouldHavePlayedSincePlay) {
   ASSERT_TRUE(clock->Play(ring.data(), uint32_t(ring.size())));
   const auto after = Clock::now();
   std::this_thread::sleep_for(300ms);
-  const auto readBefore = Clock::now();
+  const auto read_before = Clock::now();
   const uint64_t bytes = clock->BytesPlayed();
-  const auto readAfter = Clock::now();
+  const auto read_after = Clock::now();
   const auto ms = [](Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
   };
   EXPECT_EQ(bytes % 4, 0u) << "whole frames";
-  EXPECT_GE(double(bytes), (ms(readBefore - after) - 1) * kBytesPerMs);
-  EXPECT_LE(double(bytes), (ms(readAfter - before) + 1) * kBytesPerMs);
+  EXPECT_GE(double(bytes), (ms(read_before - after) - 1) * kBytesPerMs);
+  EXPECT_LE(double(bytes), (ms(read_after - before) + 1) * kBytesPerMs);
 
   clock->Reset();
   EXPECT_EQ(clock->BytesPlayed(), 0u) << "after Reset";
@@ -63,8 +63,8 @@ TEST(SilentClockTest, SongWithoutADeviceKeepsItsPaceEndsAsWithSoundAndSaysSoOnce
   // With sound the song stops when the device reaches the block where it ended: the
   // blocks rendered before the end, less the ring rendered ahead.
   const int blocks = int(offline.positions.size());
-  const double songMs = (blocks - 16 + 1) * 1024 / 48.0;
-  ASSERT_GT(songMs, 400);
+  const double song_ms = (blocks - 16 + 1) * 1024 / 48.0;
+  ASSERT_GT(song_ms, 400);
 
   ::testing::internal::CaptureStderr();
   const auto start = Clock::now();
@@ -77,8 +77,8 @@ TEST(SilentClockTest, SongWithoutADeviceKeepsItsPaceEndsAsWithSoundAndSaysSoOnce
   const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   EXPECT_FALSE(IsSongPlaying());
   EXPECT_EQ(GetSongPosition(), 0u);
-  EXPECT_GE(took, songMs - 30) << "the song must not run ahead of its time";
-  EXPECT_LE(took, songMs * 2 + 500) << "nor lag far behind (the machine may be busy)";
+  EXPECT_GE(took, song_ms - 30) << "the song must not run ahead of its time";
+  EXPECT_LE(took, song_ms * 2 + 500) << "nor lag far behind (the machine may be busy)";
 
   // A second song in the same run says nothing more.
   ASSERT_NE(PlaySong(song.data(), uint32_t(song.size()), kSongInMemory), 0u);

@@ -50,12 +50,12 @@ std::vector<uint8_t> MusicSong() {
   return xmw::WriteXm(song);
 }
 
-std::vector<uint8_t> FastSong(int orders, int rows, uint16_t restartPosition) {
+std::vector<uint8_t> FastSong(int orders, int rows, uint16_t restart_position) {
   xmw::Song song;
   song.channels = 2;
   song.speed = 1;
   song.bpm = 255;
-  song.restartPosition = restartPosition;
+  song.restart_position = restart_position;
   song.orders.clear();
   AddInstruments(song);
   const char* notes[] = {"C-4", "D-4", "E-4", "G-4", "A-4"};
@@ -69,11 +69,11 @@ std::vector<uint8_t> FastSong(int orders, int rows, uint16_t restartPosition) {
   return xmw::WriteXm(song);
 }
 
-OfflineRender RenderOffline(const std::vector<uint8_t>& song, bool playOnce, int blocks) {
+OfflineRender RenderOffline(const std::vector<uint8_t>& song, bool play_once, int blocks) {
   OfflineRender out;
   Engine engine;
   MemorySongSource source(song.data(), static_cast<uint32_t>(song.size()));
-  if (!engine.LoadFrom(source, playOnce)) return out;
+  if (!engine.LoadFrom(source, play_once)) return out;
   std::vector<int16_t> block(Engine::kBlockValues);
   for (int i = 0; i < blocks; ++i) {
     if (!engine.RenderBlock(block.data())) {

@@ -17,7 +17,7 @@ std::vector<uint8_t> MusicSong();
 
 // One note per row at speed 1 / 255 BPM, so the row changes about twice per
 // block. `orders` entries of `rows`-row patterns (one pattern per entry).
-std::vector<uint8_t> FastSong(int orders, int rows, uint16_t restartPosition);
+std::vector<uint8_t> FastSong(int orders, int rows, uint16_t restart_position);
 
 struct OfflineRender {
   std::vector<int16_t> samples;     // blocks * 2048 values
@@ -26,6 +26,6 @@ struct OfflineRender {
 };
 
 // Renders up to `blocks` blocks with the engine directly, as the player does.
-OfflineRender RenderOffline(const std::vector<uint8_t>& song, bool playOnce, int blocks);
+OfflineRender RenderOffline(const std::vector<uint8_t>& song, bool play_once, int blocks);
 
 }  // namespace vz::player::testing

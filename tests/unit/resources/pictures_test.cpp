@@ -78,19 +78,19 @@ TEST_P(Pictures, HaveTheirSizeAndFormatAndAreDrawn) {
   EXPECT_EQ(Be32(bytes, 16), uint32_t(e.width));
   EXPECT_EQ(Be32(bytes, 20), uint32_t(e.height));
   const int depth = uint8_t(bytes[24]);
-  const int colourType = uint8_t(bytes[25]);
+  const int colour_type = uint8_t(bytes[25]);
   switch (e.kind) {
     case Kind::kPalette8:
-      EXPECT_EQ(std::make_pair(depth, colourType), std::make_pair(8, 3));
+      EXPECT_EQ(std::make_pair(depth, colour_type), std::make_pair(8, 3));
       break;
     case Kind::kPalette4:
-      EXPECT_EQ(std::make_pair(depth, colourType), std::make_pair(4, 3));
+      EXPECT_EQ(std::make_pair(depth, colour_type), std::make_pair(4, 3));
       break;
     case Kind::kRgb:
-      EXPECT_EQ(std::make_pair(depth, colourType), std::make_pair(8, 2));
+      EXPECT_EQ(std::make_pair(depth, colour_type), std::make_pair(8, 2));
       break;
     case Kind::kRgba:
-      EXPECT_EQ(std::make_pair(depth, colourType), std::make_pair(8, 6));
+      EXPECT_EQ(std::make_pair(depth, colour_type), std::make_pair(8, 6));
       break;
   }
 
@@ -99,12 +99,12 @@ TEST_P(Pictures, HaveTheirSizeAndFormatAndAreDrawn) {
   EXPECT_EQ(image.size(), QSize(e.width, e.height));
   EXPECT_EQ(image.hasAlphaChannel(), e.kind == Kind::kRgba) << e.name;
   const bool alpha = e.kind == Kind::kRgba;
-  const QRgb bottomLeft = image.pixel(0, e.height - 1);
+  const QRgb bottom_left = image.pixel(0, e.height - 1);
   if (alpha) {
-    EXPECT_EQ(qAlpha(bottomLeft), 0) << e.name << ": background is not transparent";
+    EXPECT_EQ(qAlpha(bottom_left), 0) << e.name << ": background is not transparent";
   }
   // At least a tenth of the picture differs from its background colour: it is drawn.
-  EXPECT_GT(PixelsUnlike(image, bottomLeft, alpha), e.width * e.height / 10 / (alpha ? 4 : 1))
+  EXPECT_GT(PixelsUnlike(image, bottom_left, alpha), e.width * e.height / 10 / (alpha ? 4 : 1))
       << e.name << " looks blank";
 }
 

@@ -26,7 +26,7 @@ uint32_t Le(const QByteArray& b, int at, int bytes) {
 struct Header {
   uint32_t length, restart, channels, patterns, instruments, flags, speed, bpm;
   std::vector<uint8_t> orders;
-  std::vector<uint32_t> patternRows;  // rows of each stored pattern
+  std::vector<uint32_t> pattern_rows;  // rows of each stored pattern
 };
 
 // Reads the song header and walks the pattern headers; fails the test on a
@@ -50,47 +50,47 @@ Header Parse(const QByteArray& xm) {
       ADD_FAILURE() << "pattern " << p << " lies past the end of the file";
       break;
     }
-    const int headerLength = static_cast<int>(Le(xm, at, 4));
-    h.patternRows.push_back(Le(xm, at + 5, 2));
-    at += headerLength + static_cast<int>(Le(xm, at + 7, 2));
+    const int header_length = static_cast<int>(Le(xm, at, 4));
+    h.pattern_rows.push_back(Le(xm, at + 5, 2));
+    at += header_length + static_cast<int>(Le(xm, at + 7, 2));
   }
   return h;
 }
 
 struct Rendered {
   double seconds = 0;
-  double rmsDb = 0;
+  double rms_db = 0;
   int peak = 0;
   bool ended = false;
-  uint32_t lastPosition = 0;
+  uint32_t last_position = 0;
 };
 
-Rendered Render(const QByteArray& xm, bool playOnce, double capSeconds) {
+Rendered Render(const QByteArray& xm, bool play_once, double cap_seconds) {
   vz::player::MemorySongSource source(xm.constData(), static_cast<uint32_t>(xm.size()));
   vz::player::Engine engine;
   std::string reason;
   Rendered r;
-  if (!engine.LoadFrom(source, playOnce, &reason)) {
+  if (!engine.LoadFrom(source, play_once, &reason)) {
     ADD_FAILURE() << "engine rejects the song: " << reason;
     return r;
   }
   std::vector<int16_t> block(vz::player::Engine::kBlockValues);
   double sum = 0;
   uint64_t values = 0;
-  const uint64_t maxBlocks = static_cast<uint64_t>(capSeconds * 48000 / 1024);
+  const uint64_t max_blocks = static_cast<uint64_t>(cap_seconds * 48000 / 1024);
   uint64_t blocks = 0;
-  while (blocks < maxBlocks && engine.RenderBlock(block.data())) {
+  while (blocks < max_blocks && engine.RenderBlock(block.data())) {
     ++blocks;
     for (int16_t v : block) {
       sum += double(v) * v;
       r.peak = std::max(r.peak, std::abs(int(v)));
     }
     values += block.size();
-    r.lastPosition = engine.BlockPosition();
+    r.last_position = engine.BlockPosition();
   }
   r.ended = engine.ended();
   r.seconds = blocks * 1024.0 / 48000.0;
-  r.rmsDb = 20 * std::log10(std::sqrt(sum / std::max<uint64_t>(values, 1)) / 32768.0);
+  r.rms_db = 20 * std::log10(std::sqrt(sum / std::max<uint64_t>(values, 1)) / 32768.0);
   return r;
 }
 
@@ -103,10 +103,10 @@ TEST(Songs, AboutSongHasTheShapeTheSceneTimingsAssume) {
   EXPECT_EQ(h.speed, 6u);
   EXPECT_EQ(h.bpm, 125u);
   EXPECT_EQ(h.flags & 1, 1u) << "linear frequency table";
-  ASSERT_EQ(h.patternRows.size(), h.patterns);
+  ASSERT_EQ(h.pattern_rows.size(), h.patterns);
   for (uint8_t order : h.orders) {
     ASSERT_LT(order, h.patterns);
-    EXPECT_EQ(h.patternRows[order], 64u) << "pattern " << int(order);
+    EXPECT_EQ(h.pattern_rows[order], 64u) << "pattern " << int(order);
   }
 }
 
@@ -120,7 +120,7 @@ TEST(Songs, DonateSongHasItsShapeAndLoopsFromOrderThree) {
   EXPECT_EQ(h.restart, 3u);
   EXPECT_EQ(h.speed, 6u);
   EXPECT_EQ(h.bpm, 130u);
-  ASSERT_EQ(h.patternRows.size(), h.patterns);
+  ASSERT_EQ(h.pattern_rows.size(), h.patterns);
   for (uint8_t order : h.orders) ASSERT_LT(order, h.patterns);
 }
 
@@ -130,8 +130,8 @@ TEST(Songs, AboutSongPlaysOnceAtAComfortableLevel) {
   const Rendered r = Render(vz::resources::ReadEmbedded(vz::resources::kAboutSong), true, 300);
   EXPECT_TRUE(r.ended);
   EXPECT_NEAR(r.seconds, 207.36, 0.5);
-  EXPECT_GE(r.rmsDb, -20.0);
-  EXPECT_LE(r.rmsDb, -12.0);
+  EXPECT_GE(r.rms_db, -20.0);
+  EXPECT_LE(r.rms_db, -12.0);
   EXPECT_LT(r.peak, 32000) << "close to clipping";
 }
 
@@ -141,9 +141,9 @@ TEST(Songs, DonateSongLoopsAtAComfortableLevel) {
   const Rendered r = Render(vz::resources::ReadEmbedded(vz::resources::kDonateSong), false, 160);
   EXPECT_FALSE(r.ended);
   EXPECT_NEAR(r.seconds, 160, 0.1);
-  EXPECT_GE(r.lastPosition >> 16, 3u) << "after 160 s the song must be in its loop";
-  EXPECT_GE(r.rmsDb, -20.0);
-  EXPECT_LE(r.rmsDb, -12.0);
+  EXPECT_GE(r.last_position >> 16, 3u) << "after 160 s the song must be in its loop";
+  EXPECT_GE(r.rms_db, -20.0);
+  EXPECT_LE(r.rms_db, -12.0);
   EXPECT_LT(r.peak, 32000) << "close to clipping";
 }
 

@@ -215,8 +215,8 @@ TEST_F(DonateTest, ShowingStartsTheFieldAndClosingEndsTheProgram) {
   const qreal ratio = form_->Panel1->devicePixelRatioF();
   const int centre_x = qRound(form_->Panel1->width() * ratio) / 2;
   EXPECT_EQ(form_->Stars.centreX(), centre_x);
-  EXPECT_EQ(form_->Stars.stars()[199].drawnX, centre_x - 2);
-  EXPECT_EQ(form_->Stars.stars()[199].drawnSize, 2);
+  EXPECT_EQ(form_->Stars.stars()[199].drawn_x, centre_x - 2);
+  EXPECT_EQ(form_->Stars.stars()[199].drawn_size, 2);
   // The panel shows the dots of that tick: every star's square on the centre, black around.
   const QImage panel = form_->Panel1->grab().toImage();
   const int centre_y = qRound(form_->Panel1->height() * ratio) / 2;

@@ -30,9 +30,9 @@ TEST(StarField, StartsAtTheCentreWhileThePanelSizeIsUnknown) {
     EXPECT_EQ(star.x, 0);
     EXPECT_EQ(star.y, 0);
     EXPECT_EQ(star.z, i + 1);
-    EXPECT_EQ(star.drawnX, -1);
-    EXPECT_EQ(star.drawnY, -1);
-    EXPECT_EQ(star.drawnSize, 0);
+    EXPECT_EQ(star.drawn_x, -1);
+    EXPECT_EQ(star.drawn_y, -1);
+    EXPECT_EQ(star.drawn_size, 0);
   }
 
   calls.clear();
@@ -41,9 +41,9 @@ TEST(StarField, StartsAtTheCentreWhileThePanelSizeIsUnknown) {
   EXPECT_EQ(field.centreY(), 30);
   for (int i = 0; i < StarField::kStarCount; ++i) {
     const Star& star = field.stars()[i];
-    EXPECT_EQ(star.drawnX, 48) << i;
-    EXPECT_EQ(star.drawnY, 28) << i;
-    EXPECT_EQ(star.drawnSize, 2);
+    EXPECT_EQ(star.drawn_x, 48) << i;
+    EXPECT_EQ(star.drawn_y, 28) << i;
+    EXPECT_EQ(star.drawn_size, 2);
     // Nothing was drawn before, so nothing is erased.
     EXPECT_EQ(field.erased()[i].size, 0);
   }
@@ -66,8 +66,8 @@ TEST(StarField, AStarOfDepthDIsPlacedAnewAfterHalfDRoundedUpTicks) {
     EXPECT_EQ(star.x, (99 - 50) * 128) << "depth " << depth;
     EXPECT_EQ(star.y, (59 - 30) * 128) << "depth " << depth;
     // It was still drawn on the centre in the tick that replaced it.
-    EXPECT_EQ(star.drawnX, 48);
-    EXPECT_EQ(star.drawnY, 28);
+    EXPECT_EQ(star.drawn_x, 48);
+    EXPECT_EQ(star.drawn_y, 28);
   }
 }
 
@@ -82,11 +82,11 @@ TEST(StarField, DividesTowardZeroAndErasesTheSquareDrawnBefore) {
   field.Tick(100, 60);  // stars 0 and 1 placed at (-6400, -3840), depth 200
   field.Tick(100, 60);
   const Star& star = field.stars()[0];
-  EXPECT_EQ(star.drawnX, -6400 / 200 + 50 - 2);  // -32 exactly
+  EXPECT_EQ(star.drawn_x, -6400 / 200 + 50 - 2);  // -32 exactly
   field.Tick(100, 60);
   // -6400 / 198 = -32.3 and -3840 / 198 = -19.4: toward zero, not down.
-  EXPECT_EQ(star.drawnX, -32 + 50 - 2);
-  EXPECT_EQ(star.drawnY, -19 + 30 - 2);
+  EXPECT_EQ(star.drawn_x, -32 + 50 - 2);
+  EXPECT_EQ(star.drawn_y, -19 + 30 - 2);
   EXPECT_EQ(field.erased()[0].left, 16);
   EXPECT_EQ(field.erased()[0].top, -3840 / 200 + 30 - 2);
   EXPECT_EQ(field.erased()[0].size, 2);
@@ -104,7 +104,7 @@ TEST(StarField, APanelWithoutAreaDoesNothing) {
     EXPECT_TRUE(calls.empty());
     for (int i = 0; i < StarField::kStarCount; ++i) {
       EXPECT_EQ(field.stars()[i].z, before[i].z);
-      EXPECT_EQ(field.stars()[i].drawnX, before[i].drawnX);
+      EXPECT_EQ(field.stars()[i].drawn_x, before[i].drawn_x);
     }
   }
 }

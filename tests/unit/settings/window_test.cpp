@@ -120,9 +120,9 @@ TEST_F(WindowTest, TabsInOrderOpeningOnTheFirst) {
 
 TEST_F(WindowTest, ListKindsItemsAndFieldLimits) {
   TForm1& w = MakeWindow();
-  for (QComboBox* chooseOnly : {w.ComboBoxWindowMode, w.ComboBoxAlwaysOnTop, w.ComboBoxHardCutMode,
-                                w.ComboBoxFilterVornFiles})
-    EXPECT_FALSE(chooseOnly->isEditable()) << chooseOnly->objectName().toStdString();
+  for (QComboBox* choose_only : {w.ComboBoxWindowMode, w.ComboBoxAlwaysOnTop, w.ComboBoxHardCutMode,
+                                 w.ComboBoxFilterVornFiles})
+    EXPECT_FALSE(choose_only->isEditable()) << choose_only->objectName().toStdString();
   EXPECT_TRUE(w.ComboBoxFPS->isEditable());
   EXPECT_TRUE(w.ComboBoxMeshSize->isEditable());
   EXPECT_TRUE(w.ComboBoxGraphics->lineEdit()->isReadOnly());

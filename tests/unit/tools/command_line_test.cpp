@@ -17,7 +17,7 @@ namespace {
 struct Outcome {
   Parsed parsed;
   std::string error;  // standard error's first line
-  std::string extraSeen;
+  std::string extra_seen;
 };
 
 // Parses "tool" + args as a tool with a valued extra (-t, --timeline) and a long-only
@@ -36,7 +36,7 @@ Outcome Parse(std::vector<std::string> args) {
   out.parsed = ParseCommandLine(
       static_cast<int>(args.size()), argv.data(), text,
       [&](size_t index, const char* value) {
-        out.extraSeen += std::to_string(index) + "=" + value + ";";
+        out.extra_seen += std::to_string(index) + "=" + value + ";";
         return std::string();
       },
       1, 100);
@@ -82,7 +82,7 @@ TEST(CommandLineTest, VerboseIsMinusVAndValuesStillAttachToTheOptionsThatTakeThe
   EXPECT_FALSE(out.parsed.request.quiet);
   EXPECT_TRUE(out.parsed.request.loop);
   EXPECT_EQ(out.parsed.request.frames, 72000);
-  EXPECT_EQ(out.extraSeen, "0=line.txt;1=50;");
+  EXPECT_EQ(out.extra_seen, "0=line.txt;1=50;");
   EXPECT_EQ(out.parsed.operands, (std::vector<std::string>{"a.xm", "b.xm"}));
 
   out = Parse({"--verbose", "-q5", "a.xm"});  // -q5 is no value here: -q takes none

@@ -35,7 +35,7 @@ std::vector<uint8_t> Header(const SoundFormat& f, bool rf64, uint64_t frames) {
 
 TEST(SoundFormatTest, SixteenBitHeaderIsTheClassicOne) {
   SoundFormat f;
-  f.frameRate = 44100;
+  f.frame_rate = 44100;
   const std::vector<uint8_t> h = Header(f, false, 1000);
   ASSERT_EQ(h.size(), 44u);
   EXPECT_EQ(Text(&h[0]), "RIFF");

@@ -24,7 +24,7 @@ void Put(SoundRing& ring, int16_t first, uint32_t frames, uint32_t position) {
   }
   slot->frames = frames;
   slot->position = position;
-  slot->songTime = 1000 + position;
+  slot->song_time = 1000 + position;
   ring.Commit();
 }
 
@@ -41,7 +41,7 @@ TEST(SoundRingTest, HandsOutTheBlocksInOrderAcrossCallbacksAtTheVolume) {
   std::vector<int16_t> a = Take(ring, 2);  // part of the first block
   EXPECT_EQ(a, (std::vector<int16_t>{100, -100, 101, -101}));
   EXPECT_EQ(ring.State().position, 0x00010002u);
-  EXPECT_EQ(ring.State().songTime, 1000u + 0x00010002u - 1);  // one frame of it still to come
+  EXPECT_EQ(ring.State().song_time, 1000u + 0x00010002u - 1);  // one frame of it still to come
   std::vector<int16_t> b = Take(ring, 3, 50);  // the rest and the whole second one, at half
   EXPECT_EQ(b, (std::vector<int16_t>{51, -51, 100, -100, 100, -100}));
   const RingState state = ring.State();
@@ -74,7 +74,7 @@ TEST(SoundRingTest, SilenceAfterAJumpOrAtTheEndIsNoUnderrun) {
   ring.Clear(0x00050000, 4242);
   const RingState jumped = ring.State();
   EXPECT_EQ(jumped.position, 0x00050000u);
-  EXPECT_EQ(jumped.songTime, 4242u);
+  EXPECT_EQ(jumped.song_time, 4242u);
   EXPECT_EQ(Take(ring, 2), (std::vector<int16_t>{0, 0, 0, 0}));  // the old block is gone
   Put(ring, 9, 1, 0x00050001);
   ring.EndOfSong();
