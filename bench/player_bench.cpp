@@ -201,6 +201,18 @@ double GeometricMean(const std::vector<double>& ratios) {
   return std::exp(sum / static_cast<double>(ratios.size()));
 }
 
+// Each contender's best time of three on the song (-1 where it cannot play it), taken in
+// turns so that a busy moment of the machine does not fall on one of them only.
+std::vector<double> BestTimes(const std::vector<Contender>& all, const Song& s, double seconds) {
+  std::vector<double> best(all.size(), -1);
+  for (int round = 0; round < 3; ++round)
+    for (size_t c = 0; c < all.size(); ++c) {
+      const double t = all[c].time(s, seconds);
+      if (t > 0 && (best[c] < 0 || t < best[c])) best[c] = t;
+    }
+  return best;
+}
+
 void CompareEngines(const std::vector<Song>& songs, double seconds, bool engines_only) {
   std::vector<Contender> engines, libraries;
   for (vz::player::MixPath path : vz::player::kMixPaths)
@@ -226,14 +238,7 @@ void CompareEngines(const std::vector<Song>& songs, double seconds, bool engines
   std::vector<std::vector<std::vector<double>>> ratios(
       engines.size(), std::vector<std::vector<double>>(libraries.size()));
   for (const Song& s : songs) {
-    std::vector<double> best(all.size(), -1);
-    // Each contender in turn, three times, so that a busy moment of the
-    // machine does not fall on one of them only.
-    for (int round = 0; round < 3; ++round)
-      for (size_t c = 0; c < all.size(); ++c) {
-        const double t = all[c].time(s, seconds);
-        if (t > 0 && (best[c] < 0 || t < best[c])) best[c] = t;
-      }
+    const std::vector<double> best = BestTimes(all, s, seconds);
     std::printf("%-28s", s.name.c_str());
     for (double t : best) std::printf(" %10.1f", t > 0 ? seconds / t : -1.0);
     std::printf("\n");
@@ -283,12 +288,7 @@ void CompareInterpolations(const std::vector<Song>& songs, double seconds) {
   // costs[c]: contender c's time over linear's on its path, one per song
   std::vector<std::vector<double>> costs(all.size());
   for (const Song& s : songs) {
-    std::vector<double> best(all.size(), -1);
-    for (int round = 0; round < 3; ++round)
-      for (size_t c = 0; c < all.size(); ++c) {
-        const double t = all[c].time(s, seconds);
-        if (t > 0 && (best[c] < 0 || t < best[c])) best[c] = t;
-      }
+    const std::vector<double> best = BestTimes(all, s, seconds);
     std::printf("%-28s", s.name.c_str());
     for (double t : best) std::printf(" %14.1f", t > 0 ? seconds / t : -1.0);
     std::printf("\n");
