@@ -589,21 +589,11 @@ bool AdvanceSilentVoice(Voice& v, uint32_t frames) {
   if ((v.left_current | v.right_current | v.left_target | v.right_target) != 0 ||
       v.ramp_counter != 0 || frames == 0)
     return false;
-  const Sample& s = *v.sample;
-  const uint32_t loop_end = s.loop_start + s.loop_length;
-  const uint32_t whole = static_cast<uint32_t>(v.position >> 32);
   if (v.direction != 0 || v.step < 32) return false;
-  const uint64_t loop_length = static_cast<uint64_t>(s.loop_length) << 32;
-  VoiceRun run{s.data, v.position, v.step, nullptr, frames};
-  if (s.loop_type == kLoopForward && whole < loop_end && v.step <= loop_length / 4) {
-    run.loop_end = static_cast<uint64_t>(loop_end) << 32;
-    run.loop_length = loop_length;
-  } else {
-    const uint64_t limit = whole < loop_end ? loop_end : s.length;
-    const int64_t distance = static_cast<int64_t>(limit << 32) - static_cast<int64_t>(v.position);
-    if (distance < 0 || (static_cast<uint64_t>(distance) + v.step - 1) / v.step <= frames)
-      return false;
-  }
+  const int64_t distance = DistanceToLoopPoint(v);
+  if (distance < 0) return false;
+  VoiceRun run{v.sample->data, v.position, v.step, nullptr, frames};
+  if (FramesToLoopPoint(v, distance, run) <= frames) return false;
   v.position = run.After(v.position, frames);
   v.target_key = 0;
   v.ramp_length = 0;

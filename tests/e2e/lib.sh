@@ -10,7 +10,15 @@ WM_CLOSE="$VZ_BIN_DIR/tests/e2e/wm-close"
 # one, or a launcher that starts one for any X client that asks (X11 autolaunch), depends on
 # optional packages; a bus daemon started that way would outlive the program and keep
 # strace -f waiting. An address with nothing behind it makes every connection fail at once.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/vizmora-e2e-has-no-session-bus"
+# A script that reads the programs over the accessibility bus calls own_session_bus "$@"
+# right after sourcing this file instead: it runs again on a session bus of its own, which
+# ends with it, and keeps that bus's address.
+if [ -z "${VZ_OWN_BUS:-}" ]; then
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/vizmora-e2e-has-no-session-bus"
+fi
+own_session_bus() {
+  [ -n "${VZ_OWN_BUS:-}" ] || exec env VZ_OWN_BUS=1 dbus-run-session -- bash "$0" "$@"
+}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

@@ -8,12 +8,8 @@
 # SPDX-FileCopyrightText: The Vizmora panel developers
 # SPDX-License-Identifier: MIT
 set -u
-if [ -z "${VZ_OWN_BUS:-}" ]; then
-  exec env VZ_OWN_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
-bus="$DBUS_SESSION_BUS_ADDRESS"
 . "$(dirname "$0")/lib.sh"
-export DBUS_SESSION_BUS_ADDRESS="$bus"
+own_session_bus "$@"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy
 enter_temp_dir
 read_tree() { /usr/bin/python3 "$VZ_SOURCE_DIR/tests/e2e/read_tree.py" "$@"; }
