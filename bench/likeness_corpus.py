@@ -29,6 +29,7 @@ scored, 2 for a usage error."""
 
 import argparse
 import concurrent.futures
+import gzip
 import hashlib
 import runpy
 import os
@@ -42,8 +43,13 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 
 # Debian packages whose data hold XM modules (some under other extensions).
-PACKAGES = ["bomberclone-data", "ceferino-data", "criticalmass-data", "dodgindiamond2",
-            "njam-data", "powermanga-data", "ri-li-data", "solarwolf", "tecnoballz-data"]
+# Every package of the archive with a file named *.xm (apt-file), the emscripten
+# compiler's test data aside, and two whose songs are named otherwise.
+PACKAGES = ["ballz-data", "bomberclone-data", "ceferino-data", "clanlib-doc",
+            "criticalmass-data", "dodgindiamond2", "fb-music-high", "flobopuyo",
+            "gambas3-examples", "gemdropx", "heroes-sound-tracks", "njam-data",
+            "pekka-kana-2-data", "powermanga-data", "rafkill-data", "ri-li-data",
+            "sludge-doc", "solarwolf", "tecnoballz-data", "vodovod", "vor"]
 XM_MAGIC = b"Extended Module: "
 GOOD = 0.9
 
@@ -95,10 +101,17 @@ def fetch_debian(cache):
             shutil.rmtree(tmp, ignore_errors=True)
             tmp.mkdir(parents=True)
             subprocess.run(["dpkg-deb", "-x", str(deb), str(tmp)], check=True)
+            # Some examples ship their songs compressed.
+            for packed in tmp.rglob("*.xm.gz"):
+                packed.with_suffix("").write_bytes(gzip.decompress(packed.read_bytes()))
             tmp.rename(target)
         for f in sorted(target.rglob("*")):
-            if f.is_file() and f.stat().st_size > 1024 and "/doc/" not in str(f) and is_xm(f):
-                songs.append(("real", "%s/%s" % (name, f.name), f))
+            if f.is_file() and f.stat().st_size > 1024 and is_xm(f):
+                # Two songs of a package may share a file name in folders of their own.
+                label = "%s/%s" % (name, f.name)
+                if any(s[1] == label for s in songs):
+                    label = "%s/%s/%s" % (name, f.parent.name, f.name)
+                songs.append(("real", label, f))
     return songs
 
 
