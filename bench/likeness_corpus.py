@@ -38,6 +38,7 @@ import subprocess
 import sys
 import tempfile
 import types
+import wave
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -184,12 +185,26 @@ def render_ours(xmrender, strict, module, wav, seconds):
     return None
 
 
-def reference_maker(module):
+def reference_info(module):
+    """The maker openmpt123 --info names, the song's length in seconds and its subsongs."""
     r = subprocess.run(["openmpt123", "--info", str(module)], capture_output=True)
+    fields = {}
     for line in r.stdout.decode("utf-8", "replace").splitlines():
-        if line.startswith("Tracker....: "):
-            return line[len("Tracker....: "):].rstrip()
-    return None
+        key, _, value = line.partition(": ")
+        fields[key.rstrip(".")] = value.rstrip()
+    length = None
+    if "Duration" in fields:
+        minutes, _, secs = fields["Duration"].partition(":")
+        try:
+            length = int(minutes) * 60 + float(secs)
+        except ValueError:
+            pass
+    return fields.get("Tracker"), length, int(fields.get("Subsongs", "1") or 1)
+
+
+def wav_seconds(path):
+    with wave.open(str(path), "rb") as w:
+        return w.getnframes() / w.getframerate()
 
 
 def our_maker(xmrender, module):
@@ -205,8 +220,8 @@ def score(args, likeness, renders, entry):
     key = digest(module)
     ref = renders / (key + ".openmpt.wav")
     peer = renders / (key + ".xmp.wav")
-    result = {"kind": kind, "name": name,
-              "maker": (our_maker(args.xmrender, module), reference_maker(module))}
+    maker, length, subsongs = reference_info(module)
+    result = {"kind": kind, "name": name, "maker": (our_maker(args.xmrender, module), maker)}
     if not ref.exists():
         why = render_reference(module, ref, args.seconds)
         if why:
@@ -221,6 +236,9 @@ def score(args, likeness, renders, entry):
             result["refused"] = why
             return result
         result["ours"] = likeness.compare(str(ours), str(ref))[:2]
+        # The reference plays every subsong one after the other, xmrender the first.
+        if length is not None and subsongs == 1 and not args.seconds:
+            result["length"] = (wav_seconds(ours), length)
     if peer.exists():
         result["xmp"] = likeness.compare(str(peer), str(ref))[:2]
     return result
@@ -342,6 +360,14 @@ def main():
             len(makers) - len(differ), len(makers),
             "; differ: " + ", ".join("%s (ours %s, reference %s)" % (r["name"], *r["maker"])
                                      for r in differ) if differ else ""))
+    timed = [r for r in scored if "length" in r]
+    # openmpt123 gives the length to the millisecond, xmrender renders to the frame.
+    off = [r for r in timed if abs(r["length"][0] - r["length"][1]) > 0.002]
+    if timed:
+        print("lengths: %d of %d as the reference's%s" % (
+            len(timed) - len(off), len(timed),
+            "; differ: " + ", ".join("%s (ours %.3f s, reference %.3f s)" % (r["name"], *r["length"])
+                                     for r in off) if off else ""))
     refused = [r for r in results if "refused" in r]
     if refused:
         print("refused: %d (%s)" % (len(refused), ", ".join(r["name"] for r in refused)))
