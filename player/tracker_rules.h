@@ -52,6 +52,16 @@ struct TrackerRules {
   // plays 64 empty rows there): a last entry past the stored patterns would
   // otherwise add seconds of silence to the song.
   bool missing_patterns_skipped = For(kEveryMaker);
+  // The panning envelope moves a voice by (envelope - 32) times its room to
+  // the nearer side, over 32, rounded towards 0, up to 256 on the right with a
+  // linear panning law (the engine takes the room in whole 32nds first, which
+  // holds a voice near the centre up to 28 short of either side, and stops at
+  // 255).
+  bool exact_panning_envelope = For(kEveryMaker);
+  // Where the panning law is linear, the sides take shares of 256 - p and p
+  // in 256ths (the engine's of 255 leave a centred voice 1/255 louder on the
+  // right and a hard-panned one silent on the far side).
+  bool linear_panning_in_256ths = For(kEveryMaker);
   // A sample's loop type of 3 (both loop bits) loops ping-pong (the engine
   // plays it once, as if unlooped).
   bool loop_type_three_ping_pong = For(kEveryMaker);
