@@ -74,7 +74,12 @@ void TakeNote(ChannelRow& r) {
       SetsFinetune(r.cell) ? FinetuneOf(r.cell) : SampleFinetune(r.s, *r.sample);
   c.base_period = NotePeriod(r.s.linear(), n, finetune);
   const bool column_tone_porta = (r.cell.volume >> 4) == xm::kColumnTonePorta;
-  if (!IsTonePorta(r.cell) && !column_tone_porta) c.period = c.base_period;
+  if (!IsTonePorta(r.cell) && !column_tone_porta) {
+    c.period = c.base_period;
+  } else if (r.s.rules.tone_porta_target_kept) {
+    c.portamento_target = c.base_period;
+    c.portamento_reached = 0;
+  }
   c.flags |= kFlagTrigger;
 }
 

@@ -153,6 +153,8 @@ struct ChannelState {
   int32_t base_period = 0;
   uint32_t sample_offset_memory = 0;
   int32_t portamento_target = 0;
+  // A slide up reached the target (TrackerRules::reachedTonePortaSlidesDown).
+  uint8_t portamento_reached = 0;
   uint8_t pattern_loop_counter = 0;
   int32_t pattern_loop_row = 0;
   // The row of the loop that last ran its course in this pattern, or -1

@@ -190,6 +190,18 @@ struct TrackerRules {
   // does: the row's instrument number resets volume and panning from the
   // sample playing (the engine switches to the instrument it names).
   bool column_porta_keeps_instrument = For(kEveryMaker);
+  // A tone portamento heads for the note of the last row that named one
+  // beside it: a row without a note keeps that target, another note played
+  // meanwhile does not change it, and a channel that has had none does not
+  // slide (the engine heads for the channel's last note, whichever started
+  // it). OpenMPT brought it in 1.20.00.69.
+  bool tone_porta_target_kept = For(kNotModPlug, 0x01200069);
+  // ... and once a slide up has reached its target, the next slides only go
+  // down to it: a pitch that 2xx or a note has taken below the target jumps
+  // back to it on the slide's first step (the tracker keeps the slide's
+  // direction, and leaves it set to down when a slide up arrives). A
+  // portamento's next note sets the direction anew. From OpenMPT 1.30.00.40.
+  bool reached_tone_porta_slides_down = For(kNotModPlug, 0x01300040);
   // 1xx and 2xx remember their parameters apart, so 200 after 108 slides
   // nowhere (in ModPlug's songs they share one memory as in the engine).
   bool portamento_memories_apart = For(kNotModPlug);
