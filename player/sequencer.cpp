@@ -148,10 +148,42 @@ void Retrigger(ChannelRow& r) {
   StepEnvelopes(c, r.inst);
 }
 
+// Whether a cell sets no volume or panning of its own on its row's first tick
+// (TrackerRules::levelFreeCellRampsLong): no note but a key-off, no instrument
+// number but beside a key-off (the volume it brings back ramps long too), and
+// commands that act on the later ticks or on no level. Fine slides, tremolo,
+// tremor and retriggers count as setting one.
+bool SetsNoLevel(const Cell& cell) {
+  if (HasNote(cell) || (cell.instrument && !IsKeyOffNote(cell))) return false;
+  const uint8_t column = cell.volume >> 4;
+  const bool column_free = cell.volume < xm::kColumnSetVolumeFirst ||
+                           column == xm::kColumnSlideDown || column == xm::kColumnSlideUp ||
+                           column == xm::kColumnVibratoSpeed || column == xm::kColumnVibrato ||
+                           column >= xm::kColumnPanLeft;
+  if (!column_free) return false;
+  switch (cell.effect) {
+    case xm::kTremolo:
+    case xm::kSetPanning:
+    case xm::kSetVolume:
+    case xm::kGlobalVolume:
+    case xm::kMultiRetrig:
+    case xm::kTremor:
+      return false;
+    case xm::kExtended: {
+      const uint8_t x = cell.param >> 4;
+      return x != xm::kCoarsePanning && x != xm::kRetrigger && x != xm::kFineVolumeUp &&
+             x != xm::kFineVolumeDown && x != xm::kNoteCut;
+    }
+    default:
+      return true;
+  }
+}
+
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
   const bool released = c.key_off != 0;
-  c.empty_cell = cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
-                 cell.param == 0;
+  c.empty_cell = (cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
+                  cell.param == 0) ||
+                 (s.rules.level_free_cell_ramps_long && SetsNoLevel(cell));
   // In ModPlug's songs, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.

@@ -152,7 +152,8 @@ struct ChannelState {
   uint8_t fades_without_envelope = 0;
   // A note delay acted on this tick (TrackerRules::noteDelayTickRampsShort).
   uint8_t delayed_row_tick = 0;
-  // The row's cell for this channel is empty (TrackerRules::emptyCellRampsLong).
+  // The row's cell for this channel is empty, or sets no level of its own
+  // (TrackerRules::emptyCellRampsLong, levelFreeCellRampsLong).
   uint8_t empty_cell = 0;
   int32_t base_period = 0;
   uint32_t sample_offset_memory = 0;

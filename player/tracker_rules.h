@@ -159,6 +159,12 @@ struct TrackerRules {
   // ... and a channel whose cell is empty ramps the changes of a row's first
   // tick (its envelopes' and fadeout's steps) over the whole tick too.
   bool empty_cell_ramps_long = For(kEveryMaker);
+  // ... and so does a cell that sets no level of its own on that tick: a
+  // key-off, even beside an instrument number, or commands that change no
+  // volume or panning there (slides, vibratos, portamentos, jumps, Kxx,
+  // Lxx); a note, an instrument number alone, a volume or panning set or a
+  // fine slide keeps the short ramp.
+  bool level_free_cell_ramps_long = For(kEveryMaker);
   // Lxx moves the panning envelope too when the volume envelope has its
   // sustain flag: the tracker tests the volume envelope's flag where it
   // meant the panning one's, and songs sound as it plays them.

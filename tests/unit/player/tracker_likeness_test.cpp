@@ -665,6 +665,21 @@ const Point kPoints[] = {
          for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0, 0});
      },
      0.98},
+    {"key-off-beside-an-instrument-number",
+     [](xmw::Song& s) {
+       // Quiet notes whose key-off brings the sample's full volume back: the
+       // rise takes the key-off's whole tick, a 20 ms window.
+       xmw::Instrument& ins = s.instruments[0];
+       ins.volume_envelope.points = {{0, 64}, {4, 64}};
+       ins.volume_envelope.on = ins.volume_envelope.sustain = true;
+       ins.fadeout = 1024;
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) {
+           Put(s, p, r, 0, {Either(r, E5, C5), 1, 0x14, 0, 0});
+           Put(s, p, r + 1, 0, {xm::kKeyOffNote, 1, 0, 0, 0});
+         }
+     },
+     0.98},
     {"volume-column-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
