@@ -103,7 +103,7 @@ void TakeInstrument(ChannelRow& r) {
 // The tracker keeps the instrument playing until a note (or a note delay)
 // starts the one an instrument number named without a note. True when that
 // note takes the instrument's levels as if it named it
-// (TrackerRules::waitingInstrumentAfterMissing).
+// (TrackerRules::waitingInstrumentAfterMissing, waitingInstrumentOnFreshChannel).
 bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (cell.instrument) {
     if (s.rules.instrument_waits_for_note && !HasNote(cell) && !IsNoteDelay(cell)) {
@@ -115,9 +115,11 @@ bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& c
   } else if (c.waiting_instrument && HasNote(cell)) {
     const bool after_missing =
         s.rules.waiting_instrument_after_missing && c.instrument >= s.instrument_count;
+    // No note has set a period yet: the channel has played nothing.
+    const bool fresh = s.rules.waiting_instrument_on_fresh_channel && c.base_period == 0;
     c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
     c.waiting_instrument = 0;
-    return after_missing;
+    return after_missing || fresh;
   }
   return false;
 }

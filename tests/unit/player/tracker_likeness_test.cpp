@@ -680,6 +680,16 @@ const Point kPoints[] = {
          }
      },
      0.98},
+    {"instrument-before-a-channels-first-note",
+     [](xmw::Song& s) {
+       // Channel 1 names the instrument at volume 0 before it has played
+       // anything; its first note comes later, without a number. Channel 0
+       // holds a quiet note throughout.
+       Put(s, 0, 0, 0, {C5, 1, 0x18, 0, 0});
+       Put(s, 0, 0, 1, {0, 1, 0x10, 0, 0});
+       Put(s, 0, 4, 1, {E5, 0, 0, 0, 0});
+       Put(s, 1, 8, 1, {G5, 0, 0, 0, 0});
+     }},
     {"volume-column-slides",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p) {
