@@ -105,7 +105,7 @@ bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t he
 }
 
 // Reads and decodes one sample's data into its block.
-void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw, bool held_end) {
+void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw) {
   const uint32_t length = smp.length;
   int16_t* out = smp.data;
   if (smp.reserved == xmfile::kPackedSampleMark) {
@@ -144,9 +144,6 @@ void LoadSampleData(SongSource& src, Sample& smp, std::vector<uint8_t>& raw, boo
     const uint32_t end = smp.loop_start + smp.loop_length;
     if (smp.loop_type == kLoopForward) out[end] = out[smp.loop_start];
     if (smp.loop_type == kLoopPingPong) out[end] = out[end - 1];
-    // A sample without a loop holds its last value to its end
-    // (TrackerRules::endedSamplesDieAway), for the spline too.
-    if (smp.loop_type == kLoopNone && held_end) out[end] = out[end + 1] = out[end - 1];
     // The cubic spline reads one value further. Only the room after the data
     // is taken for it: a value inside the data after an earlier loop end is
     // played by a voice that starts past the loop, and keeps its sound.
@@ -248,13 +245,13 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
 
 // The data of every sample of the instrument, in order.
 bool LoadInstrumentSamples(SongSource& src, Instrument& ins, int index, std::vector<uint8_t>& raw,
-                           bool held_ends, std::string* reason) {
+                           std::string* reason) {
   for (Sample* smp : ins.samples) {
     if (!smp) break;
     if (smp->length >= kMaxSampleLength)
       return Fail(reason, InstrumentName(index) + " has a sample of " +
                               std::to_string(smp->length) + " samples");
-    LoadSampleData(src, *smp, raw, held_ends);
+    LoadSampleData(src, *smp, raw);
   }
   return true;
 }
@@ -328,16 +325,13 @@ bool LoadParts(Engine::State& s, SongSource& src, const xmfile::SongHeader& head
       if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason)) return false;
     if (!LoadPatterns(s, src, layout, header.pattern_count, reason)) return false;
     for (int32_t i = 0; i < s.instrument_count; ++i)
-      if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, s.rules.ended_samples_die_away,
-                                 reason))
-        return false;
+      if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, reason)) return false;
     return true;
   }
   if (!LoadPatterns(s, src, layout, header.pattern_count, reason)) return false;
   for (int32_t i = 0; i < s.instrument_count; ++i) {
     if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason) ||
-        !LoadInstrumentSamples(src, s.instruments[i], i, raw, s.rules.ended_samples_die_away,
-                               reason))
+        !LoadInstrumentSamples(src, s.instruments[i], i, raw, reason))
       return false;
   }
   evidence.mod_plug_chunk = ModPlugChunkFollows(src);

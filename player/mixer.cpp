@@ -470,16 +470,14 @@ void PassLoopPoint(Voice& v) {
 // another going). Without out, the voice only moves on as mixing would move
 // it. Inlined into the loop over the voices, as the one caller of each kind: a
 // call per voice and block shows in the profile.
-// Returns the frame at which the voice's sample ended, or `frames`; `ended`
-// is then what the voice played last, on each side (left, right).
 template <Interpolation kInterpolation>
-[[gnu::always_inline]] inline uint32_t MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
-                                                uint32_t frames, bool fine, int32_t ramp_up,
-                                                int32_t ramp_down, std::array<int32_t, 2>& ended) {
+[[gnu::always_inline]] inline void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
+                                            uint32_t frames, bool fine, int32_t ramp_up,
+                                            int32_t ramp_down) {
   uint32_t frames_left = frames;
   while (frames_left > 0 && v.sample) {
     const int64_t distance = DistanceToLoopPoint(v);
-    if (distance < 0) return frames;
+    if (distance < 0) return;
     if (v.step < 32) v.step = kStepOf40Hz;
     VoiceRun run{v.sample->data, v.position, DeltaOf(v),
                  out ? out + 2 * (frames - frames_left) : nullptr, 0};
@@ -492,36 +490,9 @@ template <Interpolation kInterpolation>
       frames_left -= run.frames;
       if (ramp_ended && run.frames < until_event) continue;
     }
-    if (!end_reached) return frames;
-    const Sample& sample = *v.sample;
+    if (!end_reached) return;
     PassLoopPoint(v);
-    if (!v.sample) {
-      const int64_t last =
-          sample.length != 0 ? 64 * static_cast<int64_t>(sample.data[sample.length - 1]) : 0;
-      ended = {LevelOf(v.left_current, last), LevelOf(v.right_current, last)};
-      return frames - frames_left;
-    }
   }
-  return frames;
-}
-
-// Mixes a voice's tail into `frames` frames of out, or without out only
-// counts it down: each frame takes 1/256 off each side, rounded towards 0,
-// and a side too small to lose anything more is gone.
-void MixTail(Voice& v, int32_t* out, uint32_t frames) {
-  int32_t left = v.tail_left, right = v.tail_right;
-  for (uint32_t f = 0; f < frames && (left | right) != 0; ++f) {
-    const int32_t left_loss = (left + (left < 0 ? 255 : 0)) >> 8;
-    const int32_t right_loss = (right + (right < 0 ? 255 : 0)) >> 8;
-    left = left_loss != 0 ? left - left_loss : 0;
-    right = right_loss != 0 ? right - right_loss : 0;
-    if (out) {
-      AddTo(out[2 * f], left);
-      AddTo(out[2 * f + 1], right);
-    }
-  }
-  v.tail_left = left;
-  v.tail_right = right;
 }
 
 }  // namespace
@@ -568,11 +539,7 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
       // The new note takes over the old voice's volume, panning, step and
       // start offset; what belongs to the old note's run (sample, position,
       // current levels, ramp, direction) is reset below.
-      // The other voice's tail dies away on (TrackerRules::endedSamplesDieAway).
-      const int32_t tail_left = other->tail_left, tail_right = other->tail_right;
       *other = *voice;
-      other->tail_left = tail_left;
-      other->tail_right = tail_right;
       voice->total_volume = 0;
       voice->right_target = 0;
       voice->left_target = 0;
@@ -643,22 +610,10 @@ void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   const int32_t five_ms = static_cast<int32_t>(s.frame_rate / 200);
   const int32_t ramp_up = s.rules.ramps_of5ms ? five_ms : s.rules.quick_ramps ? 17 : 0;
   const int32_t ramp_down = s.rules.ramps_of5ms ? five_ms : s.rules.quick_ramps ? 46 : 0;
-  for (int32_t i = 0; i < voice_count; ++i) {
-    Voice& v = s.voices[i];
-    std::array<int32_t, 2> ended{};
-    const uint32_t end =
-        v.sample && !AdvanceSilentVoice(v, frames)
-            ? MixVoice<kInterpolation>(kernels, v, mix, frames, s.rules.fine_volume, ramp_up,
-                                       ramp_down, ended)
-            : frames;
-    if (!s.rules.ended_samples_die_away) continue;
-    // A tail dies away over whatever the voice plays next.
-    if ((v.tail_left | v.tail_right) != 0) MixTail(v, mix, end);
-    if (end == frames) continue;
-    v.tail_left = Add32(v.tail_left, ended[0]);
-    v.tail_right = Add32(v.tail_right, ended[1]);
-    MixTail(v, mix ? mix + 2 * end : nullptr, frames - end);
-  }
+  for (int32_t i = 0; i < voice_count; ++i)
+    if (s.voices[i].sample && !AdvanceSilentVoice(s.voices[i], frames))
+      MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fine_volume, ramp_up,
+                               ramp_down);
 }
 
 }  // namespace

@@ -118,10 +118,6 @@ struct Voice {
   uint16_t ramp_length = 0;
   int32_t ramp_from_right = 0;
   int32_t ramp_from_left = 0;
-  // What the voice last played before its sample ended, dying away
-  // (TrackerRules::endedSamplesDieAway); mixed on by the sides' values.
-  int32_t tail_right = 0;
-  int32_t tail_left = 0;
 };
 
 struct EnvelopeState {

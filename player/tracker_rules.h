@@ -73,12 +73,6 @@ struct TrackerRules {
   // The 1.02 and 1.03 layouts are read as their version field says (the
   // engine reads every song as 1.04).
   bool older_layouts = For(kEveryMaker);
-  // A sample without a loop holds its last value to its end, and a voice
-  // that reaches the end dies away from that value, by 1/256 each frame (the
-  // level is below 0.5% after 1360 frames, 28 ms at 48 kHz), even under the
-  // channel's next note: the reference's declicking. The engine interpolates
-  // the last value down to 0 and stops there.
-  bool ended_samples_die_away = For(kEveryMaker);
   // Instruments with up to 32 samples load (the panel's songs have at most 16).
   bool thirty_two_samples = For(kEveryMaker);
   // A pattern's data start where its header length says, and its cells end

@@ -653,18 +653,6 @@ const Point kPoints[] = {
        Put(s, 0, 2, 1, {0, 0, 0, xm::kPortaUp, 0x10});
        for (int r = 5; r < 8; ++r) Put(s, 0, r, 1, {0, 0, 0, xm::kTonePorta, 0x03});
      }},
-    {"sample-ending-on-a-high-value",
-     [](xmw::Song& s) {
-       // A short square without a loop that stops at its top: each note
-       // ends in the middle of a row, with silence after it.
-       std::vector<int16_t> square(1500);
-       for (size_t i = 0; i < square.size(); ++i)
-         square[i] = static_cast<int16_t>(i % 64 < 32 ? 12000 : -12000);
-       s.instruments[0].samples[0] = xmw::Sample::OneShot(square);
-       for (int p = 0; p < 2; ++p)
-         for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {Either(r, E5, C5), 1, 0, 0, 0});
-     },
-     0.98},
     {"key-off-beside-an-instrument-number",
      [](xmw::Song& s) {
        // Quiet notes whose key-off brings the sample's full volume back: the
