@@ -92,6 +92,7 @@ struct Pattern {
   uint16_t rows = 0;
   uint16_t packed_size = 0;
   Cell* cells = nullptr;  // rows * channels, row-major; null without data
+  bool missing = false;   // named by the order list, not held by the file
 };
 
 struct Voice {
@@ -259,6 +260,9 @@ struct Engine::State {
   int16_t empty_data[4] = {};
 
   int32_t mix[Engine::kBlockValues] = {};
+  // What voices that stopped mid-sound at their sample's end left in the mix,
+  // left and right, dying away (TrackerRules::sample_end_tails).
+  int32_t tail[2] = {};
   uint32_t block_position = 0;
 
   bool linear() const { return (flags & 1) != 0; }
