@@ -52,6 +52,12 @@ struct TrackerRules {
   // plays 64 empty rows there): a last entry past the stored patterns would
   // otherwise add seconds of silence to the song.
   bool missing_patterns_skipped = For(kEveryMaker);
+  // Amiga periods come from the tracker's table (TableAmigaPeriod), not from
+  // the engine's curve: up to 4 cents apart on a note, and the octaves above
+  // it lose what halving drops, up to a period unit (16 cents at B-7).
+  // ModPlug's songs follow neither (finetune moves their periods by other
+  // steps) and keep the engine's.
+  bool amiga_period_table = For(kNotModPlug);
   // A sample that ends on a value other than 0 leaves that value in the mix,
   // dying away by a 256th a frame (about 26 ms to a tenth at 48 kHz) instead
   // of stopping at once: the reference's guard against the click, which
