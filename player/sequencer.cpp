@@ -112,13 +112,14 @@ bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& c
     }
     c.instrument = static_cast<uint8_t>(cell.instrument - 1);
     c.waiting_instrument = 0;
+    c.instrument_taken = 1;
   } else if (c.waiting_instrument && HasNote(cell)) {
     const bool after_missing =
         s.rules.waiting_instrument_after_missing && c.instrument >= s.instrument_count;
-    // No note has set a period yet: the channel has played nothing.
-    const bool fresh = s.rules.waiting_instrument_on_fresh_channel && c.base_period == 0;
+    const bool fresh = s.rules.waiting_instrument_on_fresh_channel && !c.instrument_taken;
     c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
     c.waiting_instrument = 0;
+    c.instrument_taken = 1;
     return after_missing || fresh;
   }
   return false;
@@ -135,6 +136,7 @@ void Retrigger(ChannelRow& r) {
       !HasNote(r.cell)) {
     c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
     c.waiting_instrument = 0;
+    c.instrument_taken = 1;
     r.sample = RowSample(s, c, r.inst);
     const int32_t n = c.note + r.sample->relative_note;
     c.note_with_relative = static_cast<uint8_t>(n);

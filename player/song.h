@@ -137,6 +137,9 @@ struct ChannelState {
   // An instrument number (1-based) named without a note, which the next note
   // takes (TrackerRules::instrumentWaitsForNote); 0 for none.
   uint8_t waiting_instrument = 0;
+  // A note or a retrigger has taken an instrument number on this channel: it
+  // no longer counts as fresh (TrackerRules::waitingInstrumentOnFreshChannel).
+  uint8_t instrument_taken = 0;
   Voice* voice = nullptr;
   int32_t period = 0;
   int32_t volume = 0;

@@ -150,11 +150,11 @@ struct TrackerRules {
   // envelopes as if it named it (otherwise it plays on at the silent
   // note's volume).
   bool waiting_instrument_after_missing = For(kEveryMaker);
-  // ... and so does it on a channel that has played no note yet: its first
-  // note plays at the waiting instrument's volume and panning, whatever the
-  // instrument's row set (the engine's plays at the levels that row left,
-  // which in ModPlug's songs, whose instrument number keeps the panning, is
-  // the channel's hard left).
+  // ... and so does it on a channel where no note has taken an instrument
+  // yet (a note without one plays nothing there): that note plays at the
+  // waiting instrument's volume and panning, whatever the instrument's row
+  // set (the engine's plays at the levels that row left, which in ModPlug's
+  // songs, whose instrument number keeps the panning, is hard left).
   bool waiting_instrument_on_fresh_channel = For(kEveryMaker);
   // A note delay on a row without a note starts the channel's last note
   // again, tuned by the relative note and finetune of the row's sample (in
