@@ -681,11 +681,12 @@ const Point kPoints[] = {
      0.98},
     {"instrument-before-a-channels-first-note",
      [](xmw::Song& s) {
-       // Channel 1 names the instrument at volume 0 before it has played
-       // anything; its first note comes later, without a number. Channel 0
-       // holds a quiet note throughout.
+       // Channel 1 names the instrument at volume 0 before any note has
+       // taken one (its note without a number plays nothing); its next note
+       // comes later, without a number. Channel 0 holds a quiet note.
        Put(s, 0, 0, 0, {C5, 1, 0x18, 0, 0});
-       Put(s, 0, 0, 1, {0, 1, 0x10, 0, 0});
+       Put(s, 0, 0, 1, {G5, 0, 0, 0, 0});
+       Put(s, 0, 1, 1, {0, 1, 0x10, 0, 0});
        Put(s, 0, 4, 1, {E5, 0, 0, 0, 0});
        Put(s, 1, 8, 1, {G5, 0, 0, 0, 0});
      }},
