@@ -52,6 +52,9 @@ struct TrackerRules {
   // plays 64 empty rows there): a last entry past the stored patterns would
   // otherwise add seconds of silence to the song.
   bool missing_patterns_skipped = For(kEveryMaker);
+  // A sample's loop type of 3 (both loop bits) loops ping-pong (the engine
+  // plays it once, as if unlooped).
+  bool loop_type_three_ping_pong = For(kEveryMaker);
   // Amiga periods come from the tracker's table (TableAmigaPeriod), not from
   // the engine's curve: up to 4 cents apart on a note, and the octaves above
   // it lose what halving drops, up to a period unit (16 cents at B-7).

@@ -888,6 +888,10 @@ const ModeCase kCases[] = {
        Put(s, 0, {Note("E-4"), 1, 0, 0, 0});
      },
      1, Period, 1359, 1359},
+    {"a sample's loop type of 3 loops ping-pong",
+     [](xmw::Song& s) { s.instruments[0].samples[0].type_field = 3 | 0x10; }, 1,
+     [](Engine::State& s) { return int64_t{s.instruments[0].samples[0]->loop_type}; }, 3,
+     kLoopPingPong},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

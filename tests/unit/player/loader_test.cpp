@@ -470,6 +470,18 @@ TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
          s.message = "hello";
        },
        "ModPlug Tracker 1.10 - 1.16", kModPlug},
+      {"both loop bits on a sample date ModPlug's song to 1.09",
+       [](xmw::Song& s) {
+         s.saved_as = xmw::SavedAs::kModPlug;
+         s.instruments[0].samples[0].type_field = 3 | 0x10;
+       },
+       "ModPlug Tracker 1.09", kModPlug},
+      {"... and not the tracker's",
+       [](xmw::Song& s) {
+         s.saved_as = xmw::SavedAs::kFastTracker2;
+         s.instruments[0].samples[0].type_field = 3 | 0x10;
+       },
+       "FastTracker 2 or compatible", kFastTracker2},
       {"263 bytes with the tracker's sample header size are neither's",
        [](xmw::Song& s) {
          s.saved_as = xmw::SavedAs::kFastTracker2;
