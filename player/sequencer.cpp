@@ -196,8 +196,11 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
                               (IsTonePorta(cell) || (cell.volume >> 4) == xm::kColumnTonePorta);
   const bool column_porta_keeps = s.rules.column_porta_keeps_instrument && cell.instrument &&
                                   (cell.volume >> 4) == xm::kColumnTonePorta;
+  // On a fresh channel there is nothing to slide from: a tone portamento
+  // takes its instrument number as any row does.
+  const bool fresh = s.rules.fresh_channel_note_silent && !c.instrument_taken;
   const bool takes_waiting_levels =
-      ((!IsTonePorta(cell) && !column_porta_keeps) || porta_switches) &&
+      ((!IsTonePorta(cell) && !column_porta_keeps) || porta_switches || fresh) &&
       TakeInstrumentNumber(s, c, cell);
   if (!IsTonePorta(cell) && HasNote(cell)) c.note = static_cast<uint8_t>(cell.note - 1);
   const Instrument* inst;
@@ -212,6 +215,7 @@ void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool
   c.period_offset = 0;
   c.flags = kFlagFrequency | kFlagVolume;
   if (HasNote(cell)) TakeNote(r);
+  if (HasNote(cell) && fresh && !c.instrument_taken) r.sample = &s.empty_sample;
   const bool named_missing = !inst || cell.instrument > s.instrument_count;
   const bool empty_instrument = s.rules.missing_instrument_kept && named_missing && !HasNote(cell);
   // A delayed key-off waits for its tick. The tracker's key-off comes before

@@ -169,6 +169,13 @@ struct TrackerRules {
   // set (the engine's plays at the levels that row left, which in ModPlug's
   // songs, whose instrument number keeps the panning, is hard left).
   bool waiting_instrument_on_fresh_channel = For(kEveryMaker);
+  // A note without an instrument number on a channel where none has been
+  // taken starts no sample, so an instrument number alone on a later row
+  // brings nothing back to sound (the engine plays the first instrument
+  // there, silent only while the channel's volume is 0). A tone portamento
+  // there takes its row's instrument number, as there is nothing to slide
+  // from (the engine keeps the first instrument).
+  bool fresh_channel_note_silent = For(kEveryMaker);
   // A note delay on a row without a note starts the channel's last note
   // again, tuned by the relative note and finetune of the row's sample (in
   // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it

@@ -533,6 +533,27 @@ const ModeCase kCases[] = {
        Put(s, 2, {D4, 0, 0, 0, 0});
      },
      4 * 2 + 1, Volume, 64, 64},
+    {"a note without an instrument number on a fresh channel starts no sample: one alone brings "
+     "nothing back",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 0, 0, 0, 0});
+       Put(s, 1, {0, 1, 0, 0, 0});
+     },
+     4 + 1, PlaysEmptySample, 0, 1},
+    {"... in ModPlug's songs too",
+     [](xmw::Song& s) {
+       s.saved_as = xmw::SavedAs::kModPlug;
+       Put(s, 0, {C4, 0, 0, 0, 0});
+       Put(s, 1, {0, 1, 0, 0, 0});
+     },
+     4 + 1, PlaysEmptySample, 0, 1},
+    {"... and a tone portamento there takes its row's instrument number",
+     [](xmw::Song& s) {
+       AddQuietInstrument(s);
+       Put(s, 0, {C4, 2, 0, xm::kTonePorta, 4});
+       Put(s, 1, {D4, 0, 0, 0, 0});
+     },
+     4 + 1, Volume, 64, 16},
     {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
      [](xmw::Song& s) {
        xmw::Envelope& e = s.instruments[0].volume_envelope;
