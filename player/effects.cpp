@@ -397,8 +397,15 @@ void ExtendedLaterTick(ChannelRow& r) {
   }
 }
 
-void GlobalVolumeSlide(Engine::State& s) {
-  const uint8_t m = s.global_volume_slide_memory;
+// The tracker keeps the slide's memory per channel
+// (TrackerRules::globalVolumeSlidePerChannel), the engine one for the song.
+uint8_t& GlobalVolumeSlideMemory(Engine::State& s, ChannelState& c) {
+  return s.rules.global_volume_slide_per_channel ? c.global_volume_slide_memory
+                                                 : s.global_volume_slide_memory;
+}
+
+void GlobalVolumeSlide(Engine::State& s, ChannelState& c) {
+  const uint8_t m = GlobalVolumeSlideMemory(s, c);
   s.global_volume =
       std::clamp((m >> 4) ? s.global_volume + (m >> 4) : s.global_volume - (m & 0x0F), 0, 64);
 }
@@ -684,7 +691,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       s.global_volume = std::min<int32_t>(param, 64);
       break;
     case xm::kGlobalVolumeSlide:
-      Remember(s.global_volume_slide_memory, param);
+      Remember(GlobalVolumeSlideMemory(s, c), param);
       break;
     case xm::kEnvelopePosition:
       SetEnvelopePositions(r);
@@ -753,7 +760,7 @@ void LaterTickEffect(ChannelRow& r) {
       ExtendedLaterTick(r);
       break;
     case xm::kGlobalVolumeSlide:
-      GlobalVolumeSlide(r.s);
+      GlobalVolumeSlide(r.s, r.c);
       break;
     case xm::kPanSlide:
       PanSlide(r.s, c);

@@ -173,6 +173,7 @@ struct ChannelState {
   uint8_t extra_fine_up_memory = 0;
   uint8_t extra_fine_down_memory = 0;
   uint8_t volume_slide_memory = 0;
+  uint8_t global_volume_slide_memory = 0;  // TrackerRules::globalVolumeSlidePerChannel
   uint8_t panning_slide_memory = 0;
   uint8_t retrigger_memory = 0;
   uint8_t tone_portamento_speed = 0;

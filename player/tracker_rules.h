@@ -189,6 +189,10 @@ struct TrackerRules {
   // EAx and EBx remember their parameters apart (the engine's fine volume
   // slides share one memory).
   bool separate_fine_volume_memories = For(kEveryMaker);
+  // Each channel remembers its own global volume slide (Hxy), so two
+  // channels sliding on one row slide each by its own parameter (the engine
+  // has one memory for the song, which the last channel's Hxy sets).
+  bool global_volume_slide_per_channel = For(kEveryMaker);
   // E90 on a row without a note starts the note playing again on the row's
   // first tick (the engine's E90 does nothing).
   bool retrigger_zero_at_first_tick = For(kEveryMaker);

@@ -554,6 +554,12 @@ const ModeCase kCases[] = {
        Put(s, 1, {D4, 0, 0, 0, 0});
      },
      4 + 1, Volume, 64, 16},
+    {"two channels' global volume slides on one row each slide by their own parameter",
+     [](xmw::Song& s) {
+       Put(s, 0, {0, 0, 0, xm::kGlobalVolumeSlide, 0x08});
+       Put(s, 0, {0, 0, 0, xm::kGlobalVolumeSlide, 0x01}, 1);
+     },
+     4, GlobalVolume, 64 - 3 * 2, 64 - 3 * (8 + 1)},
     {"an instrument number beside a key-off neither restarts the envelope nor undoes the release",
      [](xmw::Song& s) {
        xmw::Envelope& e = s.instruments[0].volume_envelope;
