@@ -34,13 +34,18 @@ struct TrackerRules {
   constexpr bool For(uint8_t makers, uint32_t open_mpt_since = 0) const {
     return all_ && (makers & maker_) != 0 && (maker_ != kOpenMpt || version_ >= open_mpt_since);
   }
+  // On for ModPlug's songs and for OpenMPT's saved by a version before
+  // openMptUntil, which brought the tracker's way in its place.
+  constexpr bool ForModPlugAndOpenMptBefore(uint32_t open_mpt_until) const {
+    return all_ && (maker_ == kModPlug || (maker_ == kOpenMpt && version_ < open_mpt_until));
+  }
   static constexpr uint8_t kNotModPlug = kEveryMaker & ~kModPlug;
   static constexpr uint8_t kNotFastTracker2 = kEveryMaker & ~kFastTracker2;
 
  public:
   // A pattern loop that jumped back leaves its row as the row the next pattern
-  // starts at when the current one ends by itself.
-  bool loop_row_carried = For(kNotModPlug);
+  // starts at when the current one ends by itself. From OpenMPT 1.18.02.01.
+  bool loop_row_carried = For(kNotModPlug, 0x01180201);
   // A pattern loop whose jump back would start a pass it has played already
   // (to the same row, with every channel's loop count as it was then) goes on
   // to the next pattern instead, its loop counts cleared: the reference's
@@ -184,8 +189,10 @@ struct TrackerRules {
   // In a row that EEx repeats, a note delay counts its ticks in each repeat
   // afresh: the note starts again in every repeat at its tick, and a delay
   // of the speed or more never starts it (the engine counts through the
-  // repeats, so the note starts once, even after the first repeat).
-  bool note_delay_in_each_repeat = For(kNotModPlug);
+  // repeats, so the note starts once, even after the first repeat). From
+  // OpenMPT 1.27.00.49; the versions from 1.21 to it play such a delay in a
+  // way of their own, which no rule here follows.
+  bool note_delay_in_each_repeat = For(kNotModPlug, 0x01270049);
   // EAx and EBx remember their parameters apart (the engine's fine volume
   // slides share one memory).
   bool separate_fine_volume_memories = For(kEveryMaker);
@@ -266,7 +273,8 @@ struct TrackerRules {
   bool reached_tone_porta_slides_down = For(kNotModPlug, 0x01300040);
   // 1xx and 2xx remember their parameters apart, so 200 after 108 slides
   // nowhere (in ModPlug's songs they share one memory as in the engine).
-  bool portamento_memories_apart = For(kNotModPlug);
+  // From OpenMPT 1.27.00.49.
+  bool portamento_memories_apart = For(kNotModPlug, 0x01270049);
   // The short ramps of a level (a note's start and end, a change on a row's
   // first tick) take 17 frames up and 46 down, as the reference renders them
   // (the engine's take 128 either way, so its note starts are soft and its
@@ -293,14 +301,15 @@ struct TrackerRules {
   // note without a volume envelope keeps its volume and fades out at the
   // instrument's fadeout rate.
   bool key_off_effect_early = For(kModPlug);
-  // The tremor's silence ends with the effect: a row without Txy sounds.
-  bool tremor_silence_ends = For(kModPlug);
+  // The tremor's silence ends with the effect: a row without Txy sounds; so
+  // too in OpenMPT's songs before 1.20.01.11.
+  bool tremor_silence_ends = ForModPlugAndOpenMptBefore(0x01200111);
   // An instrument number beside a key-off changes nothing: neither volume nor
   // panning.
   bool key_off_ignores_instrument = For(kModPlug);
   // An instrument number without a note resets the volume only; the panning
-  // stays where the song put it.
-  bool instrument_keeps_panning = For(kModPlug);
+  // stays where the song put it; so too in OpenMPT's songs before 1.20.00.36.
+  bool instrument_keeps_panning = ForModPlugAndOpenMptBefore(0x01200036);
   // E90 starts the note again on every tick after the row's first, as E91
   // does (and not on the first tick of a row without a note).
   bool retrigger_zero_every_tick = For(kModPlug);
@@ -327,8 +336,9 @@ struct TrackerRules {
   bool one_vibrato_step = For(kModPlug);
   // A pattern loop that jumps back stays in its pattern even beside a
   // pattern break or a position jump, whichever channel holds it; the break
-  // or jump acts on the pass that ends the loop.
-  bool loop_before_break = For(kModPlug);
+  // or jump acts on the pass that ends the loop; so too in OpenMPT's songs
+  // before 1.20.00.69.
+  bool loop_before_break = ForModPlugAndOpenMptBefore(0x01200069);
 };
 
 }  // namespace vz::player

@@ -530,7 +530,7 @@ TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
       EXPECT_EQ(loaded.state->maker.name, c.tracker) << c.name;
       EXPECT_EQ(loaded.state->maker.kind, c.kind) << c.name;
       // ModPlug's rules hold in the tracker-compatible mode, for its songs only.
-      EXPECT_EQ(loaded.state->rules.tremor_silence_ends, c.kind == kModPlug && compatible)
+      EXPECT_EQ(loaded.state->rules.panning_slides_fourfold, c.kind == kModPlug && compatible)
           << c.name;
       EXPECT_EQ(loaded.state->rules.ramps_of5ms, c.kind == kFastTracker2 && compatible) << c.name;
     }
@@ -568,6 +568,43 @@ TEST(LoaderTest, RulesFollowTheVersionThatBroughtThem) {
     EXPECT_EQ(loaded.state->rules.tone_porta_target_kept, c.target_kept) << c.tracker;
     EXPECT_EQ(loaded.state->rules.reached_tone_porta_slides_down, c.reached_slides_down)
         << c.tracker;
+  }
+}
+
+// OpenMPT took the tracker's way in place of ModPlug's one rule at a time: its
+// songs play each ModPlug rule up to the version that replaced it and each of
+// the tracker's from there on, as the reference plays them (measured on the
+// likeness points saved under the versions either side).
+TEST(LoaderTest, OpenMptSongsChangeEachRuleAtItsVersion) {
+  const struct {
+    const char* rule;
+    bool TrackerRules::*flag;
+    const char* last_before;
+    const char* first;
+    bool modplug_way;  // whether the rule is ModPlug's, on before the version
+  } cases[] = {
+      {"loop row carried", &TrackerRules::loop_row_carried, "OpenMPT 1.18.02.00",
+       "OpenMPT 1.18.02.01", false},
+      {"instrument keeps panning", &TrackerRules::instrument_keeps_panning, "OpenMPT 1.20.00.35",
+       "OpenMPT 1.20.00.36", true},
+      {"loop before break", &TrackerRules::loop_before_break, "OpenMPT 1.20.00.68",
+       "OpenMPT 1.20.00.69", true},
+      {"tremor silence ends", &TrackerRules::tremor_silence_ends, "OpenMPT 1.20.01.10",
+       "OpenMPT 1.20.01.11", true},
+      {"portamento memories apart", &TrackerRules::portamento_memories_apart, "OpenMPT 1.27.00.48",
+       "OpenMPT 1.27.00.49", false},
+      {"note delay in each repeat", &TrackerRules::note_delay_in_each_repeat, "OpenMPT 1.27.00.48",
+       "OpenMPT 1.27.00.49", false},
+  };
+  for (const auto& c : cases) {
+    for (const bool later : {false, true}) {
+      xmw::Song song = BasicSong();
+      song.tracker = later ? c.first : c.last_before;
+      const auto loaded = Load(song, false, true);
+      ASSERT_TRUE(loaded.ok) << song.tracker;
+      EXPECT_EQ(loaded.state->rules.*c.flag, c.modplug_way != later)
+          << c.rule << ", " << song.tracker;
+    }
   }
 }
 
