@@ -268,6 +268,21 @@ echo "ok: --repeat 1 plays the song twice"
 "$RENDER" -q song.xm - | cmp -s - once.wav || fail "the render to standard output differs"
 echo "ok: renders split at different places, into a file or to standard output, give the same sound"
 
+# One engine rendering into a file takes the song's length from the render itself;
+# the header and the duration printed are those the length pass gives, also for a
+# song that does not end within the longest render (speed 31 at 32 BPM).
+with_bytes slow.xm 76 31 0 32 0
+for song in song.xm slow.xm; do
+  VZ_RENDER_THREADS=1 "$RENDER" --samplerate 8000 "$song" alone.wav 2>alone.txt &&
+    "$RENDER" --samplerate 8000 --info "$song" >info.txt &&
+    grep -q "$(grep '^duration: ' info.txt)" alone.txt &&
+    VZ_RENDER_THREADS=1 "$RENDER" -q --samplerate 8000 "$song" - | cmp -s - alone.wav ||
+    fail "one engine into a file gave another header or duration for $song: $(cat alone.txt)"
+done
+grep -q '^duration: 60:00 or more (the song does not end)$' alone.txt ||
+  fail "the slowed song ends: $(cat alone.txt)"
+echo "ok: one engine into a file gives the length pass's header and duration"
+
 # However many engines share the render (their ranges fall elsewhere and finish in
 # any order), the sound and the timeline are those of one engine rendering alone.
 for args in "" "-s 150.3" "--loop -s 95" "--interpolation cubic -s 150.3"; do
