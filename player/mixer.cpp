@@ -223,21 +223,37 @@ uint32_t RampPieceFrames(const Voice& v) {
   return rest != 0 ? rest : kRampPiece;
 }
 
+// Where a long ramp's straight line is with `left` frames of it to go.
+struct RampLine {
+  int32_t left;
+  int32_t right;
+};
+RampLine LongRampAt(const Voice& v, bool fine, uint32_t left) {
+  return {
+      LongRampLevel(v.ramp_from_left, LevelOfTarget(v.left_target, fine), left, v.ramp_length),
+      LongRampLevel(v.ramp_from_right, LevelOfTarget(v.right_target, fine), left, v.ramp_length)};
+}
+
+// Puts the levels on `now` and aims the increments at `after`, `piece` frames on.
+void AimLongRampPiece(Voice& v, RampLine now, RampLine after, uint32_t piece) {
+  v.right_current = now.right;
+  v.left_current = now.left;
+  // Every piece but a ramp's first is whole: a constant divisor is a few shifts.
+  const int32_t frames = static_cast<int32_t>(piece);
+  auto per_frame = [frames](int32_t change) {
+    return frames == static_cast<int32_t>(kRampPiece) ? change / static_cast<int32_t>(kRampPiece)
+                                                      : change / frames;
+  };
+  v.right_increment = per_frame(after.right - now.right);
+  v.left_increment = per_frame(after.left - now.left);
+}
+
 // Puts the levels where the straight line is now and aims the increments at
 // where it is at the end of the next piece.
 void SetLongRampPiece(Voice& v, bool fine) {
-  const int32_t right = LevelOfTarget(v.right_target, fine);
-  const int32_t left = LevelOfTarget(v.left_target, fine);
-  v.right_current = LongRampLevel(v.ramp_from_right, right, v.ramp_counter, v.ramp_length);
-  v.left_current = LongRampLevel(v.ramp_from_left, left, v.ramp_counter, v.ramp_length);
   const uint32_t piece = RampPieceFrames(v);
-  const uint32_t after = v.ramp_counter - piece;
-  v.right_increment =
-      (LongRampLevel(v.ramp_from_right, right, after, v.ramp_length) - v.right_current) /
-      static_cast<int32_t>(piece);
-  v.left_increment =
-      (LongRampLevel(v.ramp_from_left, left, after, v.ramp_length) - v.left_current) /
-      static_cast<int32_t>(piece);
+  AimLongRampPiece(v, LongRampAt(v, fine, v.ramp_counter),
+                   LongRampAt(v, fine, v.ramp_counter - piece), piece);
 }
 
 // Counts `frames` mixed frames of a long ramp's current piece (at most to the
@@ -268,6 +284,9 @@ template <Interpolation kInterpolation>
   // A run ends at its ramp's end, and ramps are at most 2048 frames long.
   LevelRamp pieces[2048 / kRampPiece + 1];
   uint32_t count = 0;
+  // Where one piece ends the next begins: the line's level there is worked out once.
+  RampLine next{};
+  uint32_t next_at = UINT32_MAX;
   for (uint32_t left = run.frames, frames = first_frames; left > 0;
        frames = std::min(left, RampPieceFrames(v))) {
     const LevelRamp& levels =
@@ -276,7 +295,14 @@ template <Interpolation kInterpolation>
     v.left_current = Add32(levels.left, Mul32(levels.left_increment, static_cast<int32_t>(frames)));
     v.right_current =
         Add32(levels.right, Mul32(levels.right_increment, static_cast<int32_t>(frames)));
-    CountRampFrames(v, frames, true);
+    // As CountRampFrames counts them.
+    v.ramp_counter = static_cast<uint16_t>(v.ramp_counter - frames);
+    if (v.ramp_counter != 0 && v.ramp_counter % kRampPiece == 0) {
+      const RampLine now = v.ramp_counter == next_at ? next : LongRampAt(v, true, v.ramp_counter);
+      next_at = v.ramp_counter - kRampPiece;
+      next = LongRampAt(v, true, next_at);
+      AimLongRampPiece(v, now, next, kRampPiece);
+    }
     left -= frames;
   }
   uint32_t f = kernels.mix_fine_ramp_pieces(run, RampPieces{pieces, first_frames});
@@ -349,18 +375,27 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
 }
 
 // Frames until the voice reaches the loop point or sample end `distance` away
-// (rounded up), or UINT64_MAX where the run crosses the loop itself. A
+// (rounded up) where that is at most `within`, else some number above `within`;
+// or UINT64_MAX where the run crosses the loop itself. A
 // forward loop of four steps or more is crossed inside the runs: a short loop
 // would otherwise end a run at each pass.
 [[gnu::always_inline]] inline uint64_t FramesToLoopPoint(const Voice& v, int64_t distance,
-                                                         VoiceRun& run) {
+                                                         uint32_t within, VoiceRun& run) {
   const Sample& s = *v.sample;
   const uint32_t loop_end = s.loop_start + s.loop_length;
   const uint64_t loop_length = static_cast<uint64_t>(s.loop_length) << 32;
   const bool cross_loop = s.loop_type == kLoopForward && v.direction == 0 &&
                           static_cast<uint32_t>(v.position >> 32) < loop_end &&
                           v.step <= loop_length / 4;
-  if (!cross_loop) return (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
+  if (!cross_loop) {
+    // Most points lie beyond the frames at hand, and a 64-bit division takes
+    // longer than the rest of a run's set-up: those only say so.
+    uint64_t reach = 0;
+    if (!__builtin_mul_overflow(static_cast<uint64_t>(within), v.step, &reach) &&
+        static_cast<uint64_t>(distance) > reach)
+      return static_cast<uint64_t>(within) + 1;
+    return (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
+  }
   run.loop_end = static_cast<uint64_t>(loop_end) << 32;
   run.loop_length = loop_length;
   return UINT64_MAX;
@@ -481,7 +516,7 @@ template <Interpolation kInterpolation>
     if (v.step < 32) v.step = kStepOf40Hz;
     VoiceRun run{v.sample->data, v.position, DeltaOf(v),
                  out ? out + 2 * (frames - frames_left) : nullptr, 0};
-    const uint64_t frames_to_end = FramesToLoopPoint(v, distance, run);
+    const uint64_t frames_to_end = FramesToLoopPoint(v, distance, frames_left, run);
     const bool end_reached = frames_to_end <= frames_left;
     if (frames_to_end != 0) {
       const uint64_t until_event = std::min<uint64_t>(frames_to_end, frames_left);
@@ -593,7 +628,7 @@ bool AdvanceSilentVoice(Voice& v, uint32_t frames) {
   const int64_t distance = DistanceToLoopPoint(v);
   if (distance < 0) return false;
   VoiceRun run{v.sample->data, v.position, v.step, nullptr, frames};
-  if (FramesToLoopPoint(v, distance, run) <= frames) return false;
+  if (FramesToLoopPoint(v, distance, frames, run) <= frames) return false;
   v.position = run.After(v.position, frames);
   v.target_key = 0;
   v.ramp_length = 0;
