@@ -564,6 +564,7 @@ void SwitchVoiceSample(Voice& v, const Sample* sample) {
 }
 
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample) {
+  if (s.timing_only) return;
   AutoVibrato(c, inst);
 
   if (c.flags & kFlagTrigger) {

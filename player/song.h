@@ -206,6 +206,9 @@ struct Engine::State {
   uint32_t frame_rate = 48000;  // see PlayOptions
   Interpolation interpolation = Interpolation::kLinear;
   bool ended = false;
+  // The length pass: where the song goes and when depends on the rows alone, so
+  // the voices, their envelopes and levels are not worked out.
+  bool timing_only = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.
   bool end_at_next_row = false;
