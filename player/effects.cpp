@@ -451,6 +451,7 @@ void PatternBreak(ChannelRow& r, bool& jumped) {
 
 // Below 32 the parameter is the ticks a row, from 32 on the tempo.
 void SetSpeedOrTempo(Engine::State& s, uint8_t param) {
+  if (param == 0 && s.rules.speed_zero_ignored) return;
   if (param < 32)
     s.speed = param;
   else

@@ -97,6 +97,7 @@ bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t he
   }
   // Patterns named by the order list only: 64 empty rows.
   for (int32_t p = header_patterns; p < s.pattern_count; ++p) {
+    s.patterns[p].missing = true;
     s.patterns[p].rows = 64;
     s.patterns[p].cells = s.arena.AllocateArray<Cell>(64u * channels);
     if (!s.patterns[p].cells) return OutOfMemory(reason);
@@ -288,8 +289,10 @@ bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* 
     s.voices[2 * c].step = 1ull << 32;
   }
 
-  s.samples_per_tick = TickFrames(s.frame_rate, h.bpm);
-  s.speed = h.speed;
+  uint16_t bpm = h.bpm;
+  if (s.rules.header_bpm_in_range) bpm = bpm == 0 ? 125 : std::clamp<uint16_t>(bpm, 32, 999);
+  s.samples_per_tick = TickFrames(s.frame_rate, bpm);
+  s.speed = h.speed == 0 && s.rules.speed_zero_ignored ? 6 : h.speed;
   s.global_volume = 64;
   return true;
 }

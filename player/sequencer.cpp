@@ -257,6 +257,29 @@ void ProcessTickEffects(Engine::State& s) {
   }
 }
 
+// Whether the song plays order list entry i (TrackerRules::missing_patterns_skipped).
+bool EntryPlays(const Engine::State& s, int32_t i) {
+  return !s.rules.missing_patterns_skipped || !s.patterns[s.order_list[i]].missing;
+}
+
+// The first entry from i on that the song plays, or song_length.
+int32_t NextPlayedEntry(const Engine::State& s, int32_t i) {
+  while (i < s.song_length && !EntryPlays(s, i)) ++i;
+  return i;
+}
+
+// An entry that is passed over gives way to the next one played; past the
+// last, to the first from the restart position, or from the start. A song
+// of nothing but such entries stays where it is, on 64 empty rows.
+void SkipMissingPattern(Engine::State& s) {
+  if (EntryPlays(s, s.order)) return;
+  int32_t next = NextPlayedEntry(s, s.order);
+  if (next == s.song_length && s.restart_position < s.song_length)
+    next = NextPlayedEntry(s, s.restart_position);
+  if (next == s.song_length) next = NextPlayedEntry(s, 0);
+  if (next < s.song_length) s.order = next;
+}
+
 // The row a pattern starts at when the one before ended by itself.
 int32_t TakeNextPatternRow(Engine::State& s) {
   const int32_t row = s.next_pattern_row;
@@ -278,6 +301,7 @@ void EnterNextRow(Engine::State& s) {
   if (s.next_order >= 0) {
     if (s.next_order <= s.order) s.loop_pass_count = 0;  // the passes may come again
     s.order = s.next_order;
+    SkipMissingPattern(s);
     for (int32_t ch = 0; ch < s.channel_count; ++ch) s.channels[ch].finished_loop_row = -1;
   }
   if (s.next_row >= 0) s.row = s.next_row;
@@ -292,10 +316,11 @@ void EnterNextRow(Engine::State& s) {
 // when a song played once ends with this row (its last row, heard to its end
 // under a full ending).
 bool ChooseNextRow(Engine::State& s, bool leave_loops) {
+  const int32_t next_entry = NextPlayedEntry(s, s.order + 1);
   if (!leave_loops && s.row + 1 < CurrentPattern(s).rows) {
     s.next_row = s.row + 1;
-  } else if (s.order + 1 < s.song_length) {
-    s.next_order = s.order + 1;
+  } else if (next_entry < s.song_length) {
+    s.next_order = next_entry;
     s.next_row = leave_loops ? 0 : TakeNextPatternRow(s);
   } else if (s.play_once) {
     if (!s.full_ending) return false;

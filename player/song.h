@@ -92,6 +92,7 @@ struct Pattern {
   uint16_t rows = 0;
   uint16_t packed_size = 0;
   Cell* cells = nullptr;  // rows * channels, row-major; null without data
+  bool missing = false;   // named by the order list, not held by the file
 };
 
 struct Voice {

@@ -47,6 +47,18 @@ struct TrackerRules {
   // guard against a loop set going round for ever, as two loops sharing a
   // channel's count can (the engine plays them for ever).
   bool repeated_loop_moves_on = For(kEveryMaker);
+  // An order list entry naming a pattern the file does not hold is passed
+  // over, at its turn and when a jump or the restart lands on it (the engine
+  // plays 64 empty rows there): a last entry past the stored patterns would
+  // otherwise add seconds of silence to the song.
+  bool missing_patterns_skipped = For(kEveryMaker);
+  // A speed of 0 is not taken: F00 changes nothing, and a header's speed of 0
+  // plays at 6 (the engine starts a new row every tick).
+  bool speed_zero_ignored = For(kEveryMaker);
+  // The header's BPM is held to 32..999, and 0 plays at 125 (the engine ticks
+  // 120000 / BPM frames at 48 kHz, a tick of 2.5 s at 0 and of 1 frame past
+  // 120000).
+  bool header_bpm_in_range = For(kEveryMaker);
   // With Amiga periods, a slide up (1xx, E1x, X1x) that takes the period
   // below 1 ends the note: it fades out and the channel is silent until its
   // next note (the engine holds the period at 1, or lower for the fine

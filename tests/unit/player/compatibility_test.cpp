@@ -843,6 +843,25 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0, xm::kPanSlide, 0x04});
      },
      4 + 4, Panning, 0x80 - 3 * 4, 0x80 - 3 * 16},
+    {"an order list entry naming a pattern the file lacks is passed over",
+     [](xmw::Song& s) { s.orders = {0, 2, 1}; }, 4 * 4 + 1, OrderAndRow, 1 << 8 | 0, 2 << 8 | 0},
+    {"... also where a jump lands",
+     [](xmw::Song& s) {
+       s.orders = {0, 2, 1};
+       Put(s, 0, {0, 0, 0, xm::kPositionJump, 0x01});
+     },
+     4 + 1, OrderAndRow, 1 << 8 | 0, 2 << 8 | 0},
+    {"... and as the first entry",
+     [](xmw::Song& s) { s.orders = {2, 1}; }, 1, OrderAndRow, 0 << 8 | 0, 1 << 8 | 0},
+    {"F00 leaves the speed as it is",
+     [](xmw::Song& s) { Put(s, 0, {0, 0, 0, xm::kSpeedTempo, 0x00}); }, 1,
+     [](Engine::State& s) { return int64_t{s.speed}; }, 0, 4},
+    {"a header's speed of 0 plays at 6", [](xmw::Song& s) { s.speed = 0; }, 1,
+     [](Engine::State& s) { return int64_t{s.speed}; }, 0, 6},
+    {"a header's BPM of 0 plays at 125", [](xmw::Song& s) { s.bpm = 0; }, 1,
+     [](Engine::State& s) { return int64_t{s.samples_per_tick}; }, 120000, 120000 / 125},
+    {"... and one below 32 at 32", [](xmw::Song& s) { s.bpm = 10; }, 1,
+     [](Engine::State& s) { return int64_t{s.samples_per_tick}; }, 120000 / 10, 120000 / 32},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {
