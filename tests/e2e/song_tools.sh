@@ -231,6 +231,16 @@ done
   fail "the song lasts $frames frames at 44100, $(soxi -s whole.wav) at 48000"
 echo "ok: FLAC, 24-bit and float WAV hold the render's sound; every rate gives the asked length"
 
+# The blocks set aside ahead of the writes are given back: the file takes the room
+# of its size alone, with one engine and with several.
+for engines in 1 4; do
+  rm -f room.wav
+  VZ_RENDER_THREADS=$engines "$RENDER" -q song.xm room.wav || fail "rendering room.wav failed"
+  [ $(($(stat -c '%b * %B' room.wav))) -lt $(($(stat -c %s room.wav) + 65536)) ] ||
+    fail "with $engines engines the WAV of $(stat -c %s room.wav) bytes takes $(($(stat -c '%b * %B' room.wav))) on the disk"
+done
+echo "ok: a WAV takes no more room on the disk than its size"
+
 # kill -9 in the middle of a render leaves nothing behind, named or hidden.
 "$RENDER" -q --loop -s 3000 song.xm killed.wav &
 render=$!
