@@ -609,8 +609,16 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     v.panning = static_cast<uint32_t>(p);
     SetSideTargets(v, s.rules.fine_volume, s.rules.square_root_panning);
   }
-  if (c.flags & kFlagFrequency)
-    v.step = PeriodToStep(s.linear(), c.period, c.period_offset, s.frame_rate);
+  if (c.flags & kFlagFrequency) {
+    // Most ticks leave the period as it was, and the step with it.
+    if (!c.step_known || c.step_period != c.period || c.step_period_offset != c.period_offset) {
+      c.step = PeriodToStep(s.linear(), c.period, c.period_offset, s.frame_rate);
+      c.step_period = c.period;
+      c.step_period_offset = c.period_offset;
+      c.step_known = 1;
+    }
+    v.step = c.step;
+  }
 }
 
 namespace {

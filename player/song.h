@@ -193,6 +193,11 @@ struct ChannelState {
   uint32_t fadeout = 0;
   int32_t auto_vibrato_counter = 0;
   uint8_t auto_vibrato_position = 0;
+  // The step last worked out, for this period and offset (when step_known).
+  uint8_t step_known = 0;
+  int32_t step_period = 0;
+  int32_t step_period_offset = 0;
+  uint64_t step = 0;
 };
 
 struct Engine::State {
