@@ -179,8 +179,8 @@ void Arpeggio(ChannelRow& r) {
     c.period_offset = 64 * k;
   } else {
     const int32_t m = c.note_with_relative;
-    c.period_offset = Sub32(NotePeriod(false, m + k, r.sample->finetune),
-                            NotePeriod(false, m, r.sample->finetune));
+    c.period_offset = Sub32(NotePeriodOf(r.s, m + k, r.sample->finetune),
+                            NotePeriodOf(r.s, m, r.sample->finetune));
   }
   c.flags |= kFlagFrequency;
 }
@@ -354,7 +354,7 @@ void NoteDelayTick(ChannelRow& r) {
     } else {
       const int32_t n = c.note + r.sample->relative_note;
       c.note_with_relative = static_cast<uint8_t>(n);
-      c.base_period = NotePeriod(r.s.linear(), n, SampleFinetune(r.s, *r.sample));
+      c.base_period = NotePeriodOf(r.s, n, SampleFinetune(r.s, *r.sample));
     }
   }
   c.period = c.base_period;

@@ -245,14 +245,18 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
 }
 
 // The data of every sample of the instrument, in order.
+// With TrackerRules::unlooped_ends_held, a sample without a loop holds its
+// last value past its end, where the interpolations read (the engine reads 0).
 bool LoadInstrumentSamples(SongSource& src, Instrument& ins, int index, std::vector<uint8_t>& raw,
-                           std::string* reason) {
+                           bool unlooped_ends_held, std::string* reason) {
   for (Sample* smp : ins.samples) {
     if (!smp) break;
     if (smp->length >= kMaxSampleLength)
       return Fail(reason, InstrumentName(index) + " has a sample of " +
                               std::to_string(smp->length) + " samples");
     LoadSampleData(src, *smp, raw);
+    if (unlooped_ends_held && smp->loop_type == kLoopNone && smp->length != 0)
+      smp->data[smp->length] = smp->data[smp->length + 1] = smp->data[smp->length - 1];
   }
   return true;
 }
@@ -328,13 +332,14 @@ bool LoadParts(Engine::State& s, SongSource& src, const xmfile::SongHeader& head
       if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason)) return false;
     if (!LoadPatterns(s, src, layout, header.pattern_count, reason)) return false;
     for (int32_t i = 0; i < s.instrument_count; ++i)
-      if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, reason)) return false;
+      if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, s.rules.unlooped_ends_held, reason))
+        return false;
     return true;
   }
   if (!LoadPatterns(s, src, layout, header.pattern_count, reason)) return false;
   for (int32_t i = 0; i < s.instrument_count; ++i) {
     if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason) ||
-        !LoadInstrumentSamples(src, s.instruments[i], i, raw, reason))
+        !LoadInstrumentSamples(src, s.instruments[i], i, raw, s.rules.unlooped_ends_held, reason))
       return false;
   }
   evidence.mod_plug_chunk = ModPlugChunkFollows(src);

@@ -474,6 +474,40 @@ template <Interpolation kInterpolation>
   return true;
 }
 
+// One frame's step of a tail towards 0: a 256th of it, rounded away from 0 so
+// that it gets there.
+inline int32_t TailStep(int32_t t) {
+  return t > 0 ? static_cast<int32_t>((static_cast<int64_t>(t) + 255) >> 8) : t >> 8;
+}
+
+// Runs a tail (left and right) through `frames` frames, adding it to out where
+// there is one: a skip moves it on the same way.
+void RunTail(int32_t (&tail)[2], int32_t* out, uint32_t frames) {
+  for (uint32_t f = 0; f < frames && (tail[0] | tail[1]) != 0; ++f) {
+    tail[0] -= TailStep(tail[0]);
+    tail[1] -= TailStep(tail[1]);
+    if (!out) continue;
+    AddTo(out[2 * f], tail[0]);
+    AddTo(out[2 * f + 1], tail[1]);
+  }
+}
+
+// A voice at its sample's end leaves its last frame's value as a tail: the
+// frames after it in this mix get it at once, the tail carries the rest.
+template <Interpolation kInterpolation>
+void LeaveTail(const Voice& v, int32_t (&tail)[2], int32_t* out, uint32_t frames) {
+  const Sample& s = *v.sample;
+  if (s.loop_type == kLoopForward || s.loop_type == kLoopPingPong || v.position < v.step) return;
+  const int64_t i = InterpolateAs<kInterpolation>(s.data, v.position - v.step);
+  int32_t left_behind[2] = {LevelOf(v.left_current, i), LevelOf(v.right_current, i)};
+  RunTail(left_behind, out, frames);
+  // Held well inside 32 bits however many voices end together.
+  constexpr int64_t kLimit = int64_t{1} << 30;
+  for (int side = 0; side < 2; ++side)
+    tail[side] = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{tail[side]} + left_behind[side], -kLimit, kLimit));
+}
+
 // What a voice does on reaching its loop's end or its sample's: a forward
 // loop goes back into the loop, a ping-pong loop turns, and anything else
 // ends the voice. Left to the compiler, unlike the other pieces: it runs once
@@ -505,10 +539,11 @@ void PassLoopPoint(Voice& v) {
 // another going). Without out, the voice only moves on as mixing would move
 // it. Inlined into the loop over the voices, as the one caller of each kind: a
 // call per voice and block shows in the profile.
+// With a tail (TrackerRules::sample_end_tails), a sample's end leaves one.
 template <Interpolation kInterpolation>
 [[gnu::always_inline]] inline void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
                                             uint32_t frames, bool fine, int32_t ramp_up,
-                                            int32_t ramp_down) {
+                                            int32_t ramp_down, int32_t (*tail)[2]) {
   uint32_t frames_left = frames;
   while (frames_left > 0 && v.sample) {
     const int64_t distance = DistanceToLoopPoint(v);
@@ -526,6 +561,9 @@ template <Interpolation kInterpolation>
       if (ramp_ended && run.frames < until_event) continue;
     }
     if (!end_reached) return;
+    if (tail)
+      LeaveTail<kInterpolation>(v, *tail, out ? out + 2 * (frames - frames_left) : nullptr,
+                                frames_left);
     PassLoopPoint(v);
   }
 }
@@ -654,10 +692,14 @@ void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   const int32_t five_ms = static_cast<int32_t>(s.frame_rate / 200);
   const int32_t ramp_up = s.rules.ramps_of5ms ? five_ms : s.rules.quick_ramps ? 17 : 0;
   const int32_t ramp_down = s.rules.ramps_of5ms ? five_ms : s.rules.quick_ramps ? 46 : 0;
+  // Tails left before these frames first: those the voices leave now start
+  // where they end.
+  RunTail(s.tail, mix, frames);
+  int32_t(*tail)[2] = s.rules.sample_end_tails ? &s.tail : nullptr;
   for (int32_t i = 0; i < voice_count; ++i)
     if (s.voices[i].sample && !AdvanceSilentVoice(s.voices[i], frames))
       MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fine_volume, ramp_up,
-                               ramp_down);
+                               ramp_down, tail);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void TakeNote(ChannelRow& r) {
   c.note_with_relative = static_cast<uint8_t>(n);
   const int32_t finetune =
       SetsFinetune(r.cell) ? FinetuneOf(r.cell) : SampleFinetune(r.s, *r.sample);
-  c.base_period = NotePeriod(r.s.linear(), n, finetune);
+  c.base_period = NotePeriodOf(r.s, n, finetune);
   const bool column_tone_porta = (r.cell.volume >> 4) == xm::kColumnTonePorta;
   if (!IsTonePorta(r.cell) && !column_tone_porta) c.period = c.base_period;
   c.flags |= kFlagTrigger;
@@ -132,7 +132,7 @@ void Retrigger(ChannelRow& r) {
     r.sample = RowSample(s, c, r.inst);
     const int32_t n = c.note + r.sample->relative_note;
     c.note_with_relative = static_cast<uint8_t>(n);
-    c.base_period = NotePeriod(s.linear(), n, SampleFinetune(s, *r.sample));
+    c.base_period = NotePeriodOf(s, n, SampleFinetune(s, *r.sample));
     c.period = c.base_period;
   }
   if (!s.rules.retrigger_restarts_envelopes) return;

@@ -265,6 +265,9 @@ struct Engine::State {
   int16_t empty_data[4] = {};
 
   int32_t mix[Engine::kBlockValues] = {};
+  // What voices that stopped mid-sound at their sample's end left in the mix,
+  // left and right, dying away (TrackerRules::sample_end_tails).
+  int32_t tail[2] = {};
   uint32_t block_position = 0;
 
   bool linear() const { return (flags & 1) != 0; }

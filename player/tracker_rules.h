@@ -52,6 +52,20 @@ struct TrackerRules {
   // plays 64 empty rows there): a last entry past the stored patterns would
   // otherwise add seconds of silence to the song.
   bool missing_patterns_skipped = For(kEveryMaker);
+  // Amiga periods come from the tracker's table (TableAmigaPeriod), not from
+  // the engine's curve: up to 4 cents apart on a note, and the octaves above
+  // it lose what halving drops, up to a period unit (16 cents at B-7).
+  // ModPlug's songs follow neither (finetune moves their periods by other
+  // steps) and keep the engine's.
+  bool amiga_period_table = For(kNotModPlug);
+  // A sample that ends on a value other than 0 leaves that value in the mix,
+  // dying away by a 256th a frame (about 26 ms to a tenth at 48 kHz) instead
+  // of stopping at once: the reference's guard against the click, which
+  // short percussion samples make heard.
+  bool sample_end_tails = For(kEveryMaker);
+  // A sample without a loop holds its last value up to its end instead of
+  // sliding towards 0 over its last step (the tail starts from that value).
+  bool unlooped_ends_held = For(kEveryMaker);
   // A speed of 0 is not taken: F00 changes nothing, and a header's speed of 0
   // plays at 6 (the engine starts a new row every tick).
   bool speed_zero_ignored = For(kEveryMaker);

@@ -862,6 +862,32 @@ const ModeCase kCases[] = {
      [](Engine::State& s) { return int64_t{s.samples_per_tick}; }, 120000, 120000 / 125},
     {"... and one below 32 at 32", [](xmw::Song& s) { s.bpm = 10; }, 1,
      [](Engine::State& s) { return int64_t{s.samples_per_tick}; }, 120000 / 10, 120000 / 32},
+    {"Amiga periods come from the tracker's table: E-4",
+     [](xmw::Song& s) {
+       s.linear_periods = false;
+       Put(s, 0, {Note("E-4"), 1, 0, 0, 0});
+     },
+     1, Period, 1359, 1356},
+    {"... each octave up dropping what halving leaves (E-7)",
+     [](xmw::Song& s) {
+       s.linear_periods = false;
+       Put(s, 0, {Note("E-7"), 1, 0, 0, 0});
+     },
+     1, Period, 170, 169},
+    {"... finetune in steps of 8 (C-4 at 13 as at 8)",
+     [](xmw::Song& s) {
+       s.linear_periods = false;
+       s.instruments[0].samples[0].finetune = 13;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, Period, 1703, 1706},
+    {"... but not in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.linear_periods = false;
+       s.saved_as = xmw::SavedAs::kModPlug;
+       Put(s, 0, {Note("E-4"), 1, 0, 0, 0});
+     },
+     1, Period, 1359, 1359},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

@@ -229,6 +229,17 @@ const Point kPoints[] = {
          Put(s, p, 12, 0, {0, 0, 0, xm::kSampleOffset, 0xF0});
        }
      }},
+    {"short-hits-end-mid-sound",
+     [](xmw::Song& s) {
+       // A click of a drum: a few milliseconds that end far from 0, as short
+       // percussion samples do.
+       std::vector<int16_t> hit(100);
+       for (size_t i = 0; i < hit.size(); ++i)
+         hit[i] = static_cast<int16_t>(i % 8 < 4 ? 20000 : 9000);
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(hit);
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {Either(r, G5, C5), 1, 0, 0, 0});
+     }},
     {"set-finetune",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p)
