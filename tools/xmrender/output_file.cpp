@@ -256,9 +256,12 @@ bool OutputFile::ReleaseAhead() {
   struct stat st {};
   if (fstat(fd_, &st) != 0) return false;
   if (allocated_ <= st.st_size) return true;
-  // A file that shrinks gives back every block past its new end on any file
-  // system; one cut to the size it has may keep them.
-  return ftruncate(fd_, st.st_size + 1) == 0 && ftruncate(fd_, st.st_size) == 0;
+  // Cut to the size it has, a file gives back the blocks past its end on most file
+  // systems; one that shrinks, on any.
+  const off_t size = st.st_size;
+  if (ftruncate(fd_, size) != 0 || fstat(fd_, &st) != 0) return false;
+  if (static_cast<off_t>(st.st_blocks) * 512 <= size + st.st_blksize) return true;
+  return ftruncate(fd_, size + 1) == 0 && ftruncate(fd_, size) == 0;
 }
 
 bool OutputFile::WriteAll(const void* data, size_t size, off_t offset) {
