@@ -116,15 +116,12 @@ def fetch_debian(cache):
     return songs
 
 
-def compose_tests(build, cache):
-    """The tracker likeness test's modules, written by the test itself."""
+def compose_tests(build, out):
+    """The tracker likeness test's modules, written by the test itself into out."""
     tests = build / "tests" / "unit" / "player" / "player_tests"
-    out = cache / "composed"
     if not tests.exists():
         log("no %s: test modules left out" % tests)
         return []
-    shutil.rmtree(out, ignore_errors=True)
-    out.mkdir(parents=True)
     env = dict(os.environ, VZ_LIKENESS_DIR=str(out))
     # The test's own verdicts do not matter here, only the modules it writes.
     subprocess.run([str(tests), "--gtest_filter=TrackerLikenessTest.*"], env=env,
@@ -315,13 +312,16 @@ def main():
         if args.no_fetch:
             PACKAGES[:] = [n for n in PACKAGES if (cache / "packages" / n).exists()]
         corpus += fetch_debian(cache)
-    if not args.no_tests:
-        corpus += compose_tests(build, cache)
-    corpus += [("real", "added/" + Path(f).name, Path(f)) for f in args.add]
-    if args.only:
-        corpus = [e for e in corpus if args.only in e[1]]
-
+    # The modules of this run's own: two runs at once must not write over each other's.
     with tempfile.TemporaryDirectory() as copies:
+        if not args.no_tests:
+            composed = Path(copies) / "composed"
+            composed.mkdir()
+            corpus += compose_tests(build, composed)
+        corpus += [("real", "added/" + Path(f).name, Path(f)) for f in args.add]
+        if args.only:
+            corpus = [e for e in corpus if args.only in e[1]]
+
         if args.saved_by_the_tracker:
             corpus = [(kind, name, saved_by_the_tracker(module, Path(copies) / str(i)))
                       for i, (kind, name, module) in enumerate(corpus)]

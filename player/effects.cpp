@@ -81,13 +81,18 @@ void TremoloStep(ChannelState& c) {
   c.flags |= kFlagVolume;
 }
 
-void TonePortamentoStep(ChannelState& c) {
+void TonePortamentoStep(const Engine::State& s, ChannelState& c) {
+  // Period 0 is no target: nothing has set one yet.
+  if (s.rules.tone_porta_target_kept && c.portamento_target == 0) return;
   c.flags |= kFlagFrequency;
   const int32_t delta = 4 * c.tone_portamento_speed;
-  if (c.period > c.portamento_target)
+  if (c.period > c.portamento_target && !c.portamento_reached) {
     c.period = std::max(Sub32(c.period, delta), c.portamento_target);
-  else
+    if (c.period == c.portamento_target && s.rules.reached_tone_porta_slides_down)
+      c.portamento_reached = 1;
+  } else {
     c.period = std::min(Add32(c.period, delta), c.portamento_target);
+  }
 }
 
 void VolumeSlideStep(ChannelState& c) {
@@ -131,7 +136,7 @@ bool TonePortaStartsEndedSample(const Engine::State& s, ChannelState& c) {
 
 // Tone portamento heads for the row's note instead of starting it.
 void AimTonePorta(const Engine::State& s, ChannelState& c) {
-  c.portamento_target = c.base_period;
+  if (!s.rules.tone_porta_target_kept) c.portamento_target = c.base_period;
   if (TonePortaStartsEndedSample(s, c)) return;
   c.flags &= static_cast<uint8_t>(~(kFlagFrequency | kFlagTrigger));
 }
@@ -510,11 +515,11 @@ void ColumnPanSlide(const Engine::State& s, ChannelState& c, bool right, uint8_t
 // speed in steps of 16) and slides on the others, as the effect does.
 void ColumnTonePorta(const Engine::State& s, ChannelState& c, uint8_t y, bool first_tick) {
   if (!first_tick) {
-    TonePortamentoStep(c);
+    TonePortamentoStep(s, c);
     return;
   }
   if (y != 0) c.tone_portamento_speed = static_cast<uint8_t>(y * 16);
-  c.portamento_target = c.base_period;
+  if (!s.rules.tone_porta_target_kept) c.portamento_target = c.base_period;
   if (!TonePortaStartsEndedSample(s, c)) c.flags &= static_cast<uint8_t>(~kFlagTrigger);
 }
 
@@ -725,13 +730,13 @@ void LaterTickEffect(ChannelRow& r) {
       c.flags |= kFlagFrequency;
       break;
     case xm::kTonePorta:
-      TonePortamentoStep(c);
+      TonePortamentoStep(r.s, c);
       break;
     case xm::kVibrato:
       if (!ColumnVibratedInstead(r)) VibratoStep(r.s, c, false);
       break;
     case xm::kTonePortaVolumeSlide:
-      TonePortamentoStep(c);
+      TonePortamentoStep(r.s, c);
       VolumeSlideStep(c);
       break;
     case xm::kVibratoVolumeSlide:

@@ -171,6 +171,7 @@ Sample* NewSample(Engine::State& s, const xmfile::SampleHeader& h) {
   // Compared in 64 bits: a 32-bit sum could wrap and let the loop run past the data.
   if (static_cast<uint64_t>(loop_start) + loop_length > length) loop_length = length - loop_start;
   uint8_t loop_type = h.loopKind();
+  if (loop_type == 3 && s.rules.loop_type_three_ping_pong) loop_type = kLoopPingPong;
   if (loop_type == kLoopNone || loop_length == 0) {
     loop_start = 0;
     loop_length = length;
@@ -238,6 +239,7 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
     src.Read(sample_bytes, header.sample_header_size);
     const xmfile::SampleHeader sample = xmfile::ReadSampleHeader(sample_bytes);
     if (sample.reserved != 0) evidence.sample_reserved_set = true;
+    if (sample.loopKind() == 3) evidence.loop_type_three = true;
     ins.samples[i] = NewSample(s, sample);
     if (!ins.samples[i]) return OutOfMemory(reason);
   }

@@ -42,8 +42,8 @@ const std::array<uint32_t, 257>& SquareRootShares() {
   return shares;
 }
 
-void SetSideTargets(Voice& v, bool fine, bool square_root) {
-  if (square_root) {
+void SetSideTargets(Voice& v, const TrackerRules& rules) {
+  if (rules.square_root_panning) {
     // Shares of 256 - p and p, as the reference takes them.
     const std::array<uint32_t, 257>& share = SquareRootShares();
     const uint64_t total = v.total_volume;
@@ -52,7 +52,12 @@ void SetSideTargets(Voice& v, bool fine, bool square_root) {
     return;
   }
   // Fine volumes are rounded to the nearest step; the engine's truncate.
-  const uint32_t half = fine ? 127u : 0u;
+  const uint32_t half = rules.fine_volume ? 127u : 0u;
+  if (rules.linear_panning_in_256ths) {
+    v.right_target = static_cast<int32_t>((v.total_volume * v.panning + 128u) >> 8);
+    v.left_target = static_cast<int32_t>((v.total_volume * (256u - v.panning) + 128u) >> 8);
+    return;
+  }
   v.right_target = static_cast<int32_t>((v.total_volume * v.panning + half) / 255u);
   v.left_target = static_cast<int32_t>((v.total_volume * (255u - v.panning) + half) / 255u);
 }
@@ -579,7 +584,7 @@ void UpdateVoiceVolume(const Engine::State& s, ChannelState& c) {
   // 0..127, or 0..16320 in 1/128 steps, rounded, with fine volumes.
   v.total_volume = s.rules.fine_volume ? static_cast<uint32_t>((product + (1ll << 27)) >> 28)
                                        : static_cast<uint32_t>(product >> 35);
-  SetSideTargets(v, s.rules.fine_volume, s.rules.square_root_panning);
+  SetSideTargets(v, s.rules);
 }
 
 void SwitchVoiceSample(Voice& v, const Sample* sample) {
@@ -641,11 +646,18 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     const int32_t from_centre = Sub32(c.panning, 128);
     const uint32_t distance = from_centre < 0 ? 0u - static_cast<uint32_t>(from_centre)
                                               : static_cast<uint32_t>(from_centre);
-    const int32_t room = static_cast<int32_t>(128u - distance) >> 5;
-    const int32_t p =
-        std::clamp(Add32(c.panning, Mul32(Sub32(c.panning_envelope.output, 32), room)), 0, 255);
+    const int32_t room = static_cast<int32_t>(128u - distance);
+    const int32_t swing = Sub32(c.panning_envelope.output, 32);
+    // The engine steps the room down to 32nds first, so an envelope moves a
+    // voice by at most 4 x 31 either way; the tracker's product is exact.
+    const int32_t moved =
+        s.rules.exact_panning_envelope ? Mul32(swing, room) / 32 : Mul32(swing, room >> 5);
+    // Under a linear law the tracker's envelope reaches 256, where the left
+    // side is silent; the square-root law stops at 255 as the engine does.
+    const bool to256 = s.rules.exact_panning_envelope && !s.rules.square_root_panning;
+    const int32_t p = std::clamp(Add32(c.panning, moved), 0, to256 ? 256 : 255);
     v.panning = static_cast<uint32_t>(p);
-    SetSideTargets(v, s.rules.fine_volume, s.rules.square_root_panning);
+    SetSideTargets(v, s.rules);
   }
   if (c.flags & kFlagFrequency) {
     // Most ticks leave the period as it was, and the step with it.

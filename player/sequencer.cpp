@@ -75,7 +75,12 @@ void TakeNote(ChannelRow& r) {
       SetsFinetune(r.cell) ? FinetuneOf(r.cell) : SampleFinetune(r.s, *r.sample);
   c.base_period = NotePeriodOf(r.s, n, finetune);
   const bool column_tone_porta = (r.cell.volume >> 4) == xm::kColumnTonePorta;
-  if (!IsTonePorta(r.cell) && !column_tone_porta) c.period = c.base_period;
+  if (!IsTonePorta(r.cell) && !column_tone_porta) {
+    c.period = c.base_period;
+  } else if (r.s.rules.tone_porta_target_kept) {
+    c.portamento_target = c.base_period;
+    c.portamento_reached = 0;
+  }
   c.flags |= kFlagTrigger;
 }
 
@@ -99,7 +104,7 @@ void TakeInstrument(ChannelRow& r) {
 // The tracker keeps the instrument playing until a note (or a note delay)
 // starts the one an instrument number named without a note. True when that
 // note takes the instrument's levels as if it named it
-// (TrackerRules::waitingInstrumentAfterMissing).
+// (TrackerRules::waitingInstrumentAfterMissing, waitingInstrumentOnFreshChannel).
 bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (cell.instrument) {
     if (s.rules.instrument_waits_for_note && !HasNote(cell) && !IsNoteDelay(cell)) {
@@ -108,12 +113,15 @@ bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& c
     }
     c.instrument = static_cast<uint8_t>(cell.instrument - 1);
     c.waiting_instrument = 0;
+    c.instrument_taken = 1;
   } else if (c.waiting_instrument && HasNote(cell)) {
     const bool after_missing =
         s.rules.waiting_instrument_after_missing && c.instrument >= s.instrument_count;
+    const bool fresh = s.rules.waiting_instrument_on_fresh_channel && !c.instrument_taken;
     c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
     c.waiting_instrument = 0;
-    return after_missing;
+    c.instrument_taken = 1;
+    return after_missing || fresh;
   }
   return false;
 }
@@ -129,6 +137,7 @@ void Retrigger(ChannelRow& r) {
       !HasNote(r.cell)) {
     c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
     c.waiting_instrument = 0;
+    c.instrument_taken = 1;
     r.sample = RowSample(s, c, r.inst);
     const int32_t n = c.note + r.sample->relative_note;
     c.note_with_relative = static_cast<uint8_t>(n);
@@ -144,10 +153,42 @@ void Retrigger(ChannelRow& r) {
   StepEnvelopes(c, r.inst);
 }
 
+// Whether a cell sets no volume or panning of its own on its row's first tick
+// (TrackerRules::levelFreeCellRampsLong): no note but a key-off, no instrument
+// number but beside a key-off (the volume it brings back ramps long too), and
+// commands that act on the later ticks or on no level. Fine slides, tremolo,
+// tremor and retriggers count as setting one.
+bool SetsNoLevel(const Cell& cell) {
+  if (HasNote(cell) || (cell.instrument && !IsKeyOffNote(cell))) return false;
+  const uint8_t column = cell.volume >> 4;
+  const bool column_free = cell.volume < xm::kColumnSetVolumeFirst ||
+                           column == xm::kColumnSlideDown || column == xm::kColumnSlideUp ||
+                           column == xm::kColumnVibratoSpeed || column == xm::kColumnVibrato ||
+                           column >= xm::kColumnPanLeft;
+  if (!column_free) return false;
+  switch (cell.effect) {
+    case xm::kTremolo:
+    case xm::kSetPanning:
+    case xm::kSetVolume:
+    case xm::kGlobalVolume:
+    case xm::kMultiRetrig:
+    case xm::kTremor:
+      return false;
+    case xm::kExtended: {
+      const uint8_t x = cell.param >> 4;
+      return x != xm::kCoarsePanning && x != xm::kRetrigger && x != xm::kFineVolumeUp &&
+             x != xm::kFineVolumeDown && x != xm::kNoteCut;
+    }
+    default:
+      return true;
+  }
+}
+
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
   const bool released = c.key_off != 0;
-  c.empty_cell = cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
-                 cell.param == 0;
+  c.empty_cell = (cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
+                  cell.param == 0) ||
+                 (s.rules.level_free_cell_ramps_long && SetsNoLevel(cell));
   // In ModPlug's songs, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.

@@ -137,6 +137,9 @@ struct ChannelState {
   // An instrument number (1-based) named without a note, which the next note
   // takes (TrackerRules::instrumentWaitsForNote); 0 for none.
   uint8_t waiting_instrument = 0;
+  // A note or a retrigger has taken an instrument number on this channel: it
+  // no longer counts as fresh (TrackerRules::waitingInstrumentOnFreshChannel).
+  uint8_t instrument_taken = 0;
   Voice* voice = nullptr;
   int32_t period = 0;
   int32_t volume = 0;
@@ -149,11 +152,14 @@ struct ChannelState {
   uint8_t fades_without_envelope = 0;
   // A note delay acted on this tick (TrackerRules::noteDelayTickRampsShort).
   uint8_t delayed_row_tick = 0;
-  // The row's cell for this channel is empty (TrackerRules::emptyCellRampsLong).
+  // The row's cell for this channel is empty, or sets no level of its own
+  // (TrackerRules::emptyCellRampsLong, levelFreeCellRampsLong).
   uint8_t empty_cell = 0;
   int32_t base_period = 0;
   uint32_t sample_offset_memory = 0;
   int32_t portamento_target = 0;
+  // A slide up reached the target (TrackerRules::reachedTonePortaSlidesDown).
+  uint8_t portamento_reached = 0;
   uint8_t pattern_loop_counter = 0;
   int32_t pattern_loop_row = 0;
   // The row of the loop that last ran its course in this pattern, or -1

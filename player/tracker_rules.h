@@ -52,6 +52,19 @@ struct TrackerRules {
   // plays 64 empty rows there): a last entry past the stored patterns would
   // otherwise add seconds of silence to the song.
   bool missing_patterns_skipped = For(kEveryMaker);
+  // The panning envelope moves a voice by (envelope - 32) times its room to
+  // the nearer side, over 32, rounded towards 0, up to 256 on the right with a
+  // linear panning law (the engine takes the room in whole 32nds first, which
+  // holds a voice near the centre up to 28 short of either side, and stops at
+  // 255).
+  bool exact_panning_envelope = For(kEveryMaker);
+  // Where the panning law is linear, the sides take shares of 256 - p and p
+  // in 256ths (the engine's of 255 leave a centred voice 1/255 louder on the
+  // right and a hard-panned one silent on the far side).
+  bool linear_panning_in_256ths = For(kEveryMaker);
+  // A sample's loop type of 3 (both loop bits) loops ping-pong (the engine
+  // plays it once, as if unlooped).
+  bool loop_type_three_ping_pong = For(kEveryMaker);
   // Amiga periods come from the tracker's table (TableAmigaPeriod), not from
   // the engine's curve: up to 4 cents apart on a note, and the octaves above
   // it lose what halving drops, up to a period unit (16 cents at B-7).
@@ -150,6 +163,12 @@ struct TrackerRules {
   // envelopes as if it named it (otherwise it plays on at the silent
   // note's volume).
   bool waiting_instrument_after_missing = For(kEveryMaker);
+  // ... and so does it on a channel where no note has taken an instrument
+  // yet (a note without one plays nothing there): that note plays at the
+  // waiting instrument's volume and panning, whatever the instrument's row
+  // set (the engine's plays at the levels that row left, which in ModPlug's
+  // songs, whose instrument number keeps the panning, is hard left).
+  bool waiting_instrument_on_fresh_channel = For(kEveryMaker);
   // A note delay on a row without a note starts the channel's last note
   // again, tuned by the relative note and finetune of the row's sample (in
   // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it
@@ -179,6 +198,12 @@ struct TrackerRules {
   // ... and a channel whose cell is empty ramps the changes of a row's first
   // tick (its envelopes' and fadeout's steps) over the whole tick too.
   bool empty_cell_ramps_long = For(kEveryMaker);
+  // ... and so does a cell that sets no level of its own on that tick: a
+  // key-off, even beside an instrument number, or commands that change no
+  // volume or panning there (slides, vibratos, portamentos, jumps, Kxx,
+  // Lxx); a note, an instrument number alone, a volume or panning set or a
+  // fine slide keeps the short ramp.
+  bool level_free_cell_ramps_long = For(kEveryMaker);
   // Lxx moves the panning envelope too when the volume envelope has its
   // sustain flag: the tracker tests the volume envelope's flag where it
   // meant the panning one's, and songs sound as it plays them.
@@ -216,6 +241,18 @@ struct TrackerRules {
   // does: the row's instrument number resets volume and panning from the
   // sample playing (the engine switches to the instrument it names).
   bool column_porta_keeps_instrument = For(kEveryMaker);
+  // A tone portamento heads for the note of the last row that named one
+  // beside it: a row without a note keeps that target, another note played
+  // meanwhile does not change it, and a channel that has had none does not
+  // slide (the engine heads for the channel's last note, whichever started
+  // it). OpenMPT brought it in 1.20.00.69.
+  bool tone_porta_target_kept = For(kNotModPlug, 0x01200069);
+  // ... and once a slide up has reached its target, the next slides only go
+  // down to it: a pitch that 2xx or a note has taken below the target jumps
+  // back to it on the slide's first step (the tracker keeps the slide's
+  // direction, and leaves it set to down when a slide up arrives). A
+  // portamento's next note sets the direction anew. From OpenMPT 1.30.00.40.
+  bool reached_tone_porta_slides_down = For(kNotModPlug, 0x01300040);
   // 1xx and 2xx remember their parameters apart, so 200 after 108 slides
   // nowhere (in ModPlug's songs they share one memory as in the engine).
   bool portamento_memories_apart = For(kNotModPlug);

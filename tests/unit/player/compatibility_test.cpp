@@ -343,7 +343,7 @@ const ModeCase kCases[] = {
      },
      // A full-volume voice in the middle: half of it on each side (127 whole
      // steps, or 16320 fine ones of 1/128).
-     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->right_target}; }, 63, 8192},
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->right_target}; }, 63, 8160},
     {"a centred note at volume 1 is heard with fine volumes",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0x11, 0, 0});
@@ -888,6 +888,34 @@ const ModeCase kCases[] = {
        Put(s, 0, {Note("E-4"), 1, 0, 0, 0});
      },
      1, Period, 1359, 1359},
+    {"a sample's loop type of 3 loops ping-pong",
+     [](xmw::Song& s) { s.instruments[0].samples[0].type_field = 3 | 0x10; }, 1,
+     [](Engine::State& s) { return int64_t{s.instruments[0].samples[0]->loop_type}; }, 3,
+     kLoopPingPong},
+    {"the panning envelope moves a voice by its whole room to the side",
+     [](xmw::Song& s) {
+       s.instruments[0].panning_envelope.points = {{0, 0}, {10, 0}};
+       s.instruments[0].panning_envelope.on = true;
+       s.instruments[0].samples[0].panning = 60;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->panning}; }, 60 - 32, 0},
+    {"... rounded towards the centre",
+     [](xmw::Song& s) {
+       s.instruments[0].panning_envelope.points = {{0, 20}, {10, 20}};
+       s.instruments[0].panning_envelope.on = true;
+       s.instruments[0].samples[0].panning = 141;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->panning}; }, 141 - 12 * 3,
+     141 - 43},
+    {"a linear panning law shares 256ths: a hard-panned voice keeps one on the far side",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0].panning = 255;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     // A full fine volume of 16320, rounded.
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->left_target}; }, 0, 64},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {
