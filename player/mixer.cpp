@@ -23,6 +23,7 @@ namespace vz::player {
 namespace {
 
 constexpr uint64_t kStepOf40Hz = 3579136;
+constexpr int32_t kLowestHeldLinearPeriod = 13 * 768;  // TrackerRules::lowest_linear_periods_hold
 constexpr int32_t kMaxLevel = 64 * 64 * 255;
 
 // The side levels of a voice from its total volume and panning: the level moves
@@ -544,19 +545,24 @@ void PassLoopPoint(Voice& v) {
 // another going). Without out, the voice only moves on as mixing would move
 // it. Inlined into the loop over the voices, as the one caller of each kind: a
 // call per voice and block shows in the profile.
-// With a tail (TrackerRules::sample_end_tails), a sample's end leaves one.
+// With a tail (TrackerRules::sample_end_tails), a sample's end leaves one;
+// with `held` (TrackerRules::lowest_linear_periods_hold), a step of 0 holds
+// the voice where it is, sounding its value there.
 template <Interpolation kInterpolation>
 [[gnu::always_inline]] inline void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
                                             uint32_t frames, bool fine, int32_t ramp_up,
-                                            int32_t ramp_down, int32_t (*tail)[2]) {
+                                            int32_t ramp_down, int32_t (*tail)[2], bool held) {
   uint32_t frames_left = frames;
   while (frames_left > 0 && v.sample) {
     const int64_t distance = DistanceToLoopPoint(v);
     if (distance < 0) return;
-    if (v.step < 32) v.step = kStepOf40Hz;
+    if (v.step < 32) v.step = held ? 0 : kStepOf40Hz;
     VoiceRun run{v.sample->data, v.position, DeltaOf(v),
                  out ? out + 2 * (frames - frames_left) : nullptr, 0};
-    const uint64_t frames_to_end = FramesToLoopPoint(v, distance, frames_left, run);
+    // A held voice reaches no loop point, unless it stands on one.
+    const uint64_t frames_to_end = v.step != 0    ? FramesToLoopPoint(v, distance, frames_left, run)
+                                   : distance > 0 ? UINT64_MAX
+                                                  : 0;
     const bool end_reached = frames_to_end <= frames_left;
     if (frames_to_end != 0) {
       const uint64_t until_event = std::min<uint64_t>(frames_to_end, frames_left);
@@ -662,7 +668,9 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
   if (c.flags & kFlagFrequency) {
     // Most ticks leave the period as it was, and the step with it.
     if (!c.step_known || c.step_period != c.period || c.step_period_offset != c.period_offset) {
-      c.step = PeriodToStep(s.linear(), c.period, c.period_offset, s.frame_rate);
+      const bool held = s.rules.lowest_linear_periods_hold && s.linear() &&
+                        Add32(c.period, c.period_offset) >= kLowestHeldLinearPeriod;
+      c.step = held ? 0 : PeriodToStep(s.linear(), c.period, c.period_offset, s.frame_rate);
       c.step_period = c.period;
       c.step_period_offset = c.period_offset;
       c.step_known = 1;
@@ -711,7 +719,7 @@ void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   for (int32_t i = 0; i < voice_count; ++i)
     if (s.voices[i].sample && !AdvanceSilentVoice(s.voices[i], frames))
       MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fine_volume, ramp_up,
-                               ramp_down, tail);
+                               ramp_down, tail, s.rules.lowest_linear_periods_hold);
 }
 
 }  // namespace

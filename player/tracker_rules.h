@@ -52,6 +52,11 @@ struct TrackerRules {
   // plays 64 empty rows there): a last entry past the stored patterns would
   // otherwise add seconds of silence to the song.
   bool missing_patterns_skipped = For(kEveryMaker);
+  // A linear period from 9984 on (13 octaves of 768 below the top; 66 Hz)
+  // holds the voice still, sounding the value where it stopped, until the
+  // pitch comes back above it (the engine slides on down, to 40 Hz at the
+  // least): the end of a slide into the depths is silence's steady value.
+  bool lowest_linear_periods_hold = For(kNotModPlug, 0x01220301);
   // The panning envelope moves a voice by (envelope - 32) times its room to
   // the nearer side, over 32, rounded towards 0, up to 256 on the right with a
   // linear panning law (the engine takes the room in whole 32nds first, which
