@@ -614,7 +614,8 @@ void SwitchVoiceSample(Voice& v, const Sample* sample) {
 
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample) {
   if (s.timing_only) return;
-  AutoVibrato(c, inst);
+  AutoVibrato(c, inst, {s.rules.auto_vibrato_steps_first, s.rules.auto_vibrato_amiga_upwards},
+              !s.linear());
 
   if (c.flags & kFlagTrigger) {
     Voice* voice = c.voice;
