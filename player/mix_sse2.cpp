@@ -60,33 +60,43 @@ inline __m128i LoadNeighboursSse2(const VoiceRun& run, uint64_t pos, bool before
                             _mm_unpacklo_epi32(at(p2), at(p3)));
 }
 
-// Interpolate for the four frames of a run from pos on.
+// Interpolate for the four frames of a run from pos on, times 1024 (the form
+// the level products take, see FineOfFour). With F the fraction's high 16 bits
+// and M its bits 15..1 (the half fraction is F * 2^15 + M), the value times
+// 2^25 is s0 * 2^31 + d * (F * 2^15 + M) for d = s1 - s0: taken down to 2^15
+// in two floors, s0 * 2^16 + d * F + ((d * M) >> 15). Each product is one
+// _mm_madd_epi16 of a frame's neighbour pair (s0, s1) by 16-bit factors:
+// (-M, M) gives d * M; s0 * (65536 - F) + s1 * F needs factors up to 65536, so
+// it is the negated sum of (F - 32768, 32767 - F) and the fixed
+// (-32768, -32767). Below 2^10 the sum holds the product's dropped bits.
 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions, bool before) {
   const __m128i pairs = LoadNeighboursSse2(run, pos, before);
-  const __m128i diff = NeighbourDifferences(pairs);
-  const __m128i half_fraction = _mm_srli_epi32(fractions, 1);
-  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, half_fraction), 25);
-  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(OddLanes(diff), OddLanes(half_fraction)), 25);
-  // Read as unsigned, a negative difference adds 2^32 * halfFraction to the
-  // product (it stays below 2^63), which is halfFraction << 7 after the shift.
-  const __m128i excess = _mm_and_si128(_mm_srai_epi32(diff, 31), _mm_slli_epi32(half_fraction, 7));
-  const __m128i shifted = _mm_sub_epi32(LowHalves(even, odd), excess);
-  return _mm_add_epi32(FirstNeighbours64(pairs), shifted);
+  // Each lane's F in both halves, then F - 32768 below and 32767 - F above.
+  const __m128i high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(fractions, 0xF5), 0xF5);
+  const __m128i upper = _mm_xor_si128(high, _mm_set1_epi32(0x7FFF8000));
+  // (0, M) less (M, 0), half by half: (-M, M).
+  const __m128i low = _mm_slli_epi32(fractions, 16);
+  const __m128i lower = _mm_sub_epi16(_mm_srli_epi16(low, 1), _mm_srli_epi32(low, 17));
+  const __m128i fixed = _mm_set1_epi32(static_cast<int32_t>(0x80018000u));
+  const __m128i below = _mm_srai_epi32(_mm_madd_epi16(pairs, lower), 15);
+  const __m128i sum = _mm_sub_epi32(_mm_sub_epi32(below, _mm_madd_epi16(pairs, upper)),
+                                    _mm_madd_epi16(pairs, fixed));
+  return _mm_and_si128(sum, _mm_set1_epi32(~1023));
 }
 
-// Interpolate, or the interpolation named, for four frames.
+// Interpolate, or the interpolation named, for four frames, times 1024.
 template <Interpolation kInterpolation>
 inline __m128i InterpolateFourAs(const VoiceRun& run, uint64_t pos, __m128i fractions,
                                  bool before) {
   if constexpr (kInterpolation == Interpolation::kNearest)
-    return NearestFour(run, pos, before);
+    return _mm_slli_epi32(NearestFour(run, pos, before), 10);
   else if constexpr (kInterpolation == Interpolation::kCubic)
-    return CubicFour(run, pos, before);
+    return _mm_slli_epi32(CubicFour(run, pos, before), 10);
   else
     return InterpolateFour(run, pos, fractions, before);
 }
 
-// The interpolated values of a run, four frames at a time.
+// The interpolated values of a run times 1024, four frames at a time.
 template <Interpolation kInterpolation>
 class FourFrameCursor {
  public:
@@ -140,7 +150,7 @@ inline __m128i LevelOfFour(__m128i i, __m128i level) {
 }
 
 // The four-frame loop of the kernels below: `sides` turns four frames'
-// interpolated values into their left and right values, interleaved as out
+// interpolated values (times 1024) into their left and right values, interleaved as out
 // is (frames 0 and 1 first, then 2 and 3), which are added to out. Returns the
 // frames done (whole groups of four). Groups run without tests up to the next
 // edge: the loop's end, or where the sides' levels change course
@@ -148,25 +158,29 @@ inline __m128i LevelOfFour(__m128i i, __m128i level) {
 template <Interpolation kInterpolation, typename Sides>
 inline uint32_t MixFours(const VoiceRun& run, Sides& sides) {
   FourFrameCursor<kInterpolation> values(run);
-  uint32_t f = 0;
-  const auto add = [&](__m128i first, __m128i second) {
-    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
+  // The groups left, and where the next one goes: a pointer that moves on
+  // costs the loops fewer instructions than an index into out.
+  uint32_t groups = run.frames / 4;
+  __m128i* o = reinterpret_cast<__m128i*>(run.out);
+  const auto add = [&o](__m128i first, __m128i second) {
     _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
     _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
-    f += 4;
+    o += 2;
   };
   __m128i first, second;
-  while (f + 4 <= run.frames) {
-    for (uint32_t n = std::min({values.ClearGroups(), sides.SteadyGroups(), (run.frames - f) / 4});
-         n > 0; --n) {
+  while (groups > 0) {
+    uint32_t n = std::min({values.ClearGroups(), sides.SteadyGroups(), groups});
+    groups -= n;
+    for (; n > 0; --n) {
       sides.Next(values.NextClear(), first, second);
       add(first, second);
     }
-    if (f + 4 > run.frames) break;
+    if (groups == 0) break;
+    --groups;
     sides.NextAtEdge(values.Next(), first, second);
     add(first, second);
   }
-  return f;
+  return run.frames / 4 * 4;
 }
 
 // Sides whose levels go one way all through the run.
@@ -188,7 +202,8 @@ struct RampSides : OneCourse {
         right(FourLevels(levels.right, levels.right_increment)),
         left_step(_mm_slli_epi32(_mm_set1_epi32(levels.left_increment), 2)),
         right_step(_mm_slli_epi32(_mm_set1_epi32(levels.right_increment), 2)) {}
-  void Next(__m128i i, __m128i& first, __m128i& second) {
+  void Next(__m128i scaled, __m128i& first, __m128i& second) {
+    const __m128i i = _mm_srai_epi32(scaled, 10);
     const __m128i l = LevelOfFour(i, left), r = LevelOfFour(i, right);
     first = _mm_unpacklo_epi32(l, r);
     second = _mm_unpackhi_epi32(l, r);
@@ -228,9 +243,9 @@ inline __m128i SideFactors(int32_t left, int32_t right) {
 // Steady levels of at most 127 in magnitude: one product a side.
 struct WholeSides : OneCourse {
   __m128i factors;
-  void Next(__m128i i, __m128i& first, __m128i& second) const {
+  void Next(__m128i scaled, __m128i& first, __m128i& second) const {
     // Each frame's value twice, once for each side.
-    const __m128i split = SplitValues(i);
+    const __m128i split = SplitValues(_mm_srai_epi32(scaled, 10));
     first = _mm_madd_epi16(_mm_unpacklo_epi32(split, split), factors);
     second = _mm_madd_epi16(_mm_unpackhi_epi32(split, split), factors);
   }
@@ -243,46 +258,54 @@ uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   return MixFours<kInterpolation>(run, sides);
 }
 
-// Interpolated values (of magnitude at most 2^21, as those of 16-bit samples
-// are) as (value & 63, value >> 6) in 16-bit halves. With a level of 0..16383
-// in the low half of a lane (and 0 above it) _mm_madd_epi16 gives
-// (value & 63) * level, in the high half (value >> 6) * level: value * level
-// >> 6 is the second plus the first >> 6, exactly and in 32 bits.
-inline __m128i SplitBy64(__m128i i) {
-  return _mm_or_si128(_mm_and_si128(i, _mm_set1_epi32(63)),
-                      _mm_slli_epi32(_mm_srai_epi32(i, 6), 16));
-}
-
-// LevelOf for four frames of one side at fine levels: `split` the values
-// split by SplitBy64, `negative` -1 where a value is negative, `levels` each
-// frame's level.
-inline __m128i FineOfFour(__m128i split, __m128i negative, __m128i levels) {
-  const __m128i above = _mm_madd_epi16(split, _mm_slli_epi32(levels, 16));
-  const __m128i below = _mm_srai_epi32(_mm_madd_epi16(split, levels), 6);
-  return _mm_srai_epi32(_mm_sub_epi32(_mm_add_epi32(above, below), negative), 1);
+// LevelOf for four frames of one side at fine levels: `scaled` the values
+// times 1024 (of magnitude at most 2^21, as those of 16-bit samples are),
+// `negative` -1 where a value is negative, `levels` each frame's level of
+// 0..16383 and `raised` the same level in the upper half of the lane. A value
+// times 1024 holds (value & 63) << 10 in its lower 16 bits and value >> 6 in
+// its upper ones, so value * level >> 6 is (value >> 6) * level (one
+// _mm_madd_epi16 by the raised level) plus (value & 63) * level >> 6 (the
+// high half of the unsigned product of the lower halves), exactly and in 32
+// bits.
+inline __m128i FineOfFour(__m128i scaled, __m128i negative, __m128i levels, __m128i raised) {
+  const __m128i product =
+      _mm_add_epi32(_mm_madd_epi16(scaled, raised), _mm_mulhi_epu16(scaled, levels));
+  return _mm_srai_epi32(_mm_sub_epi32(product, negative), 1);
 }
 
 // Both sides' FineOfFour, interleaved.
-inline void FineSidesOfFour(__m128i i, __m128i left, __m128i right, __m128i& first,
-                            __m128i& second) {
-  const __m128i split = SplitBy64(i), negative = _mm_srai_epi32(i, 31);
-  const __m128i l = FineOfFour(split, negative, left), r = FineOfFour(split, negative, right);
+inline void FineSidesOfFour(__m128i scaled, __m128i left, __m128i left_raised, __m128i right,
+                            __m128i right_raised, __m128i& first, __m128i& second) {
+  const __m128i negative = _mm_srai_epi32(scaled, 31);
+  const __m128i l = FineOfFour(scaled, negative, left, left_raised);
+  const __m128i r = FineOfFour(scaled, negative, right, right_raised);
   first = _mm_unpacklo_epi32(l, r);
   second = _mm_unpackhi_epi32(l, r);
 }
 
+// FineSidesOfFour of levels that change from frame to frame.
+inline void FineSidesOfFour(__m128i scaled, __m128i left, __m128i right, __m128i& first,
+                            __m128i& second) {
+  FineSidesOfFour(scaled, left, _mm_slli_epi32(left, 16), right, _mm_slli_epi32(right, 16), first,
+                  second);
+}
+
 // Steady fine levels.
 struct FineSides : OneCourse {
-  __m128i left, right;
-  void Next(__m128i i, __m128i& first, __m128i& second) const {
-    FineSidesOfFour(i, left, right, first, second);
+  __m128i left, left_raised, right, right_raised;
+  void Next(__m128i scaled, __m128i& first, __m128i& second) const {
+    FineSidesOfFour(scaled, left, left_raised, right, right_raised, first, second);
   }
   void NextAtEdge(__m128i i, __m128i& first, __m128i& second) const { Next(i, first, second); }
 };
 
 template <Interpolation kInterpolation>
 uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
-  FineSides sides{{}, _mm_set1_epi32(left), _mm_set1_epi32(right)};
+  FineSides sides{{},
+                  _mm_set1_epi32(left),
+                  _mm_set1_epi32(left * 65536),
+                  _mm_set1_epi32(right),
+                  _mm_set1_epi32(right * 65536)};
   return MixFours<kInterpolation>(run, sides);
 }
 
