@@ -60,15 +60,16 @@ inline __m128i LoadNeighboursSse2(const VoiceRun& run, uint64_t pos, bool before
                             _mm_unpacklo_epi32(at(p2), at(p3)));
 }
 
-// Interpolate for the four frames of a run from pos on, times 1024 (the form
-// the level products take, see FineOfFour). With F the fraction's high 16 bits
+// Interpolate for the four frames of a run from pos on, times 1024 plus less
+// than 1024 (the form the level products take, see FineOfFour). With F the fraction's high 16 bits
 // and M its bits 15..1 (the half fraction is F * 2^15 + M), the value times
 // 2^25 is s0 * 2^31 + d * (F * 2^15 + M) for d = s1 - s0: taken down to 2^15
-// in two floors, s0 * 2^16 + d * F + ((d * M) >> 15). Each product is one
+// in two floors, s0 * 2^16 + d * F + ((d * M) >> 15), whose bits from 10 up
+// are the value's. Each product is one
 // _mm_madd_epi16 of a frame's neighbour pair (s0, s1) by 16-bit factors:
 // (-M, M) gives d * M; s0 * (65536 - F) + s1 * F needs factors up to 65536, so
 // it is the negated sum of (F - 32768, 32767 - F) and the fixed
-// (-32768, -32767). Below 2^10 the sum holds the product's dropped bits.
+// (-32768, -32767).
 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions, bool before) {
   const __m128i pairs = LoadNeighboursSse2(run, pos, before);
   // Each lane's F in both halves, then F - 32768 below and 32767 - F above.
@@ -79,12 +80,12 @@ inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fracti
   const __m128i lower = _mm_sub_epi16(_mm_srli_epi16(low, 1), _mm_srli_epi32(low, 17));
   const __m128i fixed = _mm_set1_epi32(static_cast<int32_t>(0x80018000u));
   const __m128i below = _mm_srai_epi32(_mm_madd_epi16(pairs, lower), 15);
-  const __m128i sum = _mm_sub_epi32(_mm_sub_epi32(below, _mm_madd_epi16(pairs, upper)),
-                                    _mm_madd_epi16(pairs, fixed));
-  return _mm_and_si128(sum, _mm_set1_epi32(~1023));
+  return _mm_sub_epi32(_mm_sub_epi32(below, _mm_madd_epi16(pairs, upper)),
+                       _mm_madd_epi16(pairs, fixed));
 }
 
-// Interpolate, or the interpolation named, for four frames, times 1024.
+// Interpolate, or the interpolation named, for four frames, times 1024 (plus
+// less than 1024).
 template <Interpolation kInterpolation>
 inline __m128i InterpolateFourAs(const VoiceRun& run, uint64_t pos, __m128i fractions,
                                  bool before) {
@@ -96,7 +97,8 @@ inline __m128i InterpolateFourAs(const VoiceRun& run, uint64_t pos, __m128i frac
     return InterpolateFour(run, pos, fractions, before);
 }
 
-// The interpolated values of a run times 1024, four frames at a time.
+// The interpolated values of a run times 1024 (plus less than 1024), four
+// frames at a time.
 template <Interpolation kInterpolation>
 class FourFrameCursor {
  public:
@@ -150,8 +152,8 @@ inline __m128i LevelOfFour(__m128i i, __m128i level) {
 }
 
 // The four-frame loop of the kernels below: `sides` turns four frames'
-// interpolated values (times 1024) into their left and right values, interleaved as out
-// is (frames 0 and 1 first, then 2 and 3), which are added to out. Returns the
+// interpolated values (times 1024, plus less than 1024) into their left and right values,
+// interleaved as out is (frames 0 and 1 first, then 2 and 3), which are added to out. Returns the
 // frames done (whole groups of four). Groups run without tests up to the next
 // edge: the loop's end, or where the sides' levels change course
 // (Sides::SteadyGroups); the group at an edge goes through NextAtEdge.
@@ -258,45 +260,64 @@ uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   return MixFours<kInterpolation>(run, sides);
 }
 
-// LevelOf for four frames of one side at fine levels: `scaled` the values
-// times 1024 (of magnitude at most 2^21, as those of 16-bit samples are),
-// `negative` -1 where a value is negative, `levels` each frame's level of
-// 0..16383 and `raised` the same level in the upper half of the lane. A value
-// times 1024 holds (value & 63) << 10 in its lower 16 bits and value >> 6 in
-// its upper ones, so value * level >> 6 is (value >> 6) * level (one
-// _mm_madd_epi16 by the raised level) plus (value & 63) * level >> 6 (the
-// high half of the unsigned product of the lower halves), exactly and in 32
-// bits.
-inline __m128i FineOfFour(__m128i scaled, __m128i negative, __m128i levels, __m128i raised) {
+// LevelOf for four frames of one side at fine levels of 0..16383. A value
+// (of magnitude at most 2^21, as those of 16-bit samples are) times 1024 holds
+// value >> 6 in its upper 16 bits and (value & 63) << 10 in its lower ones, so
+// value * level >> 6 is (value >> 6) * level (one _mm_madd_epi16 of the upper
+// half by the level) plus (value & 63) * level >> 6 (the high half of the
+// unsigned product of the lower half and the level), exactly and in 32 bits.
+// `upper` holds the values' upper halves (and 0 below), `lower` their lower
+// halves (and 0 above), `negative` -1 where a value is negative, `levels` each
+// frame's level in both halves of its lane.
+inline __m128i FineOfFour(__m128i upper, __m128i lower, __m128i negative, __m128i levels) {
   const __m128i product =
-      _mm_add_epi32(_mm_madd_epi16(scaled, raised), _mm_mulhi_epu16(scaled, levels));
+      _mm_add_epi32(_mm_madd_epi16(upper, levels), _mm_mulhi_epu16(lower, levels));
   return _mm_srai_epi32(_mm_sub_epi32(product, negative), 1);
 }
 
-// Both sides' FineOfFour, interleaved.
-inline void FineSidesOfFour(__m128i scaled, __m128i left, __m128i left_raised, __m128i right,
-                            __m128i right_raised, __m128i& first, __m128i& second) {
+// A level of 0..16383, or four of them, in both halves of a 32-bit lane. Levels
+// that step by an increment step by its Doubled in their lanes.
+inline int32_t Doubled(int32_t level) {
+  return static_cast<int32_t>(static_cast<uint32_t>(level) * 65537u);
+}
+inline __m128i Doubled(__m128i levels) {
+  return _mm_add_epi32(levels, _mm_slli_epi32(levels, 16));
+}
+
+// Both sides' FineOfFour of interpolated values times 1024 (plus less than
+// 1024), interleaved; the levels as Doubled gives them.
+inline void FineSidesOfFour(__m128i scaled, __m128i left, __m128i right, __m128i& first,
+                            __m128i& second) {
+  const __m128i upper = _mm_and_si128(scaled, _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u)));
+  const __m128i lower = _mm_and_si128(scaled, _mm_set1_epi32(0xFC00));
   const __m128i negative = _mm_srai_epi32(scaled, 31);
-  const __m128i l = FineOfFour(scaled, negative, left, left_raised);
-  const __m128i r = FineOfFour(scaled, negative, right, right_raised);
+  const __m128i l = FineOfFour(upper, lower, negative, left);
+  const __m128i r = FineOfFour(upper, lower, negative, right);
   first = _mm_unpacklo_epi32(l, r);
   second = _mm_unpackhi_epi32(l, r);
 }
 
-// FineSidesOfFour of levels that change from frame to frame.
-inline void FineSidesOfFour(__m128i scaled, __m128i left, __m128i right, __m128i& first,
-                            __m128i& second) {
-  FineSidesOfFour(scaled, left, _mm_slli_epi32(left, 16), right, _mm_slli_epi32(right, 16), first,
-                  second);
-}
-
-// Steady fine levels.
+// Steady fine levels. The same products as FineSidesOfFour's from one value
+// with both halves (its bits below 10 cleared), the steady levels once in the
+// upper half (for _mm_madd_epi16) and once in the lower one: fewer
+// instructions where the levels need not move.
 struct FineSides : OneCourse {
   __m128i left, left_raised, right, right_raised;
   void Next(__m128i scaled, __m128i& first, __m128i& second) const {
-    FineSidesOfFour(scaled, left, left_raised, right, right_raised, first, second);
+    const __m128i both = _mm_and_si128(scaled, _mm_set1_epi32(~1023));
+    const __m128i negative = _mm_srai_epi32(scaled, 31);
+    const auto side = [&](__m128i levels, __m128i raised) {
+      const __m128i product =
+          _mm_add_epi32(_mm_madd_epi16(both, raised), _mm_mulhi_epu16(both, levels));
+      return _mm_srai_epi32(_mm_sub_epi32(product, negative), 1);
+    };
+    const __m128i l = side(left, left_raised), r = side(right, right_raised);
+    first = _mm_unpacklo_epi32(l, r);
+    second = _mm_unpackhi_epi32(l, r);
   }
-  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) const { Next(i, first, second); }
+  void NextAtEdge(__m128i scaled, __m128i& first, __m128i& second) const {
+    Next(scaled, first, second);
+  }
 };
 
 template <Interpolation kInterpolation>
@@ -309,15 +330,20 @@ uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   return MixFours<kInterpolation>(run, sides);
 }
 
-// Fine levels ramping.
-struct FineRampSides : RampSides {
-  using RampSides::RampSides;
-  void Next(__m128i i, __m128i& first, __m128i& second) {
-    FineSidesOfFour(i, left, right, first, second);
+// Fine levels ramping, each frame's levels Doubled.
+struct FineRampSides : OneCourse {
+  __m128i left, right, left_step, right_step;
+  explicit FineRampSides(const LevelRamp& levels)
+      : left(Doubled(FourLevels(levels.left, levels.left_increment))),
+        right(Doubled(FourLevels(levels.right, levels.right_increment))),
+        left_step(_mm_set1_epi32(Doubled(Mul32(levels.left_increment, 4)))),
+        right_step(_mm_set1_epi32(Doubled(Mul32(levels.right_increment, 4)))) {}
+  void Next(__m128i scaled, __m128i& first, __m128i& second) {
+    FineSidesOfFour(scaled, left, right, first, second);
     left = _mm_add_epi32(left, left_step);
     right = _mm_add_epi32(right, right_step);
   }
-  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) { Next(i, first, second); }
+  void NextAtEdge(__m128i scaled, __m128i& first, __m128i& second) { Next(scaled, first, second); }
 };
 
 template <Interpolation kInterpolation>
@@ -338,21 +364,24 @@ struct FinePiecesSides : FineRampSides {
         next(pieces.levels + 1),
         frames_left(pieces.first_frames) {}
   uint32_t SteadyGroups() const { return frames_left / 4; }
-  void Next(__m128i i, __m128i& first, __m128i& second) {
-    FineRampSides::Next(i, first, second);
+  void Next(__m128i scaled, __m128i& first, __m128i& second) {
+    FineRampSides::Next(scaled, first, second);
     frames_left -= 4;
   }
   // Called from a loop of each interpolation, which would make the compiler
   // keep it apart: a call at every piece's edge costs more than its work.
-  [[gnu::always_inline]] void NextAtEdge(__m128i i, __m128i& first, __m128i& second) {
+  [[gnu::always_inline]] void NextAtEdge(__m128i scaled, __m128i& first, __m128i& second) {
     if (frames_left >= 4) {
-      Next(i, first, second);
+      Next(scaled, first, second);
       return;
     }
-    // Lanes below framesLeft keep the current piece's levels.
+    // Lanes below framesLeft keep the current piece's levels. The next
+    // piece's lanes before its start hold levels outside 0..16383, Doubled
+    // all the same: a multiple of 65537 plus its steps stays one, and such
+    // lanes are not used.
     const int32_t j = static_cast<int32_t>(frames_left);
     const __m128i current = _mm_cmpgt_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3));
-    const RampSides piece(
+    const FineRampSides piece(
         LevelRamp{Sub32(next->left, Mul32(next->left_increment, j)), next->left_increment,
                   Sub32(next->right, Mul32(next->right_increment, j)), next->right_increment});
     ++next;
@@ -360,8 +389,8 @@ struct FinePiecesSides : FineRampSides {
         _mm_or_si128(_mm_and_si128(current, left), _mm_andnot_si128(current, piece.left));
     const __m128i r =
         _mm_or_si128(_mm_and_si128(current, right), _mm_andnot_si128(current, piece.right));
-    static_cast<RampSides&>(*this) = piece;
-    FineSidesOfFour(i, l, r, first, second);
+    static_cast<FineRampSides&>(*this) = piece;
+    FineSidesOfFour(scaled, l, r, first, second);
     left = _mm_add_epi32(left, left_step);
     right = _mm_add_epi32(right, right_step);
     frames_left += kRampPiece - 4;
