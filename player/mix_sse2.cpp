@@ -75,10 +75,9 @@ inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fracti
   // Each lane's F in both halves, then F - 32768 below and 32767 - F above.
   const __m128i high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(fractions, 0xF5), 0xF5);
   const __m128i upper = _mm_xor_si128(high, _mm_set1_epi32(0x7FFF8000));
-  // The fraction's low 16 bits in both halves, halved to M, and the lower
-  // half negated by a 16-bit product: (-M, M).
-  const __m128i low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(fractions, 0xA0), 0xA0);
-  const __m128i lower = _mm_mullo_epi16(_mm_srli_epi16(low, 1), _mm_set1_epi32(0x0001FFFF));
+  // (0, M) less (M, 0), half by half: (-M, M).
+  const __m128i low = _mm_slli_epi32(fractions, 16);
+  const __m128i lower = _mm_sub_epi16(_mm_srli_epi16(low, 1), _mm_srli_epi32(low, 17));
   const __m128i fixed = _mm_set1_epi32(static_cast<int32_t>(0x80018000u));
   const __m128i below = _mm_srai_epi32(_mm_madd_epi16(pairs, lower), 15);
   return _mm_sub_epi32(_mm_sub_epi32(below, _mm_madd_epi16(pairs, upper)),
@@ -174,17 +173,10 @@ inline uint32_t MixFours(const VoiceRun& run, Sides& sides) {
   while (groups > 0) {
     uint32_t n = std::min({values.ClearGroups(), sides.SteadyGroups(), groups});
     groups -= n;
-    const auto clear = [&] {
+    for (; n > 0; --n) {
       sides.Next(values.NextClear(), first, second);
       add(first, second);
-    };
-    // Two groups a round: the loop's own count, compare and jump are
-    // shared by eight frames.
-    for (; n >= 2; n -= 2) {
-      clear();
-      clear();
     }
-    if (n > 0) clear();
     if (groups == 0) break;
     --groups;
     sides.NextAtEdge(values.Next(), first, second);
