@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // The mixer's loops with SSE2 (every x86-64 processor has it), four frames at
-// a time. SSE2 multiplies only unsigned 32-bit lanes into 64 bits; each
-// product of signed values is corrected afterwards, so every result is the
-// scalar code's.
+// a time. Their products are mostly _mm_madd_epi16 of 16-bit factors, split
+// so that every sum fits 32 bits; where 32-bit values must be multiplied, SSE2
+// multiplies only unsigned lanes into 64 bits, and each product of signed
+// values is corrected afterwards. Every result is the scalar code's.
 
 #include "player/mix_kernels.h"
 #include "player/wrap32.h"
@@ -61,15 +62,17 @@ inline __m128i LoadNeighboursSse2(const VoiceRun& run, uint64_t pos, bool before
 }
 
 // Interpolate for the four frames of a run from pos on, times 1024 plus less
-// than 1024 (the form the level products take, see FineOfFour). With F the fraction's high 16 bits
-// and M its bits 15..1 (the half fraction is F * 2^15 + M), the value times
-// 2^25 is s0 * 2^31 + d * (F * 2^15 + M) for d = s1 - s0: taken down to 2^15
-// in two floors, s0 * 2^16 + d * F + ((d * M) >> 15), whose bits from 10 up
-// are the value's. Each product is one
-// _mm_madd_epi16 of a frame's neighbour pair (s0, s1) by 16-bit factors:
-// (-M, M) gives d * M; s0 * (65536 - F) + s1 * F needs factors up to 65536, so
-// it is the negated sum of (F - 32768, 32767 - F) and the fixed
-// (-32768, -32767).
+// than 1024 (the form the level products take, see FineOfFour). With F the
+// fraction's high 16 bits and M its bits 15..1 (the half fraction is
+// F * 2^15 + M), the value times 2^25 is s0 * 2^31 + d * (F * 2^15 + M) for
+// d = s1 - s0. Taken down to 2^15 in two floors, that is
+// s0 * 2^16 + d * F + ((d * M) >> 15), whose bits from 10 up are the value's.
+// Each product is one _mm_madd_epi16 of a frame's neighbour pair (s0, s1) by
+// 16-bit factors: (-M, M) gives d * M, and s0 * (65536 - F) + s1 * F, whose
+// factors reach 65536, is the negated sum of the products by (F - 32768,
+// 32767 - F) and by the fixed (-32768, -32767). Each product stays within
+// 32 bits, and so does the value times 2^15; the sums wrap, so the order in
+// which they are taken does not matter.
 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions, bool before) {
   const __m128i pairs = LoadNeighboursSse2(run, pos, before);
   // Each lane's F in both halves, then F - 32768 below and 32767 - F above.
@@ -152,11 +155,12 @@ inline __m128i LevelOfFour(__m128i i, __m128i level) {
 }
 
 // The four-frame loop of the kernels below: `sides` turns four frames'
-// interpolated values (times 1024, plus less than 1024) into their left and right values,
-// interleaved as out is (frames 0 and 1 first, then 2 and 3), which are added to out. Returns the
-// frames done (whole groups of four). Groups run without tests up to the next
-// edge: the loop's end, or where the sides' levels change course
-// (Sides::SteadyGroups); the group at an edge goes through NextAtEdge.
+// interpolated values (times 1024, plus less than 1024) into their left and
+// right values, interleaved as out is (frames 0 and 1 first, then 2 and 3),
+// which are added to out. Returns the frames done (whole groups of four).
+// Groups run without tests up to the next edge: the loop's end, or where the
+// sides' levels change course (Sides::SteadyGroups); the group at an edge goes
+// through NextAtEdge.
 template <Interpolation kInterpolation, typename Sides>
 inline uint32_t MixFours(const VoiceRun& run, Sides& sides) {
   FourFrameCursor<kInterpolation> values(run);
