@@ -266,58 +266,41 @@ uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
 
 // LevelOf for four frames of one side at fine levels of 0..16383. A value
 // (of magnitude at most 2^21, as those of 16-bit samples are) times 1024 holds
-// value >> 6 in its upper 16 bits and (value & 63) << 10 in its lower ones, so
-// value * level >> 6 is (value >> 6) * level (one _mm_madd_epi16 of the upper
-// half by the level) plus (value & 63) * level >> 6 (the high half of the
-// unsigned product of the lower half and the level), exactly and in 32 bits.
-// `upper` holds the values' upper halves (and 0 below), `lower` their lower
-// halves (and 0 above), `negative` -1 where a value is negative, `levels` each
-// frame's level in both halves of its lane.
-inline __m128i FineOfFour(__m128i upper, __m128i lower, __m128i negative, __m128i levels) {
-  const __m128i product =
-      _mm_add_epi32(_mm_madd_epi16(upper, levels), _mm_mulhi_epu16(lower, levels));
-  return _mm_srai_epi32(_mm_sub_epi32(product, negative), 1);
+// value >> 6 in its upper 16 bits and (value & 63) << 10 in bits 15..10, so
+// value * level >> 6 is (value >> 6) * level plus (value & 63) * level >> 6
+// (the high half of the unsigned 16-bit product of bits 15..10 and the
+// level), exactly and in 32 bits. LevelOf's one more where the value is
+// negative comes with the first product: the scaled value shifted down by 16
+// holds value >> 6 below and -1 or 0 above, which _mm_madd_epi16 multiplies
+// by the level and by -1. `shifted` is that, `lower` bits 15..10 (and 0
+// elsewhere), `factors` each frame's FineFactors.
+inline __m128i FineOfFour(__m128i shifted, __m128i lower, __m128i factors) {
+  return _mm_srai_epi32(
+      _mm_add_epi32(_mm_madd_epi16(shifted, factors), _mm_mulhi_epu16(lower, factors)), 1);
 }
 
-// A level of 0..16383, or four of them, in both halves of a 32-bit lane. Levels
-// that step by an increment step by its Doubled in their lanes.
-inline int32_t Doubled(int32_t level) {
-  return static_cast<int32_t>(static_cast<uint32_t>(level) * 65537u);
-}
-inline __m128i Doubled(__m128i levels) {
-  return _mm_add_epi32(levels, _mm_slli_epi32(levels, 16));
+// A level of 0..16383 below and -1 above, the factors FineOfFour takes. Levels
+// that step by an increment still step by it.
+inline __m128i FineFactors(__m128i levels) {
+  return _mm_sub_epi32(levels, _mm_set1_epi32(65536));
 }
 
 // Both sides' FineOfFour of interpolated values times 1024 (plus less than
-// 1024), interleaved; the levels as Doubled gives them.
+// 1024), interleaved.
 inline void FineSidesOfFour(__m128i scaled, __m128i left, __m128i right, __m128i& first,
                             __m128i& second) {
-  const __m128i upper = _mm_and_si128(scaled, _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u)));
+  const __m128i shifted = _mm_srai_epi32(scaled, 16);
   const __m128i lower = _mm_and_si128(scaled, _mm_set1_epi32(0xFC00));
-  const __m128i negative = _mm_srai_epi32(scaled, 31);
-  const __m128i l = FineOfFour(upper, lower, negative, left);
-  const __m128i r = FineOfFour(upper, lower, negative, right);
+  const __m128i l = FineOfFour(shifted, lower, left), r = FineOfFour(shifted, lower, right);
   first = _mm_unpacklo_epi32(l, r);
   second = _mm_unpackhi_epi32(l, r);
 }
 
-// Steady fine levels. The same products as FineSidesOfFour's from one value
-// with both halves (its bits below 10 cleared), the steady levels once in the
-// upper half (for _mm_madd_epi16) and once in the lower one: fewer
-// instructions where the levels need not move.
+// Steady fine levels, as FineFactors.
 struct FineSides : OneCourse {
-  __m128i left, left_raised, right, right_raised;
+  __m128i left, right;
   void Next(__m128i scaled, __m128i& first, __m128i& second) const {
-    const __m128i both = _mm_and_si128(scaled, _mm_set1_epi32(~1023));
-    const __m128i negative = _mm_srai_epi32(scaled, 31);
-    const auto side = [&](__m128i levels, __m128i raised) {
-      const __m128i product =
-          _mm_add_epi32(_mm_madd_epi16(both, raised), _mm_mulhi_epu16(both, levels));
-      return _mm_srai_epi32(_mm_sub_epi32(product, negative), 1);
-    };
-    const __m128i l = side(left, left_raised), r = side(right, right_raised);
-    first = _mm_unpacklo_epi32(l, r);
-    second = _mm_unpackhi_epi32(l, r);
+    FineSidesOfFour(scaled, left, right, first, second);
   }
   void NextAtEdge(__m128i scaled, __m128i& first, __m128i& second) const {
     Next(scaled, first, second);
@@ -326,22 +309,16 @@ struct FineSides : OneCourse {
 
 template <Interpolation kInterpolation>
 uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
-  FineSides sides{{},
-                  _mm_set1_epi32(left),
-                  _mm_set1_epi32(left * 65536),
-                  _mm_set1_epi32(right),
-                  _mm_set1_epi32(right * 65536)};
+  FineSides sides{{}, FineFactors(_mm_set1_epi32(left)), FineFactors(_mm_set1_epi32(right))};
   return MixFours<kInterpolation>(run, sides);
 }
 
-// Fine levels ramping, each frame's levels Doubled.
-struct FineRampSides : OneCourse {
-  __m128i left, right, left_step, right_step;
-  explicit FineRampSides(const LevelRamp& levels)
-      : left(Doubled(FourLevels(levels.left, levels.left_increment))),
-        right(Doubled(FourLevels(levels.right, levels.right_increment))),
-        left_step(_mm_set1_epi32(Doubled(Mul32(levels.left_increment, 4)))),
-        right_step(_mm_set1_epi32(Doubled(Mul32(levels.right_increment, 4)))) {}
+// Fine levels ramping, as FineFactors.
+struct FineRampSides : RampSides {
+  explicit FineRampSides(const LevelRamp& levels) : RampSides(levels) {
+    left = FineFactors(left);
+    right = FineFactors(right);
+  }
   void Next(__m128i scaled, __m128i& first, __m128i& second) {
     FineSidesOfFour(scaled, left, right, first, second);
     left = _mm_add_epi32(left, left_step);
@@ -379,10 +356,7 @@ struct FinePiecesSides : FineRampSides {
       Next(scaled, first, second);
       return;
     }
-    // Lanes below framesLeft keep the current piece's levels. The next
-    // piece's lanes before its start hold levels outside 0..16383, Doubled
-    // all the same: a multiple of 65537 plus its steps stays one, and such
-    // lanes are not used.
+    // Lanes below framesLeft keep the current piece's levels.
     const int32_t j = static_cast<int32_t>(frames_left);
     const __m128i current = _mm_cmpgt_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3));
     const FineRampSides piece(
