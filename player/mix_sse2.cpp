@@ -381,27 +381,31 @@ uint32_t MixFineRampPiecesSse2(VoiceRun run, const RampPieces& pieces) {
   return MixFours<kInterpolation>(run, sides);
 }
 
-// ConvertValues for four values. SSE2 has no vector division: the quotient by
-// 16320 is (magnitude + 8160) / 64 / 255, and the division by 255 of a whole
-// number below 8487929 is exact in floats (multiplied by 1 / 255 and
-// truncated; tried for every one). Larger numbers, rounded on the way, still
-// give more than 32767, where the result is clipped.
-inline __m128i ConvertFour(__m128i v) {
-  const __m128i sign = _mm_srai_epi32(v, 31);
+// ConvertValues' quotient for the magnitudes of four values (`sign` -1 where a
+// value is negative), before clipping. SSE2 has no vector division: the
+// quotient by 16320 is (magnitude + 8160) / 64 / 255, and the division by 255
+// of a whole number below 8487929 is exact in floats (multiplied by 1 / 255
+// and truncated; tried for every one). Larger numbers, rounded on the way,
+// still give more than 32767, where the result is clipped.
+inline __m128i ConvertFour(__m128i v, __m128i sign) {
   // The magnitude as an unsigned sum (INT_MIN's does not fit a signed lane).
   const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
   const __m128i y = _mm_srli_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(8160)), 6);
-  const __m128 quotient = _mm_mul_ps(_mm_cvtepi32_ps(y), _mm_set1_ps(1.0f / 255));
-  const __m128i q = _mm_cvttps_epi32(_mm_min_ps(quotient, _mm_set1_ps(32767.0f)));
-  return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
+  return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(y), _mm_set1_ps(1.0f / 255)));
 }
 
 void ConvertSse2(const int32_t* mix, int16_t* out) {
   for (int i = 0; i < Engine::kBlockValues; i += 8) {
-    const __m128i a = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i)));
-    const __m128i b = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4)));
-    // Both within +-32767: the saturating pack keeps them.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4));
+    const __m128i a_sign = _mm_srai_epi32(a, 31), b_sign = _mm_srai_epi32(b, 31);
+    // The quotients of the magnitudes stay below 2^18: the saturating pack
+    // clips them to 32767, and the signs go back on the 16-bit values, where
+    // 32767 becomes -32767 as the clipping wants.
+    const __m128i sign = _mm_packs_epi32(a_sign, b_sign);
+    const __m128i q = _mm_packs_epi32(ConvertFour(a, a_sign), ConvertFour(b, b_sign));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_sub_epi16(_mm_xor_si128(q, sign), sign));
   }
 }
 
