@@ -29,6 +29,7 @@ scored, 2 for a usage error."""
 
 import argparse
 import concurrent.futures
+import gzip
 import hashlib
 import runpy
 import os
@@ -37,13 +38,19 @@ import subprocess
 import sys
 import tempfile
 import types
+import wave
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 
 # Debian packages whose data hold XM modules (some under other extensions).
-PACKAGES = ["bomberclone-data", "ceferino-data", "criticalmass-data", "dodgindiamond2",
-            "njam-data", "powermanga-data", "ri-li-data", "solarwolf", "tecnoballz-data"]
+# Every package of the archive with a file named *.xm (apt-file), the emscripten
+# compiler's test data aside, and two whose songs are named otherwise.
+PACKAGES = ["ballz-data", "bomberclone-data", "ceferino-data", "clanlib-doc",
+            "criticalmass-data", "dodgindiamond2", "fb-music-high", "flobopuyo",
+            "gambas3-examples", "gemdropx", "heroes-sound-tracks", "njam-data",
+            "pekka-kana-2-data", "powermanga-data", "rafkill-data", "ri-li-data",
+            "sludge-doc", "solarwolf", "tecnoballz-data", "vodovod", "vor"]
 XM_MAGIC = b"Extended Module: "
 GOOD = 0.9
 
@@ -95,22 +102,26 @@ def fetch_debian(cache):
             shutil.rmtree(tmp, ignore_errors=True)
             tmp.mkdir(parents=True)
             subprocess.run(["dpkg-deb", "-x", str(deb), str(tmp)], check=True)
+            # Some examples ship their songs compressed.
+            for packed in tmp.rglob("*.xm.gz"):
+                packed.with_suffix("").write_bytes(gzip.decompress(packed.read_bytes()))
             tmp.rename(target)
         for f in sorted(target.rglob("*")):
-            if f.is_file() and f.stat().st_size > 1024 and "/doc/" not in str(f) and is_xm(f):
-                songs.append(("real", "%s/%s" % (name, f.name), f))
+            if f.is_file() and f.stat().st_size > 1024 and is_xm(f):
+                # Two songs of a package may share a file name in folders of their own.
+                label = "%s/%s" % (name, f.name)
+                if any(s[1] == label for s in songs):
+                    label = "%s/%s/%s" % (name, f.parent.name, f.name)
+                songs.append(("real", label, f))
     return songs
 
 
-def compose_tests(build, cache):
-    """The tracker likeness test's modules, written by the test itself."""
+def compose_tests(build, out):
+    """The tracker likeness test's modules, written by the test itself into out."""
     tests = build / "tests" / "unit" / "player" / "player_tests"
-    out = cache / "composed"
     if not tests.exists():
         log("no %s: test modules left out" % tests)
         return []
-    shutil.rmtree(out, ignore_errors=True)
-    out.mkdir(parents=True)
     env = dict(os.environ, VZ_LIKENESS_DIR=str(out))
     # The test's own verdicts do not matter here, only the modules it writes.
     subprocess.run([str(tests), "--gtest_filter=TrackerLikenessTest.*"], env=env,
@@ -171,12 +182,26 @@ def render_ours(xmrender, strict, module, wav, seconds):
     return None
 
 
-def reference_maker(module):
+def reference_info(module):
+    """The maker openmpt123 --info names, the song's length in seconds and its subsongs."""
     r = subprocess.run(["openmpt123", "--info", str(module)], capture_output=True)
+    fields = {}
     for line in r.stdout.decode("utf-8", "replace").splitlines():
-        if line.startswith("Tracker....: "):
-            return line[len("Tracker....: "):].rstrip()
-    return None
+        key, _, value = line.partition(": ")
+        fields[key.rstrip(".")] = value.rstrip()
+    length = None
+    if "Duration" in fields:
+        minutes, _, secs = fields["Duration"].partition(":")
+        try:
+            length = int(minutes) * 60 + float(secs)
+        except ValueError:
+            pass
+    return fields.get("Tracker"), length, int(fields.get("Subsongs", "1") or 1)
+
+
+def wav_seconds(path):
+    with wave.open(str(path), "rb") as w:
+        return w.getnframes() / w.getframerate()
 
 
 def our_maker(xmrender, module):
@@ -192,8 +217,8 @@ def score(args, likeness, renders, entry):
     key = digest(module)
     ref = renders / (key + ".openmpt.wav")
     peer = renders / (key + ".xmp.wav")
-    result = {"kind": kind, "name": name,
-              "maker": (our_maker(args.xmrender, module), reference_maker(module))}
+    maker, length, subsongs = reference_info(module)
+    result = {"kind": kind, "name": name, "maker": (our_maker(args.xmrender, module), maker)}
     if not ref.exists():
         why = render_reference(module, ref, args.seconds)
         if why:
@@ -208,6 +233,9 @@ def score(args, likeness, renders, entry):
             result["refused"] = why
             return result
         result["ours"] = likeness.compare(str(ours), str(ref))[:2]
+        # The reference plays every subsong one after the other, xmrender the first.
+        if length is not None and subsongs == 1 and not args.seconds:
+            result["length"] = (wav_seconds(ours), length)
     if peer.exists():
         result["xmp"] = likeness.compare(str(peer), str(ref))[:2]
     return result
@@ -284,13 +312,16 @@ def main():
         if args.no_fetch:
             PACKAGES[:] = [n for n in PACKAGES if (cache / "packages" / n).exists()]
         corpus += fetch_debian(cache)
-    if not args.no_tests:
-        corpus += compose_tests(build, cache)
-    corpus += [("real", "added/" + Path(f).name, Path(f)) for f in args.add]
-    if args.only:
-        corpus = [e for e in corpus if args.only in e[1]]
-
+    # The modules of this run's own: two runs at once must not write over each other's.
     with tempfile.TemporaryDirectory() as copies:
+        if not args.no_tests:
+            composed = Path(copies) / "composed"
+            composed.mkdir()
+            corpus += compose_tests(build, composed)
+        corpus += [("real", "added/" + Path(f).name, Path(f)) for f in args.add]
+        if args.only:
+            corpus = [e for e in corpus if args.only in e[1]]
+
         if args.saved_by_the_tracker:
             corpus = [(kind, name, saved_by_the_tracker(module, Path(copies) / str(i)))
                       for i, (kind, name, module) in enumerate(corpus)]
@@ -329,6 +360,14 @@ def main():
             len(makers) - len(differ), len(makers),
             "; differ: " + ", ".join("%s (ours %s, reference %s)" % (r["name"], *r["maker"])
                                      for r in differ) if differ else ""))
+    timed = [r for r in scored if "length" in r]
+    # openmpt123 gives the length to the millisecond, xmrender renders to the frame.
+    off = [r for r in timed if abs(r["length"][0] - r["length"][1]) > 0.002]
+    if timed:
+        print("lengths: %d of %d as the reference's%s" % (
+            len(timed) - len(off), len(timed),
+            "; differ: " + ", ".join("%s (ours %.3f s, reference %.3f s)" % (r["name"], *r["length"])
+                                     for r in off) if off else ""))
     refused = [r for r in results if "refused" in r]
     if refused:
         print("refused: %d (%s)" % (len(refused), ", ".join(r["name"] for r in refused)))

@@ -81,13 +81,18 @@ void TremoloStep(ChannelState& c) {
   c.flags |= kFlagVolume;
 }
 
-void TonePortamentoStep(ChannelState& c) {
+void TonePortamentoStep(const Engine::State& s, ChannelState& c) {
+  // Period 0 is no target: nothing has set one yet.
+  if (s.rules.tone_porta_target_kept && c.portamento_target == 0) return;
   c.flags |= kFlagFrequency;
   const int32_t delta = 4 * c.tone_portamento_speed;
-  if (c.period > c.portamento_target)
+  if (c.period > c.portamento_target && !c.portamento_reached) {
     c.period = std::max(Sub32(c.period, delta), c.portamento_target);
-  else
+    if (c.period == c.portamento_target && s.rules.reached_tone_porta_slides_down)
+      c.portamento_reached = 1;
+  } else {
     c.period = std::min(Add32(c.period, delta), c.portamento_target);
+  }
 }
 
 void VolumeSlideStep(ChannelState& c) {
@@ -131,7 +136,7 @@ bool TonePortaStartsEndedSample(const Engine::State& s, ChannelState& c) {
 
 // Tone portamento heads for the row's note instead of starting it.
 void AimTonePorta(const Engine::State& s, ChannelState& c) {
-  c.portamento_target = c.base_period;
+  if (!s.rules.tone_porta_target_kept) c.portamento_target = c.base_period;
   if (TonePortaStartsEndedSample(s, c)) return;
   c.flags &= static_cast<uint8_t>(~(kFlagFrequency | kFlagTrigger));
 }
@@ -179,8 +184,8 @@ void Arpeggio(ChannelRow& r) {
     c.period_offset = 64 * k;
   } else {
     const int32_t m = c.note_with_relative;
-    c.period_offset = Sub32(NotePeriod(false, m + k, r.sample->finetune),
-                            NotePeriod(false, m, r.sample->finetune));
+    c.period_offset = Sub32(NotePeriodOf(r.s, m + k, r.sample->finetune),
+                            NotePeriodOf(r.s, m, r.sample->finetune));
   }
   c.flags |= kFlagFrequency;
 }
@@ -354,7 +359,7 @@ void NoteDelayTick(ChannelRow& r) {
     } else {
       const int32_t n = c.note + r.sample->relative_note;
       c.note_with_relative = static_cast<uint8_t>(n);
-      c.base_period = NotePeriod(r.s.linear(), n, SampleFinetune(r.s, *r.sample));
+      c.base_period = NotePeriodOf(r.s, n, SampleFinetune(r.s, *r.sample));
     }
   }
   c.period = c.base_period;
@@ -451,6 +456,7 @@ void PatternBreak(ChannelRow& r, bool& jumped) {
 
 // Below 32 the parameter is the ticks a row, from 32 on the tempo.
 void SetSpeedOrTempo(Engine::State& s, uint8_t param) {
+  if (param == 0 && s.rules.speed_zero_ignored) return;
   if (param < 32)
     s.speed = param;
   else
@@ -509,11 +515,11 @@ void ColumnPanSlide(const Engine::State& s, ChannelState& c, bool right, uint8_t
 // speed in steps of 16) and slides on the others, as the effect does.
 void ColumnTonePorta(const Engine::State& s, ChannelState& c, uint8_t y, bool first_tick) {
   if (!first_tick) {
-    TonePortamentoStep(c);
+    TonePortamentoStep(s, c);
     return;
   }
   if (y != 0) c.tone_portamento_speed = static_cast<uint8_t>(y * 16);
-  c.portamento_target = c.base_period;
+  if (!s.rules.tone_porta_target_kept) c.portamento_target = c.base_period;
   if (!TonePortaStartsEndedSample(s, c)) c.flags &= static_cast<uint8_t>(~kFlagTrigger);
 }
 
@@ -724,13 +730,13 @@ void LaterTickEffect(ChannelRow& r) {
       c.flags |= kFlagFrequency;
       break;
     case xm::kTonePorta:
-      TonePortamentoStep(c);
+      TonePortamentoStep(r.s, c);
       break;
     case xm::kVibrato:
       if (!ColumnVibratedInstead(r)) VibratoStep(r.s, c, false);
       break;
     case xm::kTonePortaVolumeSlide:
-      TonePortamentoStep(c);
+      TonePortamentoStep(r.s, c);
       VolumeSlideStep(c);
       break;
     case xm::kVibratoVolumeSlide:

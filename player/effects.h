@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "player/period.h"
 #include "player/song.h"
 #include "xm/format.h"
 
@@ -40,6 +41,13 @@ inline int32_t FinetuneOf(const Cell& cell) {
 // The finetune a note of the sample is tuned by.
 inline int32_t SampleFinetune(const Engine::State& s, const Sample& sample) {
   return s.rules.finetune_in_steps && s.linear() ? sample.finetune & ~7 : sample.finetune;
+}
+
+// The period of note n (0 is C-0) at a finetune, by the tracker's Amiga table
+// where the rules take it.
+inline int32_t NotePeriodOf(const Engine::State& s, int32_t n, int32_t finetune) {
+  if (!s.linear() && s.rules.amiga_period_table) return TableAmigaPeriod(n, finetune);
+  return NotePeriod(s.linear(), n, finetune);
 }
 
 // Every change of a channel's volume keeps it within 0..64, so a slide past

@@ -97,6 +97,7 @@ bool LoadPatterns(Engine::State& s, SongSource& src, uint16_t layout, int32_t he
   }
   // Patterns named by the order list only: 64 empty rows.
   for (int32_t p = header_patterns; p < s.pattern_count; ++p) {
+    s.patterns[p].missing = true;
     s.patterns[p].rows = 64;
     s.patterns[p].cells = s.arena.AllocateArray<Cell>(64u * channels);
     if (!s.patterns[p].cells) return OutOfMemory(reason);
@@ -170,6 +171,7 @@ Sample* NewSample(Engine::State& s, const xmfile::SampleHeader& h) {
   // Compared in 64 bits: a 32-bit sum could wrap and let the loop run past the data.
   if (static_cast<uint64_t>(loop_start) + loop_length > length) loop_length = length - loop_start;
   uint8_t loop_type = h.loopKind();
+  if (loop_type == 3 && s.rules.loop_type_three_ping_pong) loop_type = kLoopPingPong;
   if (loop_type == kLoopNone || loop_length == 0) {
     loop_start = 0;
     loop_length = length;
@@ -237,6 +239,7 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
     src.Read(sample_bytes, header.sample_header_size);
     const xmfile::SampleHeader sample = xmfile::ReadSampleHeader(sample_bytes);
     if (sample.reserved != 0) evidence.sample_reserved_set = true;
+    if (sample.loopKind() == 3) evidence.loop_type_three = true;
     ins.samples[i] = NewSample(s, sample);
     if (!ins.samples[i]) return OutOfMemory(reason);
   }
@@ -244,14 +247,18 @@ bool LoadInstrumentHeaders(Engine::State& s, SongSource& src, Instrument& ins, i
 }
 
 // The data of every sample of the instrument, in order.
+// With TrackerRules::unlooped_ends_held, a sample without a loop holds its
+// last value past its end, where the interpolations read (the engine reads 0).
 bool LoadInstrumentSamples(SongSource& src, Instrument& ins, int index, std::vector<uint8_t>& raw,
-                           std::string* reason) {
+                           bool unlooped_ends_held, std::string* reason) {
   for (Sample* smp : ins.samples) {
     if (!smp) break;
     if (smp->length >= kMaxSampleLength)
       return Fail(reason, InstrumentName(index) + " has a sample of " +
                               std::to_string(smp->length) + " samples");
     LoadSampleData(src, *smp, raw);
+    if (unlooped_ends_held && smp->loop_type == kLoopNone && smp->length != 0)
+      smp->data[smp->length] = smp->data[smp->length + 1] = smp->data[smp->length - 1];
   }
   return true;
 }
@@ -288,8 +295,10 @@ bool TakeSongHeader(Engine::State& s, const xmfile::SongHeader& h, std::string* 
     s.voices[2 * c].step = 1ull << 32;
   }
 
-  s.samples_per_tick = TickFrames(s.frame_rate, h.bpm);
-  s.speed = h.speed;
+  uint16_t bpm = h.bpm;
+  if (s.rules.header_bpm_in_range) bpm = bpm == 0 ? 125 : std::clamp<uint16_t>(bpm, 32, 999);
+  s.samples_per_tick = TickFrames(s.frame_rate, bpm);
+  s.speed = h.speed == 0 && s.rules.speed_zero_ignored ? 6 : h.speed;
   s.global_volume = 64;
   return true;
 }
@@ -325,13 +334,14 @@ bool LoadParts(Engine::State& s, SongSource& src, const xmfile::SongHeader& head
       if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason)) return false;
     if (!LoadPatterns(s, src, layout, header.pattern_count, reason)) return false;
     for (int32_t i = 0; i < s.instrument_count; ++i)
-      if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, reason)) return false;
+      if (!LoadInstrumentSamples(src, s.instruments[i], i, raw, s.rules.unlooped_ends_held, reason))
+        return false;
     return true;
   }
   if (!LoadPatterns(s, src, layout, header.pattern_count, reason)) return false;
   for (int32_t i = 0; i < s.instrument_count; ++i) {
     if (!LoadInstrumentHeaders(s, src, s.instruments[i], i, evidence, reason) ||
-        !LoadInstrumentSamples(src, s.instruments[i], i, raw, reason))
+        !LoadInstrumentSamples(src, s.instruments[i], i, raw, s.rules.unlooped_ends_held, reason))
       return false;
   }
   evidence.mod_plug_chunk = ModPlugChunkFollows(src);

@@ -8,6 +8,7 @@
 
 #include "player/period.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -51,7 +52,34 @@ uint32_t CachedLinearFrequency(int32_t e) {
   return f;
 }
 
+// The reference tracker's Amiga periods of octave 4 (a sixteenth of its
+// lowest octave's), 16 a semitone, a finetune step of 8 each: measured from
+// its renders, period by period. The even entries are the old Amiga
+// trackers' finetune table doubled, the odd ones halfway between (but the
+// last).
+constexpr uint16_t kTrackerAmigaPeriods[12 * 16] = {
+    1712, 1706, 1700, 1694, 1688, 1682, 1676, 1670, 1664, 1658, 1652, 1646, 1640, 1634, 1628, 1622,
+    1616, 1610, 1604, 1598, 1592, 1587, 1582, 1576, 1570, 1564, 1558, 1553, 1548, 1542, 1536, 1530,
+    1524, 1519, 1514, 1509, 1504, 1498, 1492, 1487, 1482, 1477, 1472, 1466, 1460, 1455, 1450, 1445,
+    1440, 1435, 1430, 1424, 1418, 1413, 1408, 1403, 1398, 1393, 1388, 1383, 1378, 1373, 1368, 1362,
+    1356, 1353, 1350, 1345, 1340, 1335, 1330, 1325, 1320, 1315, 1310, 1306, 1302, 1297, 1292, 1286,
+    1280, 1276, 1272, 1268, 1264, 1260, 1256, 1251, 1246, 1242, 1238, 1233, 1228, 1224, 1220, 1214,
+    1208, 1205, 1202, 1198, 1194, 1189, 1184, 1180, 1176, 1172, 1168, 1164, 1160, 1155, 1150, 1145,
+    1140, 1137, 1134, 1130, 1126, 1122, 1118, 1114, 1110, 1106, 1102, 1098, 1094, 1090, 1086, 1081,
+    1076, 1073, 1070, 1067, 1064, 1060, 1056, 1052, 1048, 1044, 1040, 1036, 1032, 1029, 1026, 1021,
+    1016, 1013, 1010, 1007, 1004, 1000, 996,  992,  988,  985,  982,  978,  974,  971,  968,  964,
+    960,  957,  954,  951,  948,  944,  940,  937,  934,  930,  926,  923,  920,  917,  914,  910,
+    906,  903,  900,  897,  894,  890,  886,  883,  880,  877,  874,  871,  868,  865,  862,  862,
+};
+
 }  // namespace
+
+int32_t TableAmigaPeriod(int32_t n, int32_t finetune) {
+  // Finetunes below 0 reach into the semitone below, 16 steps of 8 a semitone.
+  const int32_t index = std::max(0, 16 * n + (finetune >> 3));
+  const int32_t octave = std::min(index / (12 * 16), 15);
+  return (kTrackerAmigaPeriods[index % (12 * 16)] * 16) >> octave;
+}
 
 int32_t NotePeriod(bool linear, int32_t n, int32_t finetune) {
   if (linear) return 7680 - 64 * n - finetune / 2;

@@ -10,6 +10,9 @@
 namespace vz::player {
 
 int32_t NotePeriod(bool linear, int32_t n, int32_t finetune);
+// The Amiga period of note n (0 is C-0) as the reference tracker's table gives
+// it: finetune in steps of 8, each octave up halving it, the remainder dropped.
+int32_t TableAmigaPeriod(int32_t n, int32_t finetune);
 // 32.32 step for a period (with its offset) at the output rate.
 uint64_t PeriodToStep(bool linear, int32_t period, int32_t period_offset,
                       uint32_t frame_rate = 48000);

@@ -42,6 +42,7 @@ void StepEnvelopes(ChannelState& c, const Instrument* inst) {
 }
 
 void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* inst) {
+  if (s.timing_only) return;
   StepEnvelopes(c, inst);
   if (!c.key_off) return;
   if (!(inst && (inst->volume.type & kEnvelopeOn))) {
@@ -72,9 +73,14 @@ void TakeNote(ChannelRow& r) {
   c.note_with_relative = static_cast<uint8_t>(n);
   const int32_t finetune =
       SetsFinetune(r.cell) ? FinetuneOf(r.cell) : SampleFinetune(r.s, *r.sample);
-  c.base_period = NotePeriod(r.s.linear(), n, finetune);
+  c.base_period = NotePeriodOf(r.s, n, finetune);
   const bool column_tone_porta = (r.cell.volume >> 4) == xm::kColumnTonePorta;
-  if (!IsTonePorta(r.cell) && !column_tone_porta) c.period = c.base_period;
+  if (!IsTonePorta(r.cell) && !column_tone_porta) {
+    c.period = c.base_period;
+  } else if (r.s.rules.tone_porta_target_kept) {
+    c.portamento_target = c.base_period;
+    c.portamento_reached = 0;
+  }
   c.flags |= kFlagTrigger;
 }
 
@@ -98,7 +104,7 @@ void TakeInstrument(ChannelRow& r) {
 // The tracker keeps the instrument playing until a note (or a note delay)
 // starts the one an instrument number named without a note. True when that
 // note takes the instrument's levels as if it named it
-// (TrackerRules::waitingInstrumentAfterMissing).
+// (TrackerRules::waitingInstrumentAfterMissing, waitingInstrumentOnFreshChannel).
 bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (cell.instrument) {
     if (s.rules.instrument_waits_for_note && !HasNote(cell) && !IsNoteDelay(cell)) {
@@ -107,12 +113,15 @@ bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& c
     }
     c.instrument = static_cast<uint8_t>(cell.instrument - 1);
     c.waiting_instrument = 0;
+    c.instrument_taken = 1;
   } else if (c.waiting_instrument && HasNote(cell)) {
     const bool after_missing =
         s.rules.waiting_instrument_after_missing && c.instrument >= s.instrument_count;
+    const bool fresh = s.rules.waiting_instrument_on_fresh_channel && !c.instrument_taken;
     c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
     c.waiting_instrument = 0;
-    return after_missing;
+    c.instrument_taken = 1;
+    return after_missing || fresh;
   }
   return false;
 }
@@ -128,10 +137,11 @@ void Retrigger(ChannelRow& r) {
       !HasNote(r.cell)) {
     c.instrument = static_cast<uint8_t>(c.waiting_instrument - 1);
     c.waiting_instrument = 0;
+    c.instrument_taken = 1;
     r.sample = RowSample(s, c, r.inst);
     const int32_t n = c.note + r.sample->relative_note;
     c.note_with_relative = static_cast<uint8_t>(n);
-    c.base_period = NotePeriod(s.linear(), n, SampleFinetune(s, *r.sample));
+    c.base_period = NotePeriodOf(s, n, SampleFinetune(s, *r.sample));
     c.period = c.base_period;
   }
   if (!s.rules.retrigger_restarts_envelopes) return;
@@ -143,10 +153,42 @@ void Retrigger(ChannelRow& r) {
   StepEnvelopes(c, r.inst);
 }
 
+// Whether a cell sets no volume or panning of its own on its row's first tick
+// (TrackerRules::levelFreeCellRampsLong): no note but a key-off, no instrument
+// number but beside a key-off (the volume it brings back ramps long too), and
+// commands that act on the later ticks or on no level. Fine slides, tremolo,
+// tremor and retriggers count as setting one.
+bool SetsNoLevel(const Cell& cell) {
+  if (HasNote(cell) || (cell.instrument && !IsKeyOffNote(cell))) return false;
+  const uint8_t column = cell.volume >> 4;
+  const bool column_free = cell.volume < xm::kColumnSetVolumeFirst ||
+                           column == xm::kColumnSlideDown || column == xm::kColumnSlideUp ||
+                           column == xm::kColumnVibratoSpeed || column == xm::kColumnVibrato ||
+                           column >= xm::kColumnPanLeft;
+  if (!column_free) return false;
+  switch (cell.effect) {
+    case xm::kTremolo:
+    case xm::kSetPanning:
+    case xm::kSetVolume:
+    case xm::kGlobalVolume:
+    case xm::kMultiRetrig:
+    case xm::kTremor:
+      return false;
+    case xm::kExtended: {
+      const uint8_t x = cell.param >> 4;
+      return x != xm::kCoarsePanning && x != xm::kRetrigger && x != xm::kFineVolumeUp &&
+             x != xm::kFineVolumeDown && x != xm::kNoteCut;
+    }
+    default:
+      return true;
+  }
+}
+
 void ProcessChannelRow(Engine::State& s, ChannelState& c, const Cell& cell, bool& jumped) {
   const bool released = c.key_off != 0;
-  c.empty_cell = cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
-                 cell.param == 0;
+  c.empty_cell = (cell.note == 0 && cell.instrument == 0 && cell.volume == 0 && cell.effect == 0 &&
+                  cell.param == 0) ||
+                 (s.rules.level_free_cell_ramps_long && SetsNoLevel(cell));
   // In ModPlug's songs, a tone portamento's note moves on to the
   // instrument its row names: the voice goes on from where it stands with
   // that instrument's sample, volume and envelopes.
@@ -256,6 +298,29 @@ void ProcessTickEffects(Engine::State& s) {
   }
 }
 
+// Whether the song plays order list entry i (TrackerRules::missing_patterns_skipped).
+bool EntryPlays(const Engine::State& s, int32_t i) {
+  return !s.rules.missing_patterns_skipped || !s.patterns[s.order_list[i]].missing;
+}
+
+// The first entry from i on that the song plays, or song_length.
+int32_t NextPlayedEntry(const Engine::State& s, int32_t i) {
+  while (i < s.song_length && !EntryPlays(s, i)) ++i;
+  return i;
+}
+
+// An entry that is passed over gives way to the next one played; past the
+// last, to the first from the restart position, or from the start. A song
+// of nothing but such entries stays where it is, on 64 empty rows.
+void SkipMissingPattern(Engine::State& s) {
+  if (EntryPlays(s, s.order)) return;
+  int32_t next = NextPlayedEntry(s, s.order);
+  if (next == s.song_length && s.restart_position < s.song_length)
+    next = NextPlayedEntry(s, s.restart_position);
+  if (next == s.song_length) next = NextPlayedEntry(s, 0);
+  if (next < s.song_length) s.order = next;
+}
+
 // The row a pattern starts at when the one before ended by itself.
 int32_t TakeNextPatternRow(Engine::State& s) {
   const int32_t row = s.next_pattern_row;
@@ -267,7 +332,7 @@ int32_t TakeNextPatternRow(Engine::State& s) {
 // channels walked before the one that made it, and those that changed nothing
 // else this tick, on the same tick.
 void ApplyGlobalVolumeChange(Engine::State& s, int32_t before) {
-  if (s.global_volume == before) return;
+  if (s.global_volume == before || s.timing_only) return;
   for (int32_t ch = 0; ch < s.channel_count; ++ch) UpdateVoiceVolume(s, s.channels[ch]);
 }
 
@@ -277,6 +342,7 @@ void EnterNextRow(Engine::State& s) {
   if (s.next_order >= 0) {
     if (s.next_order <= s.order) s.loop_pass_count = 0;  // the passes may come again
     s.order = s.next_order;
+    SkipMissingPattern(s);
     for (int32_t ch = 0; ch < s.channel_count; ++ch) s.channels[ch].finished_loop_row = -1;
   }
   if (s.next_row >= 0) s.row = s.next_row;
@@ -291,10 +357,11 @@ void EnterNextRow(Engine::State& s) {
 // when a song played once ends with this row (its last row, heard to its end
 // under a full ending).
 bool ChooseNextRow(Engine::State& s, bool leave_loops) {
+  const int32_t next_entry = NextPlayedEntry(s, s.order + 1);
   if (!leave_loops && s.row + 1 < CurrentPattern(s).rows) {
     s.next_row = s.row + 1;
-  } else if (s.order + 1 < s.song_length) {
-    s.next_order = s.order + 1;
+  } else if (next_entry < s.song_length) {
+    s.next_order = next_entry;
     s.next_row = leave_loops ? 0 : TakeNextPatternRow(s);
   } else if (s.play_once) {
     if (!s.full_ending) return false;

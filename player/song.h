@@ -92,6 +92,7 @@ struct Pattern {
   uint16_t rows = 0;
   uint16_t packed_size = 0;
   Cell* cells = nullptr;  // rows * channels, row-major; null without data
+  bool missing = false;   // named by the order list, not held by the file
 };
 
 struct Voice {
@@ -136,6 +137,9 @@ struct ChannelState {
   // An instrument number (1-based) named without a note, which the next note
   // takes (TrackerRules::instrumentWaitsForNote); 0 for none.
   uint8_t waiting_instrument = 0;
+  // A note or a retrigger has taken an instrument number on this channel: it
+  // no longer counts as fresh (TrackerRules::waitingInstrumentOnFreshChannel).
+  uint8_t instrument_taken = 0;
   Voice* voice = nullptr;
   int32_t period = 0;
   int32_t volume = 0;
@@ -148,11 +152,14 @@ struct ChannelState {
   uint8_t fades_without_envelope = 0;
   // A note delay acted on this tick (TrackerRules::noteDelayTickRampsShort).
   uint8_t delayed_row_tick = 0;
-  // The row's cell for this channel is empty (TrackerRules::emptyCellRampsLong).
+  // The row's cell for this channel is empty, or sets no level of its own
+  // (TrackerRules::emptyCellRampsLong, levelFreeCellRampsLong).
   uint8_t empty_cell = 0;
   int32_t base_period = 0;
   uint32_t sample_offset_memory = 0;
   int32_t portamento_target = 0;
+  // A slide up reached the target (TrackerRules::reachedTonePortaSlidesDown).
+  uint8_t portamento_reached = 0;
   uint8_t pattern_loop_counter = 0;
   int32_t pattern_loop_row = 0;
   // The row of the loop that last ran its course in this pattern, or -1
@@ -192,6 +199,11 @@ struct ChannelState {
   uint32_t fadeout = 0;
   int32_t auto_vibrato_counter = 0;
   uint8_t auto_vibrato_position = 0;
+  // The step last worked out, for this period and offset (when step_known).
+  uint8_t step_known = 0;
+  int32_t step_period = 0;
+  int32_t step_period_offset = 0;
+  uint64_t step = 0;
 };
 
 struct Engine::State {
@@ -206,6 +218,9 @@ struct Engine::State {
   uint32_t frame_rate = 48000;  // see PlayOptions
   Interpolation interpolation = Interpolation::kLinear;
   bool ended = false;
+  // The length pass: where the song goes and when depends on the rows alone, so
+  // the voices, their envelopes and levels are not worked out.
+  bool timing_only = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.
   bool end_at_next_row = false;
@@ -256,6 +271,9 @@ struct Engine::State {
   int16_t empty_data[4] = {};
 
   int32_t mix[Engine::kBlockValues] = {};
+  // What voices that stopped mid-sound at their sample's end left in the mix,
+  // left and right, dying away (TrackerRules::sample_end_tails).
+  int32_t tail[2] = {};
   uint32_t block_position = 0;
 
   bool linear() const { return (flags & 1) != 0; }

@@ -71,7 +71,9 @@ SongMaker ClassifyMaker(const MakerEvidence& e) {
     // The tracker writes 33 bytes for an instrument without samples; a
     // header of any other size is not its own, and ModPlug's are 263.
     if (e.strange_empty_instrument) return {kOtherMaker, 0, "Unknown"};
-    SongMaker mod_plug{kModPlug, 0, "ModPlug Tracker 1.10 - 1.16"};
+    // Both loop bits on a sample date a ModPlug song to 1.09.
+    SongMaker mod_plug{kModPlug, 0,
+                       e.loop_type_three ? "ModPlug Tracker 1.09" : "ModPlug Tracker 1.10 - 1.16"};
     if (e.mod_plug_empty_instrument || e.mod_plug_chunk) return mod_plug;
     // The tracker pads the title with spaces, ModPlug with NULs; ModPlug
     // leaves the samples' reserved byte 0.

@@ -37,6 +37,7 @@ struct MakerEvidence {
   bool sample_reserved_set = false;  // some sample header's reserved byte is not 0
   // One of ModPlug's chunks ("text", "MIDI", "PNAM", "CNAM") follows the instruments.
   bool mod_plug_chunk = false;
+  bool loop_type_three = false;  // some sample's type has both loop bits set
 };
 
 struct SongMaker {

@@ -47,6 +47,50 @@ struct TrackerRules {
   // guard against a loop set going round for ever, as two loops sharing a
   // channel's count can (the engine plays them for ever).
   bool repeated_loop_moves_on = For(kEveryMaker);
+  // An order list entry naming a pattern the file does not hold is passed
+  // over, at its turn and when a jump or the restart lands on it (the engine
+  // plays 64 empty rows there): a last entry past the stored patterns would
+  // otherwise add seconds of silence to the song.
+  bool missing_patterns_skipped = For(kEveryMaker);
+  // A linear period from 9984 on (13 octaves of 768 below the top; 66 Hz)
+  // holds the voice still, sounding the value where it stopped, until the
+  // pitch comes back above it (the engine slides on down, to 40 Hz at the
+  // least): the end of a slide into the depths is silence's steady value.
+  bool lowest_linear_periods_hold = For(kNotModPlug, 0x01220301);
+  // The panning envelope moves a voice by (envelope - 32) times its room to
+  // the nearer side, over 32, rounded towards 0, up to 256 on the right with a
+  // linear panning law (the engine takes the room in whole 32nds first, which
+  // holds a voice near the centre up to 28 short of either side, and stops at
+  // 255).
+  bool exact_panning_envelope = For(kEveryMaker);
+  // Where the panning law is linear, the sides take shares of 256 - p and p
+  // in 256ths (the engine's of 255 leave a centred voice 1/255 louder on the
+  // right and a hard-panned one silent on the far side).
+  bool linear_panning_in_256ths = For(kEveryMaker);
+  // A sample's loop type of 3 (both loop bits) loops ping-pong (the engine
+  // plays it once, as if unlooped).
+  bool loop_type_three_ping_pong = For(kEveryMaker);
+  // Amiga periods come from the tracker's table (TableAmigaPeriod), not from
+  // the engine's curve: up to 4 cents apart on a note, and the octaves above
+  // it lose what halving drops, up to a period unit (16 cents at B-7).
+  // ModPlug's songs follow neither (finetune moves their periods by other
+  // steps) and keep the engine's.
+  bool amiga_period_table = For(kNotModPlug);
+  // A sample that ends on a value other than 0 leaves that value in the mix,
+  // dying away by a 256th a frame (about 26 ms to a tenth at 48 kHz) instead
+  // of stopping at once: the reference's guard against the click, which
+  // short percussion samples make heard.
+  bool sample_end_tails = For(kEveryMaker);
+  // A sample without a loop holds its last value up to its end instead of
+  // sliding towards 0 over its last step (the tail starts from that value).
+  bool unlooped_ends_held = For(kEveryMaker);
+  // A speed of 0 is not taken: F00 changes nothing, and a header's speed of 0
+  // plays at 6 (the engine starts a new row every tick).
+  bool speed_zero_ignored = For(kEveryMaker);
+  // The header's BPM is held to 32..999, and 0 plays at 125 (the engine ticks
+  // 120000 / BPM frames at 48 kHz, a tick of 2.5 s at 0 and of 1 frame past
+  // 120000).
+  bool header_bpm_in_range = For(kEveryMaker);
   // With Amiga periods, a slide up (1xx, E1x, X1x) that takes the period
   // below 1 ends the note: it fades out and the channel is silent until its
   // next note (the engine holds the period at 1, or lower for the fine
@@ -124,6 +168,12 @@ struct TrackerRules {
   // envelopes as if it named it (otherwise it plays on at the silent
   // note's volume).
   bool waiting_instrument_after_missing = For(kEveryMaker);
+  // ... and so does it on a channel where no note has taken an instrument
+  // yet (a note without one plays nothing there): that note plays at the
+  // waiting instrument's volume and panning, whatever the instrument's row
+  // set (the engine's plays at the levels that row left, which in ModPlug's
+  // songs, whose instrument number keeps the panning, is hard left).
+  bool waiting_instrument_on_fresh_channel = For(kEveryMaker);
   // A note delay on a row without a note starts the channel's last note
   // again, tuned by the relative note and finetune of the row's sample (in
   // ModPlug's songs, see noteDelayRestartsNothing). The engine starts it
@@ -153,6 +203,12 @@ struct TrackerRules {
   // ... and a channel whose cell is empty ramps the changes of a row's first
   // tick (its envelopes' and fadeout's steps) over the whole tick too.
   bool empty_cell_ramps_long = For(kEveryMaker);
+  // ... and so does a cell that sets no level of its own on that tick: a
+  // key-off, even beside an instrument number, or commands that change no
+  // volume or panning there (slides, vibratos, portamentos, jumps, Kxx,
+  // Lxx); a note, an instrument number alone, a volume or panning set or a
+  // fine slide keeps the short ramp.
+  bool level_free_cell_ramps_long = For(kEveryMaker);
   // Lxx moves the panning envelope too when the volume envelope has its
   // sustain flag: the tracker tests the volume envelope's flag where it
   // meant the panning one's, and songs sound as it plays them.
@@ -190,6 +246,18 @@ struct TrackerRules {
   // does: the row's instrument number resets volume and panning from the
   // sample playing (the engine switches to the instrument it names).
   bool column_porta_keeps_instrument = For(kEveryMaker);
+  // A tone portamento heads for the note of the last row that named one
+  // beside it: a row without a note keeps that target, another note played
+  // meanwhile does not change it, and a channel that has had none does not
+  // slide (the engine heads for the channel's last note, whichever started
+  // it). OpenMPT brought it in 1.20.00.69.
+  bool tone_porta_target_kept = For(kNotModPlug, 0x01200069);
+  // ... and once a slide up has reached its target, the next slides only go
+  // down to it: a pitch that 2xx or a note has taken below the target jumps
+  // back to it on the slide's first step (the tracker keeps the slide's
+  // direction, and leaves it set to down when a slide up arrives). A
+  // portamento's next note sets the direction anew. From OpenMPT 1.30.00.40.
+  bool reached_tone_porta_slides_down = For(kNotModPlug, 0x01300040);
   // 1xx and 2xx remember their parameters apart, so 200 after 108 slides
   // nowhere (in ModPlug's songs they share one memory as in the engine).
   bool portamento_memories_apart = For(kNotModPlug);

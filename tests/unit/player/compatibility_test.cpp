@@ -343,7 +343,7 @@ const ModeCase kCases[] = {
      },
      // A full-volume voice in the middle: half of it on each side (127 whole
      // steps, or 16320 fine ones of 1/128).
-     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->right_target}; }, 63, 8192},
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->right_target}; }, 63, 8160},
     {"a centred note at volume 1 is heard with fine volumes",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0x11, 0, 0});
@@ -843,6 +843,94 @@ const ModeCase kCases[] = {
        Put(s, 1, {0, 0, 0, xm::kPanSlide, 0x04});
      },
      4 + 4, Panning, 0x80 - 3 * 4, 0x80 - 3 * 16},
+    {"an order list entry naming a pattern the file lacks is passed over",
+     [](xmw::Song& s) { s.orders = {0, 2, 1}; }, 4 * 4 + 1, OrderAndRow, 1 << 8 | 0, 2 << 8 | 0},
+    {"... also where a jump lands",
+     [](xmw::Song& s) {
+       s.orders = {0, 2, 1};
+       Put(s, 0, {0, 0, 0, xm::kPositionJump, 0x01});
+     },
+     4 + 1, OrderAndRow, 1 << 8 | 0, 2 << 8 | 0},
+    {"... and as the first entry",
+     [](xmw::Song& s) { s.orders = {2, 1}; }, 1, OrderAndRow, 0 << 8 | 0, 1 << 8 | 0},
+    {"F00 leaves the speed as it is",
+     [](xmw::Song& s) { Put(s, 0, {0, 0, 0, xm::kSpeedTempo, 0x00}); }, 1,
+     [](Engine::State& s) { return int64_t{s.speed}; }, 0, 4},
+    {"a header's speed of 0 plays at 6", [](xmw::Song& s) { s.speed = 0; }, 1,
+     [](Engine::State& s) { return int64_t{s.speed}; }, 0, 6},
+    {"a header's BPM of 0 plays at 125", [](xmw::Song& s) { s.bpm = 0; }, 1,
+     [](Engine::State& s) { return int64_t{s.samples_per_tick}; }, 120000, 120000 / 125},
+    {"... and one below 32 at 32", [](xmw::Song& s) { s.bpm = 10; }, 1,
+     [](Engine::State& s) { return int64_t{s.samples_per_tick}; }, 120000 / 10, 120000 / 32},
+    {"Amiga periods come from the tracker's table: E-4",
+     [](xmw::Song& s) {
+       s.linear_periods = false;
+       Put(s, 0, {Note("E-4"), 1, 0, 0, 0});
+     },
+     1, Period, 1359, 1356},
+    {"... each octave up dropping what halving leaves (E-7)",
+     [](xmw::Song& s) {
+       s.linear_periods = false;
+       Put(s, 0, {Note("E-7"), 1, 0, 0, 0});
+     },
+     1, Period, 170, 169},
+    {"... finetune in steps of 8 (C-4 at 13 as at 8)",
+     [](xmw::Song& s) {
+       s.linear_periods = false;
+       s.instruments[0].samples[0].finetune = 13;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, Period, 1703, 1706},
+    {"... but not in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.linear_periods = false;
+       s.saved_as = xmw::SavedAs::kModPlug;
+       Put(s, 0, {Note("E-4"), 1, 0, 0, 0});
+     },
+     1, Period, 1359, 1359},
+    {"a sample's loop type of 3 loops ping-pong",
+     [](xmw::Song& s) { s.instruments[0].samples[0].type_field = 3 | 0x10; }, 1,
+     [](Engine::State& s) { return int64_t{s.instruments[0].samples[0]->loop_type}; }, 3,
+     kLoopPingPong},
+    {"the panning envelope moves a voice by its whole room to the side",
+     [](xmw::Song& s) {
+       s.instruments[0].panning_envelope.points = {{0, 0}, {10, 0}};
+       s.instruments[0].panning_envelope.on = true;
+       s.instruments[0].samples[0].panning = 60;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->panning}; }, 60 - 32, 0},
+    {"... rounded towards the centre",
+     [](xmw::Song& s) {
+       s.instruments[0].panning_envelope.points = {{0, 20}, {10, 20}};
+       s.instruments[0].panning_envelope.on = true;
+       s.instruments[0].samples[0].panning = 141;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->panning}; }, 141 - 12 * 3,
+     141 - 43},
+    {"a linear panning law shares 256ths: a hard-panned voice keeps one on the far side",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0].panning = 255;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+     },
+     // A full fine volume of 16320, rounded.
+     1, [](Engine::State& s) { return int64_t{s.channels[0].voice->left_target}; }, 0, 64},
+    {"a linear period slid to 9984 or more holds the voice still",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, xm::kPortaDown, 0xFF});
+       Put(s, 2, {0, 0, 0, xm::kPortaDown, 0xFF});
+     },
+     4 * 3 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->step == 0}; }, 0, 1},
+    {"... but not in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.saved_as = xmw::SavedAs::kModPlug;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, xm::kPortaDown, 0xFF});
+       Put(s, 2, {0, 0, 0, xm::kPortaDown, 0xFF});
+     },
+     4 * 3 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->step == 0}; }, 0, 0},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

@@ -470,6 +470,18 @@ TEST(LoaderTest, KnowsWhoSavedTheSongAsTheReferenceDoes) {
          s.message = "hello";
        },
        "ModPlug Tracker 1.10 - 1.16", kModPlug},
+      {"both loop bits on a sample date ModPlug's song to 1.09",
+       [](xmw::Song& s) {
+         s.saved_as = xmw::SavedAs::kModPlug;
+         s.instruments[0].samples[0].type_field = 3 | 0x10;
+       },
+       "ModPlug Tracker 1.09", kModPlug},
+      {"... and not the tracker's",
+       [](xmw::Song& s) {
+         s.saved_as = xmw::SavedAs::kFastTracker2;
+         s.instruments[0].samples[0].type_field = 3 | 0x10;
+       },
+       "FastTracker 2 or compatible", kFastTracker2},
       {"263 bytes with the tracker's sample header size are neither's",
        [](xmw::Song& s) {
          s.saved_as = xmw::SavedAs::kFastTracker2;
@@ -532,13 +544,19 @@ TEST(LoaderTest, RulesFollowTheVersionThatBroughtThem) {
     const char* tracker;
     xmw::SavedAs saved_as;
     bool steps;
+    bool target_kept;
+    bool reached_slides_down;
   } cases[] = {
-      {"OpenMPT 1.22.07.18", xmw::SavedAs::kAsGiven, false},
-      {"OpenMPT 1.22.07.19", xmw::SavedAs::kAsGiven, true},
-      {"OpenMPT 1.28", xmw::SavedAs::kAsGiven, true},
-      {"", xmw::SavedAs::kFastTracker2, true},
-      {"", xmw::SavedAs::kModPlug, false},
-      {"MilkyTracker", xmw::SavedAs::kAsGiven, true},
+      {"OpenMPT 1.20.00.68", xmw::SavedAs::kAsGiven, false, false, false},
+      {"OpenMPT 1.20.00.69", xmw::SavedAs::kAsGiven, false, true, false},
+      {"OpenMPT 1.22.07.18", xmw::SavedAs::kAsGiven, false, true, false},
+      {"OpenMPT 1.22.07.19", xmw::SavedAs::kAsGiven, true, true, false},
+      {"OpenMPT 1.28", xmw::SavedAs::kAsGiven, true, true, false},
+      {"OpenMPT 1.30.00.3F", xmw::SavedAs::kAsGiven, true, true, false},
+      {"OpenMPT 1.30.00.40", xmw::SavedAs::kAsGiven, true, true, true},
+      {"", xmw::SavedAs::kFastTracker2, true, true, true},
+      {"", xmw::SavedAs::kModPlug, false, false, false},
+      {"MilkyTracker", xmw::SavedAs::kAsGiven, true, true, true},
   };
   for (const auto& c : cases) {
     xmw::Song song = BasicSong();
@@ -547,6 +565,9 @@ TEST(LoaderTest, RulesFollowTheVersionThatBroughtThem) {
     const auto loaded = Load(song, false, true);
     ASSERT_TRUE(loaded.ok) << c.tracker;
     EXPECT_EQ(loaded.state->rules.finetune_in_steps, c.steps) << c.tracker;
+    EXPECT_EQ(loaded.state->rules.tone_porta_target_kept, c.target_kept) << c.tracker;
+    EXPECT_EQ(loaded.state->rules.reached_tone_porta_slides_down, c.reached_slides_down)
+        << c.tracker;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -314,20 +315,25 @@ TEST(MixerTest, EveryPathMixesVoicesLikeTheScalarLoops) {
       rig.s.interpolation = interpolation;
       std::vector<int32_t> scalar_mix;
       Voice scalar_voice;
+      std::array<int32_t, 2> scalar_tail{};
       for (MixPath path : kMixPaths) {
         if (!SetMixPath(path)) continue;
         rig.v() = start;
+        rig.s.tail[0] = rig.s.tail[1] = 0;
         std::vector<int32_t> mix = initial;
         MixFrames(rig.s, mix.data(), frames);
         const Voice& v = rig.v();
         if (path == MixPath::kScalar) {
           scalar_mix = mix;
           scalar_voice = v;
+          scalar_tail = {rig.s.tail[0], rig.s.tail[1]};
           continue;
         }
         SCOPED_TRACE(testing::Message() << MixPathName(path) << " trial " << trial
                                         << " interpolation " << static_cast<int>(interpolation));
         ASSERT_TRUE(mix == scalar_mix);
+        EXPECT_EQ(rig.s.tail[0], scalar_tail[0]);
+        EXPECT_EQ(rig.s.tail[1], scalar_tail[1]);
         EXPECT_EQ(v.sample, scalar_voice.sample);
         EXPECT_EQ(v.position, scalar_voice.position);
         EXPECT_EQ(v.direction, scalar_voice.direction);

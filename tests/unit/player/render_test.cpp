@@ -19,7 +19,7 @@ namespace vz::player {
 namespace {
 
 // A busy little song: four channels with envelopes, vibrato, arpeggio,
-// slides, retriggers and a ping-pong sample, rows 0..15 looping.
+// slides, retriggers, a ping-pong sample and a one-shot one, rows 0..15 looping.
 xmw::Song BusySong() {
   xmw::Song song = test::BasicSong(4, 16);
   song.speed = 3;
@@ -38,6 +38,9 @@ xmw::Song BusySong() {
   std::vector<int16_t> tri(50);
   for (int i = 0; i < 50; ++i) tri[i] = static_cast<int16_t>((i < 25 ? i : 50 - i) * 1000);
   pp.samples.push_back(xmw::Sample::Looped(tri, 5, 40, xmw::LoopType::kPingPong, false));
+  // A short one-shot sample that ends far from 0: the tracker mode's tails.
+  std::vector<int16_t> hit(300, 15000);
+  song.AddInstrument("hit").samples.push_back(xmw::Sample::OneShot(hit));
   auto& p = song.patterns[0];
   for (int r = 0; r < 16; ++r) {
     p.At(r, 0) = xmw::Cell{static_cast<uint8_t>(40 + r), 1, 0, 0, 0x37};
@@ -46,6 +49,7 @@ xmw::Song BusySong() {
     if (r == 0) p.At(r, 2).note = 50, p.At(r, 2).instrument = 2;
     if (r == 8) p.At(r, 3) = xmw::Cell{xm::kKeyOffNote, 0, 0, 0, 0};
     if (r == 1) p.At(r, 3) = xmw::Cell{60, 1, 0, xm::kPanSlide, 0x0F};
+    if (r % 4 == 2) p.At(r, 3) = xmw::Cell{static_cast<uint8_t>(50 + r), 3, 0, 0, 0};
   }
   return song;
 }

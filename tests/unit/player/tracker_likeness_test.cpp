@@ -229,6 +229,17 @@ const Point kPoints[] = {
          Put(s, p, 12, 0, {0, 0, 0, xm::kSampleOffset, 0xF0});
        }
      }},
+    {"short-hits-end-mid-sound",
+     [](xmw::Song& s) {
+       // A click of a drum: a few milliseconds that end far from 0, as short
+       // percussion samples do.
+       std::vector<int16_t> hit(100);
+       for (size_t i = 0; i < hit.size(); ++i)
+         hit[i] = static_cast<int16_t>(i % 8 < 4 ? 20000 : 9000);
+       s.instruments[0].samples[0] = xmw::Sample::OneShot(hit);
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) Put(s, p, r, 0, {Either(r, G5, C5), 1, 0, 0, 0});
+     }},
     {"set-finetune",
      [](xmw::Song& s) {
        for (int p = 0; p < 2; ++p)
@@ -631,6 +642,53 @@ const Point kPoints[] = {
          for (int r = 9; r < 12; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kPortaDown, 0});
          for (int r = 12; r < 16; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kPortaUp, 0});
        }
+     }},
+    {"tone-portamento-target",
+     [](xmw::Song& s) {
+       // Channel 0: a slide up that arrives, 2xx below its target, then 305
+       // without a note; later a plain note, and 305 again. Channel 1 slides
+       // with 1xx and then has 305, but never a portamento's note.
+       const uint8_t c6 = Note("C-6");
+       for (int p = 0; p < 2; ++p) {
+         Put(s, p, 0, 0, {C5, 1, 0, 0, 0});
+         Put(s, p, 1, 0, {c6, 0, 0, xm::kTonePorta, 0xFF});
+         Put(s, p, 3, 0, {0, 0, 0, xm::kPortaDown, 0x10});
+         for (int r = 5; r < 7; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kTonePorta, 0x05});
+         Put(s, p, 8, 0, {G5, 1, 0, 0, 0});
+         for (int r = 10; r < 12; ++r) Put(s, p, r, 0, {0, 0, 0, xm::kTonePorta, 0x05});
+         Put(s, p, 12, 0, {E5, 0, 0xF1, 0, 0});
+         Put(s, p, 14, 0, {0, 0, 0, xm::kPortaDown, 0x10});
+         Put(s, p, 15, 0, {0, 0, 0, xm::kTonePorta, 0x05});
+       }
+       Put(s, 0, 0, 1, {E5, 1, 0x20, 0, 0});
+       Put(s, 0, 2, 1, {0, 0, 0, xm::kPortaUp, 0x10});
+       for (int r = 5; r < 8; ++r) Put(s, 0, r, 1, {0, 0, 0, xm::kTonePorta, 0x03});
+     }},
+    {"key-off-beside-an-instrument-number",
+     [](xmw::Song& s) {
+       // Quiet notes whose key-off brings the sample's full volume back: the
+       // rise takes the key-off's whole tick, a 20 ms window.
+       xmw::Instrument& ins = s.instruments[0];
+       ins.volume_envelope.points = {{0, 64}, {4, 64}};
+       ins.volume_envelope.on = ins.volume_envelope.sustain = true;
+       ins.fadeout = 1024;
+       for (int p = 0; p < 2; ++p)
+         for (int r = 0; r < 16; r += 2) {
+           Put(s, p, r, 0, {Either(r, E5, C5), 1, 0x14, 0, 0});
+           Put(s, p, r + 1, 0, {xm::kKeyOffNote, 1, 0, 0, 0});
+         }
+     },
+     0.98},
+    {"instrument-before-a-channels-first-note",
+     [](xmw::Song& s) {
+       // Channel 1 names the instrument at volume 0 before any note has
+       // taken one (its note without a number plays nothing); its next note
+       // comes later, without a number. Channel 0 holds a quiet note.
+       Put(s, 0, 0, 0, {C5, 1, 0x18, 0, 0});
+       Put(s, 0, 0, 1, {G5, 0, 0, 0, 0});
+       Put(s, 0, 1, 1, {0, 1, 0x10, 0, 0});
+       Put(s, 0, 4, 1, {E5, 0, 0, 0, 0});
+       Put(s, 1, 8, 1, {G5, 0, 0, 0, 0});
      }},
     {"volume-column-slides",
      [](xmw::Song& s) {
