@@ -140,6 +140,7 @@ bool Engine::Measure(SongSource& source, const PlayOptions& options, uint64_t li
   Engine copy;
   if (!copy.LoadFrom(source, once, reason)) return false;
   State& s = *copy.state_;
+  s.timing_only = true;
   *timing = SongTiming{};
   std::fill(std::begin(timing->order_start), std::end(timing->order_start), SongTiming::kNever);
   std::vector<uint64_t> row_start(256 * 256, SongTiming::kNever);

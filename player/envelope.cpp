@@ -101,9 +101,14 @@ void SetEnvelopePosition(const EnvelopeShape& shape, EnvelopeState& e, int32_t t
   e.index = i + 1;
 }
 
-void AutoVibrato(ChannelState& c, const Instrument* inst) {
+void AutoVibrato(ChannelState& c, const Instrument* inst, AutoVibratoWay way, bool amiga) {
   c.flags |= kFlagFrequency;
   if (!inst) return;
+  const int32_t sweep = inst->vibrato_sweep;
+  if (way.steps_first) {
+    c.auto_vibrato_position = static_cast<uint8_t>(c.auto_vibrato_position + inst->vibrato_rate);
+    c.auto_vibrato_counter = std::min(Add32(c.auto_vibrato_counter, 1), sweep);
+  }
   const int32_t q = c.auto_vibrato_position;
   int32_t w;
   switch (inst->vibrato_type) {
@@ -124,10 +129,12 @@ void AutoVibrato(ChannelState& c, const Instrument* inst) {
       break;
   }
   int32_t a = inst->vibrato_depth * w;
-  const int32_t sweep = inst->vibrato_sweep;
   if (sweep != 0)
     a = static_cast<int32_t>(static_cast<int64_t>(a) * c.auto_vibrato_counter / sweep);
-  c.period_offset = Add32(c.period_offset, a >> 6);
+  // A linear period's offset raises the pitch, an Amiga one's lowers it.
+  c.period_offset =
+      amiga && way.amiga_upwards ? Sub32(c.period_offset, a >> 6) : Add32(c.period_offset, a >> 6);
+  if (way.steps_first) return;
   c.auto_vibrato_counter = std::min(Add32(c.auto_vibrato_counter, 1), sweep);
   c.auto_vibrato_position = static_cast<uint8_t>(q + inst->vibrato_rate);
 }

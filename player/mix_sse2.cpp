@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // The mixer's loops with SSE2 (every x86-64 processor has it), four frames at
-// a time. SSE2 multiplies only unsigned 32-bit lanes into 64 bits; each
-// product of signed values is corrected afterwards, so every result is the
-// scalar code's.
+// a time. Their products are mostly _mm_madd_epi16 of 16-bit factors, split
+// so that every sum fits 32 bits; where 32-bit values must be multiplied, SSE2
+// multiplies only unsigned lanes into 64 bits, and each product of signed
+// values is corrected afterwards. Every result is the scalar code's.
 
 #include "player/mix_kernels.h"
 #include "player/wrap32.h"
@@ -60,33 +61,47 @@ inline __m128i LoadNeighboursSse2(const VoiceRun& run, uint64_t pos, bool before
                             _mm_unpacklo_epi32(at(p2), at(p3)));
 }
 
-// Interpolate for the four frames of a run from pos on.
+// Interpolate for the four frames of a run from pos on, times 1024 plus less
+// than 1024 (the form the level products take, see FineOfFour). With F the
+// fraction's high 16 bits and M its bits 15..1 (the half fraction is
+// F * 2^15 + M), the value times 2^25 is s0 * 2^31 + d * (F * 2^15 + M) for
+// d = s1 - s0. Taken down to 2^15 in two floors, that is
+// s0 * 2^16 + d * F + ((d * M) >> 15), whose bits from 10 up are the value's.
+// Each product is one _mm_madd_epi16 of a frame's neighbour pair (s0, s1) by
+// 16-bit factors: (-M, M) gives d * M, and s0 * (65536 - F) + s1 * F, whose
+// factors reach 65536, is the negated sum of the products by (F - 32768,
+// 32767 - F) and by the fixed (-32768, -32767). Each product stays within
+// 32 bits, and so does the value times 2^15; the sums wrap, so the order in
+// which they are taken does not matter.
 inline __m128i InterpolateFour(const VoiceRun& run, uint64_t pos, __m128i fractions, bool before) {
   const __m128i pairs = LoadNeighboursSse2(run, pos, before);
-  const __m128i diff = NeighbourDifferences(pairs);
-  const __m128i half_fraction = _mm_srli_epi32(fractions, 1);
-  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(diff, half_fraction), 25);
-  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(OddLanes(diff), OddLanes(half_fraction)), 25);
-  // Read as unsigned, a negative difference adds 2^32 * halfFraction to the
-  // product (it stays below 2^63), which is halfFraction << 7 after the shift.
-  const __m128i excess = _mm_and_si128(_mm_srai_epi32(diff, 31), _mm_slli_epi32(half_fraction, 7));
-  const __m128i shifted = _mm_sub_epi32(LowHalves(even, odd), excess);
-  return _mm_add_epi32(FirstNeighbours64(pairs), shifted);
+  // Each lane's F in both halves, then F - 32768 below and 32767 - F above.
+  const __m128i high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(fractions, 0xF5), 0xF5);
+  const __m128i upper = _mm_xor_si128(high, _mm_set1_epi32(0x7FFF8000));
+  // (0, M) less (M, 0), half by half: (-M, M).
+  const __m128i low = _mm_slli_epi32(fractions, 16);
+  const __m128i lower = _mm_sub_epi16(_mm_srli_epi16(low, 1), _mm_srli_epi32(low, 17));
+  const __m128i fixed = _mm_set1_epi32(static_cast<int32_t>(0x80018000u));
+  const __m128i below = _mm_srai_epi32(_mm_madd_epi16(pairs, lower), 15);
+  return _mm_sub_epi32(_mm_sub_epi32(below, _mm_madd_epi16(pairs, upper)),
+                       _mm_madd_epi16(pairs, fixed));
 }
 
-// Interpolate, or the interpolation named, for four frames.
+// Interpolate, or the interpolation named, for four frames, times 1024 (plus
+// less than 1024).
 template <Interpolation kInterpolation>
 inline __m128i InterpolateFourAs(const VoiceRun& run, uint64_t pos, __m128i fractions,
                                  bool before) {
   if constexpr (kInterpolation == Interpolation::kNearest)
-    return NearestFour(run, pos, before);
+    return _mm_slli_epi32(NearestFour(run, pos, before), 10);
   else if constexpr (kInterpolation == Interpolation::kCubic)
-    return CubicFour(run, pos, before);
+    return _mm_slli_epi32(CubicFour(run, pos, before), 10);
   else
     return InterpolateFour(run, pos, fractions, before);
 }
 
-// The interpolated values of a run, four frames at a time.
+// The interpolated values of a run times 1024 (plus less than 1024), four
+// frames at a time.
 template <Interpolation kInterpolation>
 class FourFrameCursor {
  public:
@@ -140,33 +155,38 @@ inline __m128i LevelOfFour(__m128i i, __m128i level) {
 }
 
 // The four-frame loop of the kernels below: `sides` turns four frames'
-// interpolated values into their left and right values, interleaved as out
-// is (frames 0 and 1 first, then 2 and 3), which are added to out. Returns the
-// frames done (whole groups of four). Groups run without tests up to the next
-// edge: the loop's end, or where the sides' levels change course
-// (Sides::SteadyGroups); the group at an edge goes through NextAtEdge.
+// interpolated values (times 1024, plus less than 1024) into their left and
+// right values, interleaved as out is (frames 0 and 1 first, then 2 and 3),
+// which are added to out. Returns the frames done (whole groups of four).
+// Groups run without tests up to the next edge: the loop's end, or where the
+// sides' levels change course (Sides::SteadyGroups); the group at an edge goes
+// through NextAtEdge.
 template <Interpolation kInterpolation, typename Sides>
 inline uint32_t MixFours(const VoiceRun& run, Sides& sides) {
   FourFrameCursor<kInterpolation> values(run);
-  uint32_t f = 0;
-  const auto add = [&](__m128i first, __m128i second) {
-    __m128i* o = reinterpret_cast<__m128i*>(run.out + 2 * f);
+  // The groups left, and where the next one goes: a pointer that moves on
+  // costs the loops fewer instructions than an index into out.
+  uint32_t groups = run.frames / 4;
+  __m128i* o = reinterpret_cast<__m128i*>(run.out);
+  const auto add = [&o](__m128i first, __m128i second) {
     _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), first));
     _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), second));
-    f += 4;
+    o += 2;
   };
   __m128i first, second;
-  while (f + 4 <= run.frames) {
-    for (uint32_t n = std::min({values.ClearGroups(), sides.SteadyGroups(), (run.frames - f) / 4});
-         n > 0; --n) {
+  while (groups > 0) {
+    uint32_t n = std::min({values.ClearGroups(), sides.SteadyGroups(), groups});
+    groups -= n;
+    for (; n > 0; --n) {
       sides.Next(values.NextClear(), first, second);
       add(first, second);
     }
-    if (f + 4 > run.frames) break;
+    if (groups == 0) break;
+    --groups;
     sides.NextAtEdge(values.Next(), first, second);
     add(first, second);
   }
-  return f;
+  return run.frames / 4 * 4;
 }
 
 // Sides whose levels go one way all through the run.
@@ -188,7 +208,8 @@ struct RampSides : OneCourse {
         right(FourLevels(levels.right, levels.right_increment)),
         left_step(_mm_slli_epi32(_mm_set1_epi32(levels.left_increment), 2)),
         right_step(_mm_slli_epi32(_mm_set1_epi32(levels.right_increment), 2)) {}
-  void Next(__m128i i, __m128i& first, __m128i& second) {
+  void Next(__m128i scaled, __m128i& first, __m128i& second) {
+    const __m128i i = _mm_srai_epi32(scaled, 10);
     const __m128i l = LevelOfFour(i, left), r = LevelOfFour(i, right);
     first = _mm_unpacklo_epi32(l, r);
     second = _mm_unpackhi_epi32(l, r);
@@ -228,9 +249,9 @@ inline __m128i SideFactors(int32_t left, int32_t right) {
 // Steady levels of at most 127 in magnitude: one product a side.
 struct WholeSides : OneCourse {
   __m128i factors;
-  void Next(__m128i i, __m128i& first, __m128i& second) const {
+  void Next(__m128i scaled, __m128i& first, __m128i& second) const {
     // Each frame's value twice, once for each side.
-    const __m128i split = SplitValues(i);
+    const __m128i split = SplitValues(_mm_srai_epi32(scaled, 10));
     first = _mm_madd_epi16(_mm_unpacklo_epi32(split, split), factors);
     second = _mm_madd_epi16(_mm_unpackhi_epi32(split, split), factors);
   }
@@ -243,58 +264,67 @@ uint32_t MixWholeLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
   return MixFours<kInterpolation>(run, sides);
 }
 
-// Interpolated values (of magnitude at most 2^21, as those of 16-bit samples
-// are) as (value & 63, value >> 6) in 16-bit halves. With a level of 0..16383
-// in the low half of a lane (and 0 above it) _mm_madd_epi16 gives
-// (value & 63) * level, in the high half (value >> 6) * level: value * level
-// >> 6 is the second plus the first >> 6, exactly and in 32 bits.
-inline __m128i SplitBy64(__m128i i) {
-  return _mm_or_si128(_mm_and_si128(i, _mm_set1_epi32(63)),
-                      _mm_slli_epi32(_mm_srai_epi32(i, 6), 16));
+// LevelOf for four frames of one side at fine levels of 0..16383. A value
+// (of magnitude at most 2^21, as those of 16-bit samples are) times 1024 holds
+// value >> 6 in its upper 16 bits and (value & 63) << 10 in bits 15..10, so
+// value * level >> 6 is (value >> 6) * level plus (value & 63) * level >> 6
+// (the high half of the unsigned 16-bit product of bits 15..10 and the
+// level), exactly and in 32 bits. LevelOf's one more where the value is
+// negative comes with the first product: the scaled value shifted down by 16
+// holds value >> 6 below and -1 or 0 above, which _mm_madd_epi16 multiplies
+// by the level and by -1. `shifted` is that, `lower` bits 15..10 (and 0
+// elsewhere), `factors` each frame's FineFactors.
+inline __m128i FineOfFour(__m128i shifted, __m128i lower, __m128i factors) {
+  return _mm_srai_epi32(
+      _mm_add_epi32(_mm_madd_epi16(shifted, factors), _mm_mulhi_epu16(lower, factors)), 1);
 }
 
-// LevelOf for four frames of one side at fine levels: `split` the values
-// split by SplitBy64, `negative` -1 where a value is negative, `levels` each
-// frame's level.
-inline __m128i FineOfFour(__m128i split, __m128i negative, __m128i levels) {
-  const __m128i above = _mm_madd_epi16(split, _mm_slli_epi32(levels, 16));
-  const __m128i below = _mm_srai_epi32(_mm_madd_epi16(split, levels), 6);
-  return _mm_srai_epi32(_mm_sub_epi32(_mm_add_epi32(above, below), negative), 1);
+// A level of 0..16383 below and -1 above, the factors FineOfFour takes. Levels
+// that step by an increment still step by it.
+inline __m128i FineFactors(__m128i levels) {
+  return _mm_sub_epi32(levels, _mm_set1_epi32(65536));
 }
 
-// Both sides' FineOfFour, interleaved.
-inline void FineSidesOfFour(__m128i i, __m128i left, __m128i right, __m128i& first,
+// Both sides' FineOfFour of interpolated values times 1024 (plus less than
+// 1024), interleaved.
+inline void FineSidesOfFour(__m128i scaled, __m128i left, __m128i right, __m128i& first,
                             __m128i& second) {
-  const __m128i split = SplitBy64(i), negative = _mm_srai_epi32(i, 31);
-  const __m128i l = FineOfFour(split, negative, left), r = FineOfFour(split, negative, right);
+  const __m128i shifted = _mm_srai_epi32(scaled, 16);
+  const __m128i lower = _mm_and_si128(scaled, _mm_set1_epi32(0xFC00));
+  const __m128i l = FineOfFour(shifted, lower, left), r = FineOfFour(shifted, lower, right);
   first = _mm_unpacklo_epi32(l, r);
   second = _mm_unpackhi_epi32(l, r);
 }
 
-// Steady fine levels.
+// Steady fine levels, as FineFactors.
 struct FineSides : OneCourse {
   __m128i left, right;
-  void Next(__m128i i, __m128i& first, __m128i& second) const {
-    FineSidesOfFour(i, left, right, first, second);
+  void Next(__m128i scaled, __m128i& first, __m128i& second) const {
+    FineSidesOfFour(scaled, left, right, first, second);
   }
-  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) const { Next(i, first, second); }
+  void NextAtEdge(__m128i scaled, __m128i& first, __m128i& second) const {
+    Next(scaled, first, second);
+  }
 };
 
 template <Interpolation kInterpolation>
 uint32_t MixFineLevelsSse2(VoiceRun run, int32_t left, int32_t right) {
-  FineSides sides{{}, _mm_set1_epi32(left), _mm_set1_epi32(right)};
+  FineSides sides{{}, FineFactors(_mm_set1_epi32(left)), FineFactors(_mm_set1_epi32(right))};
   return MixFours<kInterpolation>(run, sides);
 }
 
-// Fine levels ramping.
+// Fine levels ramping, as FineFactors.
 struct FineRampSides : RampSides {
-  using RampSides::RampSides;
-  void Next(__m128i i, __m128i& first, __m128i& second) {
-    FineSidesOfFour(i, left, right, first, second);
+  explicit FineRampSides(const LevelRamp& levels) : RampSides(levels) {
+    left = FineFactors(left);
+    right = FineFactors(right);
+  }
+  void Next(__m128i scaled, __m128i& first, __m128i& second) {
+    FineSidesOfFour(scaled, left, right, first, second);
     left = _mm_add_epi32(left, left_step);
     right = _mm_add_epi32(right, right_step);
   }
-  void NextAtEdge(__m128i i, __m128i& first, __m128i& second) { Next(i, first, second); }
+  void NextAtEdge(__m128i scaled, __m128i& first, __m128i& second) { Next(scaled, first, second); }
 };
 
 template <Interpolation kInterpolation>
@@ -315,21 +345,21 @@ struct FinePiecesSides : FineRampSides {
         next(pieces.levels + 1),
         frames_left(pieces.first_frames) {}
   uint32_t SteadyGroups() const { return frames_left / 4; }
-  void Next(__m128i i, __m128i& first, __m128i& second) {
-    FineRampSides::Next(i, first, second);
+  void Next(__m128i scaled, __m128i& first, __m128i& second) {
+    FineRampSides::Next(scaled, first, second);
     frames_left -= 4;
   }
   // Called from a loop of each interpolation, which would make the compiler
   // keep it apart: a call at every piece's edge costs more than its work.
-  [[gnu::always_inline]] void NextAtEdge(__m128i i, __m128i& first, __m128i& second) {
+  [[gnu::always_inline]] void NextAtEdge(__m128i scaled, __m128i& first, __m128i& second) {
     if (frames_left >= 4) {
-      Next(i, first, second);
+      Next(scaled, first, second);
       return;
     }
     // Lanes below framesLeft keep the current piece's levels.
     const int32_t j = static_cast<int32_t>(frames_left);
     const __m128i current = _mm_cmpgt_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3));
-    const RampSides piece(
+    const FineRampSides piece(
         LevelRamp{Sub32(next->left, Mul32(next->left_increment, j)), next->left_increment,
                   Sub32(next->right, Mul32(next->right_increment, j)), next->right_increment});
     ++next;
@@ -337,8 +367,8 @@ struct FinePiecesSides : FineRampSides {
         _mm_or_si128(_mm_and_si128(current, left), _mm_andnot_si128(current, piece.left));
     const __m128i r =
         _mm_or_si128(_mm_and_si128(current, right), _mm_andnot_si128(current, piece.right));
-    static_cast<RampSides&>(*this) = piece;
-    FineSidesOfFour(i, l, r, first, second);
+    static_cast<FineRampSides&>(*this) = piece;
+    FineSidesOfFour(scaled, l, r, first, second);
     left = _mm_add_epi32(left, left_step);
     right = _mm_add_epi32(right, right_step);
     frames_left += kRampPiece - 4;
@@ -351,27 +381,31 @@ uint32_t MixFineRampPiecesSse2(VoiceRun run, const RampPieces& pieces) {
   return MixFours<kInterpolation>(run, sides);
 }
 
-// ConvertValues for four values. SSE2 has no vector division: the quotient by
-// 16320 is (magnitude + 8160) / 64 / 255, and the division by 255 of a whole
-// number below 8487929 is exact in floats (multiplied by 1 / 255 and
-// truncated; tried for every one). Larger numbers, rounded on the way, still
-// give more than 32767, where the result is clipped.
-inline __m128i ConvertFour(__m128i v) {
-  const __m128i sign = _mm_srai_epi32(v, 31);
+// ConvertValues' quotient for the magnitudes of four values (`sign` -1 where a
+// value is negative), before clipping. SSE2 has no vector division: the
+// quotient by 16320 is (magnitude + 8160) / 64 / 255, and the division by 255
+// of a whole number below 8487929 is exact in floats (multiplied by 1 / 255
+// and truncated; tried for every one). Larger numbers, rounded on the way,
+// still give more than 32767, where the result is clipped.
+inline __m128i ConvertFour(__m128i v, __m128i sign) {
   // The magnitude as an unsigned sum (INT_MIN's does not fit a signed lane).
   const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
   const __m128i y = _mm_srli_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(8160)), 6);
-  const __m128 quotient = _mm_mul_ps(_mm_cvtepi32_ps(y), _mm_set1_ps(1.0f / 255));
-  const __m128i q = _mm_cvttps_epi32(_mm_min_ps(quotient, _mm_set1_ps(32767.0f)));
-  return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
+  return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(y), _mm_set1_ps(1.0f / 255)));
 }
 
 void ConvertSse2(const int32_t* mix, int16_t* out) {
   for (int i = 0; i < Engine::kBlockValues; i += 8) {
-    const __m128i a = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i)));
-    const __m128i b = ConvertFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4)));
-    // Both within +-32767: the saturating pack keeps them.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4));
+    const __m128i a_sign = _mm_srai_epi32(a, 31), b_sign = _mm_srai_epi32(b, 31);
+    // The quotients of the magnitudes stay below 2^18: the saturating pack
+    // clips them to 32767, and the signs go back on the 16-bit values, where
+    // 32767 becomes -32767 as the clipping wants.
+    const __m128i sign = _mm_packs_epi32(a_sign, b_sign);
+    const __m128i q = _mm_packs_epi32(ConvertFour(a, a_sign), ConvertFour(b, b_sign));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_sub_epi16(_mm_xor_si128(q, sign), sign));
   }
 }
 

@@ -23,6 +23,7 @@ namespace vz::player {
 namespace {
 
 constexpr uint64_t kStepOf40Hz = 3579136;
+constexpr int32_t kLowestHeldLinearPeriod = 13 * 768;  // TrackerRules::lowest_linear_periods_hold
 constexpr int32_t kMaxLevel = 64 * 64 * 255;
 
 // The side levels of a voice from its total volume and panning: the level moves
@@ -228,21 +229,37 @@ uint32_t RampPieceFrames(const Voice& v) {
   return rest != 0 ? rest : kRampPiece;
 }
 
+// Where a long ramp's straight line is with `left` frames of it to go.
+struct RampLine {
+  int32_t left;
+  int32_t right;
+};
+RampLine LongRampAt(const Voice& v, bool fine, uint32_t left) {
+  return {
+      LongRampLevel(v.ramp_from_left, LevelOfTarget(v.left_target, fine), left, v.ramp_length),
+      LongRampLevel(v.ramp_from_right, LevelOfTarget(v.right_target, fine), left, v.ramp_length)};
+}
+
+// Puts the levels on `now` and aims the increments at `after`, `piece` frames on.
+void AimLongRampPiece(Voice& v, RampLine now, RampLine after, uint32_t piece) {
+  v.right_current = now.right;
+  v.left_current = now.left;
+  // Every piece but a ramp's first is whole: a constant divisor is a few shifts.
+  const int32_t frames = static_cast<int32_t>(piece);
+  auto per_frame = [frames](int32_t change) {
+    return frames == static_cast<int32_t>(kRampPiece) ? change / static_cast<int32_t>(kRampPiece)
+                                                      : change / frames;
+  };
+  v.right_increment = per_frame(after.right - now.right);
+  v.left_increment = per_frame(after.left - now.left);
+}
+
 // Puts the levels where the straight line is now and aims the increments at
 // where it is at the end of the next piece.
 void SetLongRampPiece(Voice& v, bool fine) {
-  const int32_t right = LevelOfTarget(v.right_target, fine);
-  const int32_t left = LevelOfTarget(v.left_target, fine);
-  v.right_current = LongRampLevel(v.ramp_from_right, right, v.ramp_counter, v.ramp_length);
-  v.left_current = LongRampLevel(v.ramp_from_left, left, v.ramp_counter, v.ramp_length);
   const uint32_t piece = RampPieceFrames(v);
-  const uint32_t after = v.ramp_counter - piece;
-  v.right_increment =
-      (LongRampLevel(v.ramp_from_right, right, after, v.ramp_length) - v.right_current) /
-      static_cast<int32_t>(piece);
-  v.left_increment =
-      (LongRampLevel(v.ramp_from_left, left, after, v.ramp_length) - v.left_current) /
-      static_cast<int32_t>(piece);
+  AimLongRampPiece(v, LongRampAt(v, fine, v.ramp_counter),
+                   LongRampAt(v, fine, v.ramp_counter - piece), piece);
 }
 
 // Counts `frames` mixed frames of a long ramp's current piece (at most to the
@@ -273,6 +290,9 @@ template <Interpolation kInterpolation>
   // A run ends at its ramp's end, and ramps are at most 2048 frames long.
   LevelRamp pieces[2048 / kRampPiece + 1];
   uint32_t count = 0;
+  // Where one piece ends the next begins: the line's level there is worked out once.
+  RampLine next{};
+  uint32_t next_at = UINT32_MAX;
   for (uint32_t left = run.frames, frames = first_frames; left > 0;
        frames = std::min(left, RampPieceFrames(v))) {
     const LevelRamp& levels =
@@ -281,7 +301,14 @@ template <Interpolation kInterpolation>
     v.left_current = Add32(levels.left, Mul32(levels.left_increment, static_cast<int32_t>(frames)));
     v.right_current =
         Add32(levels.right, Mul32(levels.right_increment, static_cast<int32_t>(frames)));
-    CountRampFrames(v, frames, true);
+    // As CountRampFrames counts them.
+    v.ramp_counter = static_cast<uint16_t>(v.ramp_counter - frames);
+    if (v.ramp_counter != 0 && v.ramp_counter % kRampPiece == 0) {
+      const RampLine now = v.ramp_counter == next_at ? next : LongRampAt(v, true, v.ramp_counter);
+      next_at = v.ramp_counter - kRampPiece;
+      next = LongRampAt(v, true, next_at);
+      AimLongRampPiece(v, now, next, kRampPiece);
+    }
     left -= frames;
   }
   uint32_t f = kernels.mix_fine_ramp_pieces(run, RampPieces{pieces, first_frames});
@@ -354,18 +381,27 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
 }
 
 // Frames until the voice reaches the loop point or sample end `distance` away
-// (rounded up), or UINT64_MAX where the run crosses the loop itself. A
+// (rounded up) where that is at most `within`, else some number above `within`;
+// or UINT64_MAX where the run crosses the loop itself. A
 // forward loop of four steps or more is crossed inside the runs: a short loop
 // would otherwise end a run at each pass.
 [[gnu::always_inline]] inline uint64_t FramesToLoopPoint(const Voice& v, int64_t distance,
-                                                         VoiceRun& run) {
+                                                         uint32_t within, VoiceRun& run) {
   const Sample& s = *v.sample;
   const uint32_t loop_end = s.loop_start + s.loop_length;
   const uint64_t loop_length = static_cast<uint64_t>(s.loop_length) << 32;
   const bool cross_loop = s.loop_type == kLoopForward && v.direction == 0 &&
                           static_cast<uint32_t>(v.position >> 32) < loop_end &&
                           v.step <= loop_length / 4;
-  if (!cross_loop) return (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
+  if (!cross_loop) {
+    // Most points lie beyond the frames at hand, and a 64-bit division takes
+    // longer than the rest of a run's set-up: those only say so.
+    uint64_t reach = 0;
+    if (!__builtin_mul_overflow(static_cast<uint64_t>(within), v.step, &reach) &&
+        static_cast<uint64_t>(distance) > reach)
+      return static_cast<uint64_t>(within) + 1;
+    return (static_cast<uint64_t>(distance) + v.step - 1) / v.step;
+  }
   run.loop_end = static_cast<uint64_t>(loop_end) << 32;
   run.loop_length = loop_length;
   return UINT64_MAX;
@@ -509,19 +545,24 @@ void PassLoopPoint(Voice& v) {
 // another going). Without out, the voice only moves on as mixing would move
 // it. Inlined into the loop over the voices, as the one caller of each kind: a
 // call per voice and block shows in the profile.
-// With a tail (TrackerRules::sample_end_tails), a sample's end leaves one.
+// With a tail (TrackerRules::sample_end_tails), a sample's end leaves one;
+// with `held` (TrackerRules::lowest_linear_periods_hold), a step of 0 holds
+// the voice where it is, sounding its value there.
 template <Interpolation kInterpolation>
 [[gnu::always_inline]] inline void MixVoice(const MixKernels& kernels, Voice& v, int32_t* out,
                                             uint32_t frames, bool fine, int32_t ramp_up,
-                                            int32_t ramp_down, int32_t (*tail)[2]) {
+                                            int32_t ramp_down, int32_t (*tail)[2], bool held) {
   uint32_t frames_left = frames;
   while (frames_left > 0 && v.sample) {
     const int64_t distance = DistanceToLoopPoint(v);
     if (distance < 0) return;
-    if (v.step < 32) v.step = kStepOf40Hz;
+    if (v.step < 32) v.step = held ? 0 : kStepOf40Hz;
     VoiceRun run{v.sample->data, v.position, DeltaOf(v),
                  out ? out + 2 * (frames - frames_left) : nullptr, 0};
-    const uint64_t frames_to_end = FramesToLoopPoint(v, distance, run);
+    // A held voice reaches no loop point, unless it stands on one.
+    const uint64_t frames_to_end = v.step != 0    ? FramesToLoopPoint(v, distance, frames_left, run)
+                                   : distance > 0 ? UINT64_MAX
+                                                  : 0;
     const bool end_reached = frames_to_end <= frames_left;
     if (frames_to_end != 0) {
       const uint64_t until_event = std::min<uint64_t>(frames_to_end, frames_left);
@@ -572,7 +613,9 @@ void SwitchVoiceSample(Voice& v, const Sample* sample) {
 }
 
 void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, const Sample* sample) {
-  AutoVibrato(c, inst);
+  if (s.timing_only) return;
+  AutoVibrato(c, inst, {s.rules.auto_vibrato_steps_first, s.rules.auto_vibrato_amiga_upwards},
+              !s.linear());
 
   if (c.flags & kFlagTrigger) {
     Voice* voice = c.voice;
@@ -623,8 +666,18 @@ void UpdateVoice(Engine::State& s, ChannelState& c, const Instrument* inst, cons
     v.panning = static_cast<uint32_t>(p);
     SetSideTargets(v, s.rules);
   }
-  if (c.flags & kFlagFrequency)
-    v.step = PeriodToStep(s.linear(), c.period, c.period_offset, s.frame_rate);
+  if (c.flags & kFlagFrequency) {
+    // Most ticks leave the period as it was, and the step with it.
+    if (!c.step_known || c.step_period != c.period || c.step_period_offset != c.period_offset) {
+      const bool held = s.rules.lowest_linear_periods_hold && s.linear() &&
+                        Add32(c.period, c.period_offset) >= kLowestHeldLinearPeriod;
+      c.step = held ? 0 : PeriodToStep(s.linear(), c.period, c.period_offset, s.frame_rate);
+      c.step_period = c.period;
+      c.step_period_offset = c.period_offset;
+      c.step_known = 1;
+    }
+    v.step = c.step;
+  }
 }
 
 namespace {
@@ -643,7 +696,7 @@ bool AdvanceSilentVoice(Voice& v, uint32_t frames) {
   const int64_t distance = DistanceToLoopPoint(v);
   if (distance < 0) return false;
   VoiceRun run{v.sample->data, v.position, v.step, nullptr, frames};
-  if (FramesToLoopPoint(v, distance, run) <= frames) return false;
+  if (FramesToLoopPoint(v, distance, frames, run) <= frames) return false;
   v.position = run.After(v.position, frames);
   v.target_key = 0;
   v.ramp_length = 0;
@@ -667,7 +720,7 @@ void MixVoices(Engine::State& s, int32_t* mix, uint32_t frames) {
   for (int32_t i = 0; i < voice_count; ++i)
     if (s.voices[i].sample && !AdvanceSilentVoice(s.voices[i], frames))
       MixVoice<kInterpolation>(kernels, s.voices[i], mix, frames, s.rules.fine_volume, ramp_up,
-                               ramp_down, tail);
+                               ramp_down, tail, s.rules.lowest_linear_periods_hold);
 }
 
 }  // namespace

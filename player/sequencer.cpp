@@ -42,6 +42,7 @@ void StepEnvelopes(ChannelState& c, const Instrument* inst) {
 }
 
 void EnvelopeSteps(const Engine::State& s, ChannelState& c, const Instrument* inst) {
+  if (s.timing_only) return;
   StepEnvelopes(c, inst);
   if (!c.key_off) return;
   if (!(inst && (inst->volume.type & kEnvelopeOn))) {
@@ -335,7 +336,7 @@ int32_t TakeNextPatternRow(Engine::State& s) {
 // channels walked before the one that made it, and those that changed nothing
 // else this tick, on the same tick.
 void ApplyGlobalVolumeChange(Engine::State& s, int32_t before) {
-  if (s.global_volume == before) return;
+  if (s.global_volume == before || s.timing_only) return;
   for (int32_t ch = 0; ch < s.channel_count; ++ch) UpdateVoiceVolume(s, s.channels[ch]);
 }
 

@@ -200,6 +200,11 @@ struct ChannelState {
   uint32_t fadeout = 0;
   int32_t auto_vibrato_counter = 0;
   uint8_t auto_vibrato_position = 0;
+  // The step last worked out, for this period and offset (when step_known).
+  uint8_t step_known = 0;
+  int32_t step_period = 0;
+  int32_t step_period_offset = 0;
+  uint64_t step = 0;
 };
 
 struct Engine::State {
@@ -214,6 +219,9 @@ struct Engine::State {
   uint32_t frame_rate = 48000;  // see PlayOptions
   Interpolation interpolation = Interpolation::kLinear;
   bool ended = false;
+  // The length pass: where the song goes and when depends on the rows alone, so
+  // the voices, their envelopes and levels are not worked out.
+  bool timing_only = false;
   // With the full ending: the song ends where its next row would start, and the
   // rows played so far (bit order * 256 + row), so a jump back to one ends it too.
   bool end_at_next_row = false;

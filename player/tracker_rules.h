@@ -57,6 +57,18 @@ struct TrackerRules {
   // plays 64 empty rows there): a last entry past the stored patterns would
   // otherwise add seconds of silence to the song.
   bool missing_patterns_skipped = For(kEveryMaker);
+  // An instrument's auto-vibrato moves its position and sweep on before it
+  // works out a tick's offset, so it runs a tick ahead of the engine's.
+  bool auto_vibrato_steps_first = For(kEveryMaker);
+  // ... and bends Amiga periods the way it bends linear ones, its first half
+  // upwards (the engine adds the offset to either period, which lowers an
+  // Amiga pitch).
+  bool auto_vibrato_amiga_upwards = For(kEveryMaker);
+  // A linear period from 9984 on (13 octaves of 768 below the top; 66 Hz)
+  // holds the voice still, sounding the value where it stopped, until the
+  // pitch comes back above it (the engine slides on down, to 40 Hz at the
+  // least): the end of a slide into the depths is silence's steady value.
+  bool lowest_linear_periods_hold = For(kNotModPlug, 0x01220301);
   // The panning envelope moves a voice by (envelope - 32) times its room to
   // the nearer side, over 32, rounded towards 0, up to 256 on the right with a
   // linear panning law (the engine takes the room in whole 32nds first, which

@@ -231,6 +231,16 @@ done
   fail "the song lasts $frames frames at 44100, $(soxi -s whole.wav) at 48000"
 echo "ok: FLAC, 24-bit and float WAV hold the render's sound; every rate gives the asked length"
 
+# The blocks set aside ahead of the writes are given back: the file takes the room
+# of its size alone, with one engine and with several.
+for engines in 1 4; do
+  rm -f room.wav
+  VZ_RENDER_THREADS=$engines "$RENDER" -q song.xm room.wav || fail "rendering room.wav failed"
+  [ $(($(stat -c '%b * %B' room.wav))) -lt $(($(stat -c %s room.wav) + 65536)) ] ||
+    fail "with $engines engines the WAV of $(stat -c %s room.wav) bytes takes $(($(stat -c '%b * %B' room.wav))) on the disk"
+done
+echo "ok: a WAV takes no more room on the disk than its size"
+
 # kill -9 in the middle of a render leaves nothing behind, named or hidden.
 "$RENDER" -q --loop -s 3000 song.xm killed.wav &
 render=$!
@@ -267,6 +277,21 @@ echo "ok: --repeat 1 plays the song twice"
 # To standard output the second part is kept until the first has gone out.
 "$RENDER" -q song.xm - | cmp -s - once.wav || fail "the render to standard output differs"
 echo "ok: renders split at different places, into a file or to standard output, give the same sound"
+
+# One engine rendering into a file takes the song's length from the render itself;
+# the header and the duration printed are those the length pass gives, also for a
+# song that does not end within the longest render (speed 31 at 32 BPM).
+with_bytes slow.xm 76 31 0 32 0
+for song in song.xm slow.xm; do
+  VZ_RENDER_THREADS=1 "$RENDER" --samplerate 8000 "$song" alone.wav 2>alone.txt &&
+    "$RENDER" --samplerate 8000 --info "$song" >info.txt &&
+    grep -q "$(grep '^duration: ' info.txt)" alone.txt &&
+    VZ_RENDER_THREADS=1 "$RENDER" -q --samplerate 8000 "$song" - | cmp -s - alone.wav ||
+    fail "one engine into a file gave another header or duration for $song: $(cat alone.txt)"
+done
+grep -q '^duration: 60:00 or more (the song does not end)$' alone.txt ||
+  fail "the slowed song ends: $(cat alone.txt)"
+echo "ok: one engine into a file gives the length pass's header and duration"
 
 # However many engines share the render (their ranges fall elsewhere and finish in
 # any order), the sound and the timeline are those of one engine rendering alone.

@@ -8,9 +8,11 @@
 #include <limits.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -234,9 +236,38 @@ bool OutputFile::WriteAt(const void* data, size_t size, off_t offset) {
   return WriteAll(data, size, offset);
 }
 
+// Blocks set aside ahead of the writes, a few pieces' worth at a time: the file
+// system then finds each written page's block in place instead of reserving it
+// then, which takes a good part of the kernel's time for the data. What is left
+// past the end is given back by Finish.
+constexpr off_t kAllocationAhead = 8 << 20;
+
+void OutputFile::AllocateAhead(off_t end) {
+  if (!allocates_ || end <= allocated_) return;
+  const off_t from = std::max(allocated_, written_);
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, from, end - from + kAllocationAhead) == 0)
+    allocated_ = end + kAllocationAhead;
+  else
+    allocates_ = false;  // not on this file system, or no room: the writes will tell
+}
+
+bool OutputFile::ReleaseAhead() {
+  if (allocated_ == 0) return true;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return false;
+  if (allocated_ <= st.st_size) return true;
+  // Cut to the size it has, a file gives back the blocks past its end on most file
+  // systems; one that shrinks, on any.
+  const off_t size = st.st_size;
+  if (ftruncate(fd_, size) != 0 || fstat(fd_, &st) != 0) return false;
+  if (static_cast<off_t>(st.st_blocks) * 512 <= size + st.st_blksize) return true;
+  return ftruncate(fd_, size + 1) == 0 && ftruncate(fd_, size) == 0;
+}
+
 bool OutputFile::WriteAll(const void* data, size_t size, off_t offset) {
   const char* p = static_cast<const char*>(data);
   off_t at = offset < 0 ? written_ : offset;
+  if (offset < 0 && positional_ && owns_fd_) AllocateAhead(at + static_cast<off_t>(size));
   while (size > 0) {
     const ssize_t n = offset < 0 ? write(fd_, p, size) : pwrite(fd_, p, size, at);
     if (n < 0 && errno == EINTR) continue;
@@ -278,8 +309,8 @@ bool OutputFile::Finish() {
   // Over an existing file the data reaches the disk before the name does, so a crash
   // cannot leave an empty file where the old one was. A new file has nothing to lose:
   // waiting for the disk would only double the time the render takes.
-  const bool ok =
-      fchmod(fd_, mode_) == 0 && (!replacing_ || fsync(fd_) == 0) && (!unnamed_ || NameUnnamed());
+  const bool ok = ReleaseAhead() && fchmod(fd_, mode_) == 0 && (!replacing_ || fsync(fd_) == 0) &&
+                  (!unnamed_ || NameUnnamed());
   const int error = errno;
   if (!ok) {
     Abandon();

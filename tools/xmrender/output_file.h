@@ -95,6 +95,10 @@ class OutputFile {
   bool Fail(const std::string& what);
   // Write (offset -1) or WriteAt.
   bool WriteAll(const void* data, size_t size, off_t offset);
+  // Sets the file's blocks aside up to past `end`, where the file system can.
+  void AllocateAhead(off_t end);
+  // Gives back those past the file's end; false (errno set) on failure.
+  bool ReleaseAhead();
   // A named temporary file beside the target, marked and locked.
   bool OpenNamed(const std::string& path);
   // Locks the temporary file and marks it as a render's.
@@ -116,6 +120,8 @@ class OutputFile {
   mode_t mode_ = 0;
   bool replacing_ = false;  // the target existed: its old content is kept safe
   off_t written_ = 0;       // the file offset writes go to
+  off_t allocated_ = 0;     // blocks are set aside up to here
+  bool allocates_ = true;   // until the file system refuses
   std::atomic<bool> failed_ = false;
 };
 

@@ -68,36 +68,62 @@ struct Outputs {
 
 // How many frames the render makes. A song played once ends by itself, so its
 // length is needed only for the WAV's header, the information printed and sharing
-// the render between engines: the length pass runs on a thread beside the render.
-// Otherwise the length decides where the render ends and is found first.
+// the render between engines. Where the header can be written last and one engine
+// renders, the render itself tells the length when it ends, as the length pass would
+// have: the pass is left out. Elsewhere the pass runs on a thread beside the render.
+// A song played otherwise ends where its length says, which is found first.
 class RenderLength {
  public:
   RenderLength(st::Song& song, const st::PlayRequest& request) : song_(song), request_(request) {
-    if (song.options.play_once) {
-      const int64_t asked = st::RequestedFrames(request);
-      frames_ = std::min<int64_t>(asked >= 0 ? asked : INT64_MAX,
-                                  static_cast<int64_t>(song.LongestSong()));
-      thread_ = std::jthread([this] {
-        measured_ = st::MeasureSong(kProgram, &song_);
-        ready_ = true;
-      });
-    }
+    if (song.options.play_once)
+      frames_ = std::min<int64_t>(AskedFrames(), static_cast<int64_t>(song.LongestSong()));
+  }
+
+  // Starts finding the length of a song played once: from the render where
+  // `from_render` allows it (see Rendered), else by the length pass.
+  void Start(bool from_render) {
+    if (!song_.options.play_once) return;
+    // With --seconds the render ends early, and the length printed is the song's own.
+    from_render_ = from_render && AskedFrames() == INT64_MAX;
+    if (from_render_) return;
+    thread_ = std::jthread([this] {
+      measured_ = st::MeasureSong(kProgram, &song_);
+      ready_ = true;
+    });
   }
 
   // The frames to render at most; final once Known has returned true.
   int64_t frames() const { return frames_; }
 
-  // Whether Known would not wait.
-  bool Ready() const { return !thread_.joinable() || ready_; }
+  // Whether Known would not wait. Taken from the render, the length is there only
+  // at its end.
+  bool Ready() const { return !from_render_ && (!thread_.joinable() || ready_); }
 
-  // Waits for the length; false (printed) when it cannot be found.
+  // The render has ended, by itself (`ended`) or at the most it was to render,
+  // after `frames`: where the length is taken from it, that is the song's timing.
+  void Rendered(uint64_t frames, bool ended) {
+    if (!from_render_ || asked_) return;
+    song_.timing = vz::player::SongTiming{};
+    std::fill(std::begin(song_.timing.order_start), std::end(song_.timing.order_start),
+              vz::player::SongTiming::kNever);
+    song_.timing.frames = frames;
+    // The length pass, too, takes a song that ends just at the longest for one
+    // that does not end.
+    song_.timing.ends = ended && frames < song_.LongestSong();
+    measured_ = true;
+    from_render_ = false;
+  }
+
+  // Waits for the length; false (printed) when it cannot be found. Asked before the
+  // render has ended, the length pass runs now.
   bool Known() {
     if (asked_) return known_;
     asked_ = true;
     if (thread_.joinable())
       thread_.join();
-    else
+    else if (!measured_)
       measured_ = st::MeasureSong(kProgram, &song_);
+    from_render_ = false;
     if (!measured_) return false;
     frames_ = st::PlannedFrames(song_, request_, kLoopSeconds * song_.frameRate());
     known_ = true;
@@ -105,9 +131,15 @@ class RenderLength {
   }
 
  private:
+  int64_t AskedFrames() const {
+    const int64_t asked = st::RequestedFrames(request_);
+    return asked >= 0 ? asked : INT64_MAX;
+  }
+
   st::Song& song_;
   const st::PlayRequest& request_;
   int64_t frames_ = 0;
+  bool from_render_ = false;
   bool measured_ = false;
   bool asked_ = false;
   bool known_ = false;
@@ -183,11 +215,12 @@ class Renderer {
       int16_t* block = Room();
       if (!block) return false;
       const uint32_t n = engine.RenderFrames(block);
+      ended = n < Engine::kBlockFrames;
       if (n == 0) break;
       if (!Emit(index, block, n, engine.BlockPosition())) return false;
-      ended = n < Engine::kBlockFrames;
     }
     shared_.reset();
+    length_.Rendered(done_, ended);
     return settled_ || Settle();
   }
 
@@ -401,6 +434,7 @@ int Main(int argc, char** argv) {
 
   Outputs out;
   if (!out.wav.Open(kProgram, parsed.operands[1], known ? &input : nullptr)) return 1;
+  length.Start(out.wav.Positional() && SharedRender::Workers() <= 1);
   out.with_timeline = !timeline_path.empty();
   if (out.with_timeline && !out.timeline.Open(kProgram, timeline_path, known ? &input : nullptr))
     return 1;

@@ -943,6 +943,21 @@ const ModeCase kCases[] = {
      },
      // A full fine volume of 16320, rounded.
      1, [](Engine::State& s) { return int64_t{s.channels[0].voice->left_target}; }, 0, 64},
+    {"a linear period slid to 9984 or more holds the voice still",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, xm::kPortaDown, 0xFF});
+       Put(s, 2, {0, 0, 0, xm::kPortaDown, 0xFF});
+     },
+     4 * 3 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->step == 0}; }, 0, 1},
+    {"... but not in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.saved_as = xmw::SavedAs::kModPlug;
+       Put(s, 0, {C4, 1, 0, 0, 0});
+       Put(s, 1, {0, 0, 0, xm::kPortaDown, 0xFF});
+       Put(s, 2, {0, 0, 0, xm::kPortaDown, 0xFF});
+     },
+     4 * 3 + 1, [](Engine::State& s) { return int64_t{s.channels[0].voice->step == 0}; }, 0, 0},
 };
 
 TEST(CompatibilityTest, EachRuleInBothModes) {

@@ -157,6 +157,16 @@ TEST(EnvelopeTest, AutoVibratoGrowsOverItsSweep) {
   }
   EXPECT_EQ(offsets, (std::vector<int32_t>{0, 1, 3, 4, 6, 8, 9, 11, 12, 14, 16, 16}));
 
+  // The tracker's way: a tick ahead, and raising an Amiga pitch (a lower period).
+  ChannelState ahead;
+  offsets.clear();
+  for (int i = 0; i < 12; ++i) {
+    ahead.period_offset = 0;
+    AutoVibrato(ahead, &ins, {true, true}, true);
+    offsets.push_back(ahead.period_offset);
+  }
+  EXPECT_EQ(offsets, (std::vector<int32_t>{-1, -3, -4, -6, -8, -9, -11, -12, -14, -16, -16, -16}));
+
   // The wave shapes at a few positions, at full depth (no sweep).
   struct Shape {
     uint8_t type, position;

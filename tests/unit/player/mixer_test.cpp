@@ -391,6 +391,54 @@ TEST(MixerTest, FineLevelsMixAsLevelOf) {
   SetMixPath(before);
 }
 
+// Linear values where the vector paths' arithmetic is closest to its limits:
+// neighbours both at the lowest value or at opposite ends of the range,
+// fractions whose halves are all zeros or all ones, the highest fine level,
+// steady and ramping. Every frame is LevelOf of Interpolate.
+TEST(MixerTest, LinearExtremesMixAsLevelOf) {
+  const int16_t pattern[] = {INT16_MIN, INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX, INT16_MAX,
+                             INT16_MIN, 0,         INT16_MAX, -1,        0,         1};
+  std::vector<int16_t> values(600);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = pattern[i % std::size(pattern)];
+  const uint32_t fractions[] = {0, 0xFFFFFFFF, 0xFFFF0000, 0x0000FFFF, 0x80000000, 0x00010000};
+  const uint64_t steps[] = {0xFFFFFFFF, 0x0000FFFF, 0xFFFF0000,
+                            0x00010001, 0x80000001, 0x1FFFFFFFF};
+  const MixPath before = ActiveMixPath();
+  for (MixPath path : kMixPaths) {
+    if (!SetMixPath(path)) continue;
+    for (const uint32_t fraction : fractions) {
+      for (const uint64_t step : steps) {
+        for (const int32_t increment : {0, 3}) {
+          MixRig rig(values, 0, 0, kLoopNone);
+          rig.s.rules = TrackerRules(true);  // levels in fine steps
+          Voice& v = rig.v();
+          v.sample = &rig.sample;
+          v.step = step;
+          const uint64_t start = (uint64_t{7} << 32) | fraction;
+          v.position = start;
+          v.left_current = v.left_target = 16383;
+          v.right_current = v.right_target = 129;
+          v.target_key = (16383u << 16) | 129u;
+          v.ramp_counter = increment ? 128 : 0;
+          v.left_increment = -increment;
+          v.right_increment = increment;
+          std::vector<int32_t> mix(2 * 128, 0);
+          MixFrames(rig.s, mix.data(), 128);
+          uint64_t pos = start;
+          for (int f = 0; f < 128; ++f, pos += step) {
+            const int64_t i = Interpolate(rig.sample.data, pos);
+            SCOPED_TRACE(testing::Message() << MixPathName(path) << " fraction " << fraction
+                                            << " step " << step << " frame " << f);
+            ASSERT_EQ(mix[2 * f], LevelOf(16383 - increment * f, i));
+            ASSERT_EQ(mix[2 * f + 1], LevelOf(129 + increment * f, i));
+          }
+        }
+      }
+    }
+  }
+  SetMixPath(before);
+}
+
 // The cubic spline against the Catmull-Rom formula at the table's fraction, and
 // the nearest value: a steady sample and whole positions give the values
 // themselves, a straight line stays straight, and an overshoot past full scale
