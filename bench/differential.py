@@ -7,8 +7,8 @@ Makes random modules (1-4 channels, a few rows at random speeds and tempos, note
 random effects and volume-column commands, instrument numbers with and without notes,
 key-offs, envelopes with sustain and loops, fadeout, auto-vibrato, one-shot, forward and
 ping-pong samples in 8 or 16 bits, relative notes, finetune, linear and Amiga periods),
-writes each in one maker's form (FastTracker 2, ModPlug, MilkyTracker, OpenMPT 1.20 and
-1.28, another program), renders it with both players, scores ours with likeness.py and
+writes each in one maker's form (FastTracker 2, ModPlug, MilkyTracker, OpenMPT 1.18, 1.20,
+1.24 and 1.28, another program), renders it with both players, scores ours with likeness.py and
 keeps the worst ones with their scores. --shrink then cuts one kept module down (cells,
 effects, rows, channels, instruments' features) while its score stays low.
 
@@ -38,7 +38,9 @@ FORMS = {  # maker form: (tracker name, title padding)
     "ft2": ("FastTracker v2.00", b" "),
     "modplug": ("FastTracker v2.00", b"\0"),
     "milky": ("MilkyTracker 1.02.00", b"\0"),
+    "mpt118": ("OpenMPT 1.18.00.00", b"\0"),
     "mpt120": ("OpenMPT 1.20.00.00", b"\0"),
+    "mpt124": ("OpenMPT 1.24.00.00", b"\0"),
     "mpt128": ("OpenMPT 1.28.00.12", b"\0"),
     "other": ("Skale Tracker", b"\0"),
 }
