@@ -196,7 +196,13 @@ void SampleOffset(ChannelRow& r) {
   ChannelState& c = r.c;
   if (r.cell.param) c.sample_offset_memory = static_cast<uint32_t>(r.cell.param) * 256;
   if (r.s.rules.sample_offset_with_note_only && !(c.flags & kFlagTrigger)) return;
-  if (c.sample_offset_memory < r.sample->length) {
+  const Sample& sample = *r.sample;
+  const bool looped =
+      (sample.loop_type == kLoopForward || sample.loop_type == kLoopPingPong) && sample.loop_length;
+  const uint32_t end = r.s.rules.sample_offset_ends_at_loop_end && looped
+                           ? sample.loop_start + sample.loop_length
+                           : sample.length;
+  if (c.sample_offset_memory < end) {
     c.voice->start_offset = c.sample_offset_memory;
     return;
   }

@@ -219,6 +219,10 @@ struct TrackerRules {
   // its offset; the engine's offset waits for the next note the channel
   // starts.
   bool sample_offset_with_note_only = For(kEveryMaker);
+  // A looped sample ends at its loop's end for 9xx: an offset at or past it
+  // starts nothing, as one past the sample's end does (the engine starts the
+  // note there and plays on into the loop).
+  bool sample_offset_ends_at_loop_end = For(kNotModPlug);
   // A level changed on a later tick of a row from one that sounds to another
   // ramps over the whole tick (2048 frames at most), so slides glide; the
   // short ramp stays for the row's first tick and for starts and ends.

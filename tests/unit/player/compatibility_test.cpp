@@ -192,6 +192,19 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, xm::kSampleOffset, 0x03});
      },
      1, PlaysEmptySample, 1, 1},
+    {"... and so does one past a looped sample's loop end, short of its end",
+     [](xmw::Song& s) {
+       s.instruments[0].samples[0] = xmw::Sample::Looped(std::vector<int16_t>(1200, 1000), 100, 400);
+       Put(s, 0, {C4, 1, 0, xm::kSampleOffset, 0x02});
+     },
+     1, PlaysEmptySample, 0, 1},
+    {"... but not in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.saved_as = xmw::SavedAs::kModPlug;
+       s.instruments[0].samples[0] = xmw::Sample::Looped(std::vector<int16_t>(1200, 1000), 100, 400);
+       Put(s, 0, {C4, 1, 0, xm::kSampleOffset, 0x02});
+     },
+     1, PlaysEmptySample, 0, 0},
     {"... and without a note leaves the playing voice alone",
      [](xmw::Song& s) {
        s.instruments[0].samples[0] = xmw::Sample::OneShot(std::vector<int16_t>(600, 1000));
