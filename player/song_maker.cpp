@@ -30,32 +30,32 @@ bool StartsWith(const std::string& s, const char* prefix) {
 }
 
 // "OpenMPT 1.22.07.19": up to four fields of hex digits, each a byte of the
-// version; the name keeps the fields given, the first as is, the others two
-// digits wide, and drops whatever follows them ("1.17RC2" is 1.17).
+// version, whatever follows them dropped ("1.17RC2" is 1.17). The reference
+// names the version by its first two fields when the others are 0, by all
+// four otherwise; a version before 1.17 by the name as the file gives it.
 SongMaker OpenMptMaker(const std::string& name) {
   uint32_t version = 0;
-  std::string shown = "OpenMPT";
   size_t i = std::strlen("OpenMPT ");
-  int fields = 0;
-  while (fields < 4 && i < name.size() && std::isxdigit(static_cast<unsigned char>(name[i]))) {
+  for (int fields = 0;
+       fields < 4 && i < name.size() && std::isxdigit(static_cast<unsigned char>(name[i]));
+       ++fields) {
     uint32_t field = 0;
     for (int digits = 0;
          digits < 2 && i < name.size() && std::isxdigit(static_cast<unsigned char>(name[i]));
          ++digits, ++i)
       field = field * 16 + HexValue(name[i]);
-    char text[8];
-    if (fields == 0)
-      std::snprintf(text, sizeof text, " %X", field);
-    else
-      std::snprintf(text, sizeof text, ".%02X", field);
-    shown += text;
     version |= field << (24 - 8 * fields);
-    ++fields;
     if (i >= name.size() || name[i] != '.') break;
     ++i;
   }
   // Versions before 1.17 come from names alone and carry no rules of their own.
-  if (version < 0x01170000) return {kOtherMaker, 0, shown};
+  if (version < 0x01170000) return {kOtherMaker, 0, name};
+  char shown[32];
+  if ((version & 0xFFFF) == 0)
+    std::snprintf(shown, sizeof shown, "OpenMPT %X.%02X", version >> 24, (version >> 16) & 0xFF);
+  else
+    std::snprintf(shown, sizeof shown, "OpenMPT %X.%02X.%02X.%02X", version >> 24,
+                  (version >> 16) & 0xFF, (version >> 8) & 0xFF, version & 0xFF);
   return {kOpenMpt, version, shown};
 }
 
