@@ -423,10 +423,11 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
   v.right_increment = Sub32(right, v.right_current) >> 7;
   v.left_increment = Sub32(left, v.left_current) >> 7;
   // The reference's ramps (TrackerRules::quickRamps, rampsOf5ms) are
-  // set apart up and down; the engine takes 128 either way.
+  // set apart up and down; the engine takes 128 either way. A change that
+  // raises either side, as a panning move does, takes the ramp up.
   int32_t ramp_frames = 128;
   if (ramp_up != 0) {
-    ramp_frames = Add32(right, left) > Add32(v.right_current, v.left_current) ? ramp_up : ramp_down;
+    ramp_frames = right > v.right_current || left > v.left_current ? ramp_up : ramp_down;
     v.right_increment = Sub32(right, v.right_current) / ramp_frames;
     v.left_increment = Sub32(left, v.left_current) / ramp_frames;
   }

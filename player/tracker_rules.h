@@ -294,7 +294,9 @@ struct TrackerRules {
   // The short ramps of a level (a note's start and end, a change on a row's
   // first tick) take 17 frames up and 46 down, as the reference renders them
   // (the engine's take 128 either way, so its note starts are soft and its
-  // ends linger). The tracker's own songs ramp 5 ms both ways instead.
+  // ends linger); a change that raises either side's level, as a panning move
+  // does, takes the ramp up. The tracker's own songs ramp 5 ms both ways
+  // instead.
   bool quick_ramps = For(kNotFastTracker2);
   // Panning shares a note's level out by square roots, so a centred note
   // plays at 0.71 on both sides (the engine's shares are linear: 0.5), as

@@ -177,6 +177,40 @@ TEST(MixerTest, SlidesGlideOverTheTickInTheTrackerMode) {
   }
 }
 
+// A panning move raises one side and lowers the other: the quick ramp takes
+// the 17 frames up for both, as the reference moves it in every maker's songs
+// but the tracker's own (5 ms there).
+TEST(MixerTest, PanningMovesTakeTheRampUp) {
+  for (const auto saved_as : {xmw::SavedAs::kModPlug, xmw::SavedAs::kAsGiven}) {
+    xmw::Song song = test::BasicSong(1, 4);
+    song.saved_as = saved_as;
+    song.speed = 2;
+    song.bpm = 250;  // 480 frames a tick
+    song.instruments[0].samples[0] = xmw::Sample::Looped(std::vector<int16_t>(64, 16000), 0, 64);
+    song.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+    song.patterns[0].At(1, 0) = xmw::Cell{0, 0, 0, xm::kSetPanning, 0x00};
+    auto loaded = test::Load(song, true, true);
+    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    auto& s = *loaded.state;
+    std::vector<int32_t> left, right;
+    int32_t mix[2 * 1024];
+    for (int tick = 0; tick < 3; ++tick) {
+      StartTick(s);
+      std::fill(std::begin(mix), std::end(mix), 0);
+      MixFrames(s, mix, 480);
+      for (int f = 0; f < 480; ++f) {
+        left.push_back(mix[2 * f]);
+        right.push_back(mix[2 * f + 1]);
+      }
+    }
+    const int moved = 2 * 480 + 17;
+    ASSERT_GT(right[2 * 480 - 1], 0);
+    EXPECT_EQ(right[moved], 0) << static_cast<int>(saved_as);
+    EXPECT_EQ(left[moved], left[3 * 480 - 1]) << static_cast<int>(saved_as);
+    EXPECT_GT(left[moved], left[2 * 480 - 1]) << static_cast<int>(saved_as);
+  }
+}
+
 TEST(MixerTest, ConvertBlockRoundsAndClipsOnEveryPath) {
   struct Case {
     int32_t in;
