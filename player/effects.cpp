@@ -424,8 +424,39 @@ void PanSlide(const Engine::State& s, ChannelState& c) {
   c.flags |= kFlagPanning;
 }
 
+// The volume a cell's volume column sets, or -1.
+int32_t ColumnVolume(const Cell& cell) {
+  return cell.volume >= 0x10 && cell.volume <= 0x50 ? cell.volume - 0x10 : -1;
+}
+
+// TrackerRules::trackerMultiRetrigger, on every tick of the row.
+void TrackerMultiRetrig(ChannelRow& r) {
+  ChannelState& c = r.c;
+  const uint8_t volume_change = c.retrigger_memory >> 4, interval = c.retrigger_memory & 0x0F;
+  const int32_t column_volume = ColumnVolume(r.cell);
+  if (r.s.tick == 0) {
+    const bool note_or_none = r.cell.note == 0 || HasNote(r.cell);
+    if (r.cell.instrument != 0 && note_or_none) c.retrigger_count = 1;
+    if (column_volume > 0) {
+      c.retrigger_count = 1;
+      return;
+    }
+  }
+  if (c.retrigger_count >= interval && (r.s.tick != 0 || !HasNote(r.cell))) {
+    c.retrigger_count = 0;
+    c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
+    if (volume_change) SetVolume(c, RetriggerVolume(volume_change, c.volume));
+    if (column_volume >= 0) SetVolume(c, column_volume);
+  }
+  c.retrigger_count = static_cast<uint8_t>(std::min(c.retrigger_count + 1, 255));
+}
+
 void MultiRetrig(ChannelRow& r) {
   ChannelState& c = r.c;
+  if (r.s.rules.tracker_multi_retrigger) {
+    TrackerMultiRetrig(r);
+    return;
+  }
   const uint8_t volume_change = c.retrigger_memory >> 4, interval = c.retrigger_memory & 0x0F;
   if (interval == 0 || r.s.tick % interval != 0) return;
   c.flags |= kFlagTrigger;
@@ -433,6 +464,19 @@ void MultiRetrig(ChannelRow& r) {
     SetVolume(c, RetriggerVolume(volume_change, c.volume));
     c.flags |= kFlagVolume;
   }
+}
+
+// The tracker keeps each digit of Rxy apart and acts on the row's first tick
+// too (TrackerRules::trackerMultiRetrigger).
+void MultiRetrigFirstTick(ChannelRow& r, uint8_t param) {
+  uint8_t& memory = r.c.retrigger_memory;
+  if (!r.s.rules.tracker_multi_retrigger) {
+    Remember(memory, param);
+    return;
+  }
+  if (param & 0xF0) memory = static_cast<uint8_t>((memory & 0x0F) | (param & 0xF0));
+  if (param & 0x0F) memory = static_cast<uint8_t>((memory & 0xF0) | (param & 0x0F));
+  TrackerMultiRetrig(r);
 }
 
 // Vibrato and tremolo keep their speed and depth where a digit is 0.
@@ -707,7 +751,7 @@ void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped) {
       if (param) c.flags |= kFlagPanning;
       break;
     case xm::kMultiRetrig:
-      Remember(c.retrigger_memory, param);
+      MultiRetrigFirstTick(r, param);
       break;
     case xm::kTremor:
       TremorFirstTick(r);

@@ -176,6 +176,7 @@ struct ChannelState {
   uint8_t global_volume_slide_memory = 0;  // TrackerRules::globalVolumeSlidePerChannel
   uint8_t panning_slide_memory = 0;
   uint8_t retrigger_memory = 0;
+  uint8_t retrigger_count = 0;  // TrackerRules::trackerMultiRetrigger
   uint8_t tone_portamento_speed = 0;
   int8_t fine_volume_slide_memory = 0;
   uint8_t fine_volume_up_memory = 0;  // TrackerRules::separateFineVolumeMemories

@@ -215,6 +215,13 @@ struct TrackerRules {
   // E90 on a row without a note starts the note playing again on the row's
   // first tick (the engine's E90 does nothing).
   bool retrigger_zero_at_first_tick = For(kEveryMaker);
+  // Rxy remembers its digits apart (R70 after R02 halves every second
+  // tick) and counts ticks from the row's first on: an interval of 0 starts
+  // the note again on every tick, a row's first tick with a note starts
+  // nothing, and where the row's volume column sets a volume the note
+  // starts again at that volume (the engine stores the parameter whole and
+  // starts notes on the ticks the interval divides).
+  bool tracker_multi_retrigger = For(kNotModPlug);
   // 9xx on a row that starts no note (none, or tone portamento) only stores
   // its offset; the engine's offset waits for the next note the channel
   // starts.

@@ -164,11 +164,28 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, xm::kSetVolume, 0x80});
      },
      1, Volume, 64, 64},
-    {"multi retrigger doubling stops at 64",
+    {"multi retrigger doubling stops at 64, where the volume column's volume holds",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0x10 + 40, xm::kMultiRetrig, 0xF1});
      },
+     3, Volume, 64, 40},
+    {"... as it does in ModPlug's songs",
+     [](xmw::Song& s) {
+       s.saved_as = xmw::SavedAs::kModPlug;
+       Put(s, 0, {C4, 1, 0x10 + 40, xm::kMultiRetrig, 0xF1});
+     },
      3, Volume, 64, 64},
+    {"multi retrigger of interval 0 halves on every tick but the note's",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, xm::kMultiRetrig, 0x70});
+     },
+     3, Volume, 64, 16},
+    {"... and keeps the interval of the one before",
+     [](xmw::Song& s) {
+       Put(s, 0, {C4, 1, 0, xm::kMultiRetrig, 0x02});
+       Put(s, 1, {0, 0, 0, xm::kMultiRetrig, 0x70});
+     },
+     4 + 2, Volume, 64, 32},
     {"global volume above 64 is 64",
      [](xmw::Song& s) {
        Put(s, 0, {0, 0, 0, xm::kGlobalVolume, 0x80});
