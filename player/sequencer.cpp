@@ -337,7 +337,16 @@ int32_t TakeNextPatternRow(Engine::State& s) {
 // else this tick, on the same tick.
 void ApplyGlobalVolumeChange(Engine::State& s, int32_t before) {
   if (s.global_volume == before || s.timing_only) return;
-  for (int32_t ch = 0; ch < s.channel_count; ++ch) UpdateVoiceVolume(s, s.channels[ch]);
+  for (int32_t ch = 0; ch < s.channel_count; ++ch) {
+    ChannelState& c = s.channels[ch];
+    Voice& v = *c.voice;
+    // Levels the channel left as they were are moved by the global volume alone
+    // (TrackerRules::globalVolumeRampsShort).
+    const uint32_t key =
+        (static_cast<uint32_t>(v.left_target) << 16) | static_cast<uint32_t>(v.right_target);
+    if (s.rules.global_volume_ramps_short && s.tick != 0 && key == v.target_key) v.long_ramp = 0;
+    UpdateVoiceVolume(s, c);
+  }
 }
 
 // Goes to the row a first tick plays: where a jump, break or loop of the row

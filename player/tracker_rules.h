@@ -234,6 +234,11 @@ struct TrackerRules {
   // ramps over the whole tick (2048 frames at most), so slides glide; the
   // short ramp stays for the row's first tick and for starts and ends.
   bool tick_long_ramps = For(kEveryMaker);
+  // ... but not where only the global volume (Gxx, Hxy) changes a level:
+  // that takes the short ramp (the reference ramps it over 46 frames down
+  // and 17 up in every maker's songs but ModPlug's, the tracker's own too;
+  // there the short ramp is 5 ms).
+  bool global_volume_ramps_short = For(kNotModPlug);
   // ... but not on a note delay's tick, which ramps as a row's first tick.
   bool note_delay_tick_ramps_short = For(kEveryMaker);
   // ... and a channel whose cell is empty ramps the changes of a row's first

@@ -211,6 +211,38 @@ TEST(MixerTest, PanningMovesTakeTheRampUp) {
   }
 }
 
+// A global volume slide alone takes the short ramp on a later tick, as the
+// reference ramps it in every maker's songs but ModPlug's, where it glides
+// over the tick as the channel's own slides do.
+TEST(MixerTest, GlobalVolumeSlidesTakeTheShortRamp) {
+  for (const bool mod_plug : {false, true}) {
+    xmw::Song song = test::BasicSong(2, 4);
+    if (mod_plug) song.saved_as = xmw::SavedAs::kModPlug;
+    song.speed = 2;
+    song.bpm = 250;  // 480 frames a tick
+    song.instruments[0].samples[0] = xmw::Sample::Looped(std::vector<int16_t>(64, 16000), 0, 64);
+    song.patterns[0].At(0, 0) = xmw::Cell{xmw::Note("C-4"), 1, 0, 0, 0};
+    song.patterns[0].At(1, 1) = xmw::Cell{0, 0, 0, xm::kGlobalVolumeSlide, 0x08};
+    auto loaded = test::Load(song, true, true);
+    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    auto& s = *loaded.state;
+    std::vector<int32_t> left;
+    int32_t mix[2 * 1024];
+    for (int tick = 0; tick < 4; ++tick) {
+      StartTick(s);
+      std::fill(std::begin(mix), std::end(mix), 0);
+      MixFrames(s, mix, 480);
+      for (int f = 0; f < 480; ++f) left.push_back(mix[2 * f]);
+    }
+    const int32_t before = left[4 * 480 - 481], after = left[4 * 480 - 1];
+    ASSERT_LT(after, before) << mod_plug;
+    if (mod_plug)
+      EXPECT_GT(left[3 * 480 + 240], after) << "ModPlug";
+    else
+      EXPECT_EQ(left[3 * 480 + 46], after);
+  }
+}
+
 TEST(MixerTest, ConvertBlockRoundsAndClipsOnEveryPath) {
   struct Case {
     int32_t in;
