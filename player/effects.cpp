@@ -444,9 +444,12 @@ void TrackerMultiRetrig(ChannelRow& r) {
   }
   if (c.retrigger_count >= interval && (r.s.tick != 0 || !HasNote(r.cell))) {
     c.retrigger_count = 0;
-    c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
-    if (volume_change) SetVolume(c, RetriggerVolume(volume_change, c.volume));
-    if (column_volume >= 0) SetVolume(c, column_volume);
+    // A channel that has played no note yet has nothing to start again.
+    if (c.instrument_taken) {
+      c.flags |= kFlagFrequency | kFlagVolume | kFlagTrigger;
+      if (volume_change) SetVolume(c, RetriggerVolume(volume_change, c.volume));
+      if (column_volume >= 0) SetVolume(c, column_volume);
+    }
   }
   c.retrigger_count = static_cast<uint8_t>(std::min(c.retrigger_count + 1, 255));
 }

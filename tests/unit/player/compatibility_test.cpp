@@ -180,6 +180,11 @@ const ModeCase kCases[] = {
        Put(s, 0, {C4, 1, 0, xm::kMultiRetrig, 0x70});
      },
      3, Volume, 64, 16},
+    {"... and starts nothing on a channel that has played no note",
+     [](xmw::Song& s) {
+       Put(s, 0, {0, 1, 0, xm::kMultiRetrig, 0x01});
+     },
+     2, Sounding, 1, 0},
     {"... and keeps the interval of the one before",
      [](xmw::Song& s) {
        Put(s, 0, {C4, 1, 0, xm::kMultiRetrig, 0x02});
