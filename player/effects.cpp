@@ -59,14 +59,14 @@ void VibratoStep(const Engine::State& s, ChannelState& c, bool first_tick) {
 }
 
 // The volume column's vibrato steps on the row's later ticks; in the
-// tracker's vibrato (TrackerRules::trackerVibrato) its first tick plays the
+// tracker's vibrato (TrackerRules::tracker_vibrato) its first tick plays the
 // wave where it stands, as effect 4's does.
 void ColumnVibratoStep(const Engine::State& s, ChannelState& c, bool first_tick) {
   if (!first_tick || s.rules.tracker_vibrato) VibratoStep(s, c, first_tick);
 }
 
 // Whether the volume column has stepped the vibrato this tick already, which
-// takes the place of the effect's step (TrackerRules::oneVibratoStep).
+// takes the place of the effect's step (TrackerRules::one_vibrato_step).
 bool ColumnVibratedInstead(const ChannelRow& r) {
   if (!r.s.rules.one_vibrato_step) return false;
   const uint8_t kind = r.cell.volume >> 4;
@@ -197,9 +197,7 @@ void SampleOffset(ChannelRow& r) {
   if (r.cell.param) c.sample_offset_memory = static_cast<uint32_t>(r.cell.param) * 256;
   if (r.s.rules.sample_offset_with_note_only && !(c.flags & kFlagTrigger)) return;
   const Sample& sample = *r.sample;
-  const bool looped =
-      (sample.loop_type == kLoopForward || sample.loop_type == kLoopPingPong) && sample.loop_length;
-  const uint32_t end = r.s.rules.sample_offset_ends_at_loop_end && looped
+  const uint32_t end = r.s.rules.sample_offset_ends_at_loop_end && sample.looped()
                            ? sample.loop_start + sample.loop_length
                            : sample.length;
   if (c.sample_offset_memory < end) {
@@ -243,7 +241,7 @@ void PatternLoop(ChannelRow& r) {
 }
 
 // A slide up of Amiga periods that took the period below 1 ends the note
-// (TrackerRules::amigaSlidesEndTheNote): it fades out as at a new note, and
+// (TrackerRules::amiga_slides_end_the_note): it fades out as at a new note, and
 // the channel stays silent until its next note.
 void EndNoteBelowPeriodOne(ChannelRow& r, int32_t period) {
   if (period >= 1 || !r.s.rules.amiga_slides_end_the_note || r.s.linear()) return;
@@ -404,7 +402,7 @@ void ExtendedLaterTick(ChannelRow& r) {
 }
 
 // The tracker keeps the slide's memory per channel
-// (TrackerRules::globalVolumeSlidePerChannel), the engine one for the song.
+// (TrackerRules::global_volume_slide_per_channel), the engine one for the song.
 uint8_t& GlobalVolumeSlideMemory(Engine::State& s, ChannelState& c) {
   return s.rules.global_volume_slide_per_channel ? c.global_volume_slide_memory
                                                  : s.global_volume_slide_memory;
@@ -429,7 +427,7 @@ int32_t ColumnVolume(const Cell& cell) {
   return cell.volume >= 0x10 && cell.volume <= 0x50 ? cell.volume - 0x10 : -1;
 }
 
-// TrackerRules::trackerMultiRetrigger, on every tick of the row.
+// TrackerRules::tracker_multi_retrigger, on every tick of the row.
 void TrackerMultiRetrig(ChannelRow& r) {
   ChannelState& c = r.c;
   const uint8_t volume_change = c.retrigger_memory >> 4, interval = c.retrigger_memory & 0x0F;
@@ -470,7 +468,7 @@ void MultiRetrig(ChannelRow& r) {
 }
 
 // The tracker keeps each digit of Rxy apart and acts on the row's first tick
-// too (TrackerRules::trackerMultiRetrigger).
+// too (TrackerRules::tracker_multi_retrigger).
 void MultiRetrigFirstTick(ChannelRow& r, uint8_t param) {
   uint8_t& memory = r.c.retrigger_memory;
   if (!r.s.rules.tracker_multi_retrigger) {
@@ -494,7 +492,7 @@ void TremoloFirstTick(ChannelRow& r) {
 }
 
 // A jump to the start of another pattern; a pattern loop's jump, taken
-// first (TrackerRules::loopBeforeBreak), makes it go unheeded.
+// first (TrackerRules::loop_before_break), makes it go unheeded.
 void PositionJump(ChannelRow& r, bool& jumped) {
   Engine::State& s = r.s;
   if (s.loop_jumped) return;
@@ -523,7 +521,7 @@ void SetSpeedOrTempo(Engine::State& s, uint8_t param) {
     s.samples_per_tick = TickFrames(s.frame_rate, param);
 }
 
-// Moves the volume envelope, and under TrackerRules::panningFollowsLxx the
+// Moves the volume envelope, and under TrackerRules::panning_follows_lxx the
 // panning envelope of an instrument whose volume envelope sustains.
 void SetEnvelopePositions(ChannelRow& r) {
   if (!r.inst) return;
@@ -558,7 +556,7 @@ void ExtraFinePorta(ChannelRow& r) {
 }
 
 // The column's panning slides move by 1 (or 4) a tick, left or right; only
-// TrackerRules::volumeColumnPanningKept holds them within 0..255.
+// TrackerRules::volume_column_panning_kept holds them within 0..255.
 void ColumnPanSlide(const Engine::State& s, ChannelState& c, bool right, uint8_t y) {
   const int32_t by = s.rules.panning_slides_fourfold ? 4 * y : y;
   if (right) {

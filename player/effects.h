@@ -81,16 +81,16 @@ struct RowCopies {
 
 void FirstTickEffect(ChannelRow& r, const RowCopies& copies, bool& jumped);
 // Effect K on the row's first tick: the release it makes there
-// (TrackerRules::keyOffAtItsTick, keyOffEffectEarly).
+// (TrackerRules::key_off_at_its_tick, key_off_effect_early).
 void KeyOffEffectFirstTick(const Engine::State& s, ChannelState& c, const Cell& cell,
                            const Instrument* inst);
-// Effect K at a later tick (TrackerRules::keyOffAtItsTick).
+// Effect K at a later tick (TrackerRules::key_off_at_its_tick).
 bool KeysOffAtThisLaterTick(const Engine::State& s, const Cell& cell);
 void LaterTickEffect(ChannelRow& r);
 void VolumeColumn(const Engine::State& s, ChannelState& c, uint8_t v, bool first_tick);
 // Key-off: the envelopes go on past their sustain and the fadeout starts;
 // without a volume envelope the note falls silent at once
-// (TrackerRules::trackerKeyOff: its volume does).
+// (TrackerRules::tracker_key_off: its volume does).
 void ReleaseNote(const Engine::State& s, ChannelState& c, const Instrument* inst);
 // The release alone: the note keeps its volume even without a volume envelope.
 void ReleaseKeepingVolume(ChannelState& c);
@@ -99,7 +99,7 @@ void ReleaseKeepingVolume(ChannelState& c);
 // too.
 void ResetWavePositions(const Engine::State& s, ChannelState& c);
 // The tracker's tremor: silent when its effect ended, it stays so
-// (TrackerRules::tremorSilenceEnds: until a row without it).
+// (TrackerRules::tremor_silence_ends: until a row without it).
 void KeepTremorSilence(const Engine::State& s, ChannelState& c, const Cell& cell);
 
 }  // namespace vz::player

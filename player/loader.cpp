@@ -33,7 +33,7 @@ bool OutOfMemory(std::string* reason) {
 }
 
 // The layout the song is read in: the current one whatever the version field
-// says, or the one it names (TrackerRules::olderLayouts), refusing versions
+// says, or the one it names (TrackerRules::older_layouts), refusing versions
 // older than any this player knows.
 bool ChooseLayout(const Engine::State& s, uint16_t version, uint16_t* layout, std::string* reason) {
   *layout = s.rules.older_layouts ? version : xm::kLayout104;

@@ -422,7 +422,7 @@ void MixLongRamp(const MixKernels& kernels, Voice& v, VoiceRun run, bool fine) {
   v.ramp_length = v.long_ramp != 0 && sounding ? v.long_ramp : 0;
   v.right_increment = Sub32(right, v.right_current) >> 7;
   v.left_increment = Sub32(left, v.left_current) >> 7;
-  // The reference's ramps (TrackerRules::quickRamps, rampsOf5ms) are
+  // The reference's ramps (TrackerRules::quick_ramps, ramps_of5ms) are
   // set apart up and down; the engine takes 128 either way. A change that
   // raises either side, as a panning move does, takes the ramp up.
   int32_t ramp_frames = 128;
@@ -504,7 +504,7 @@ void RunTail(int32_t (&tail)[2], int32_t* out, uint32_t frames) {
 template <Interpolation kInterpolation>
 void LeaveTail(const Voice& v, int32_t (&tail)[2], int32_t* out, uint32_t frames) {
   const Sample& s = *v.sample;
-  if (s.loop_type == kLoopForward || s.loop_type == kLoopPingPong || v.position < v.step) return;
+  if (s.looped() || v.position < v.step) return;
   const int64_t i = InterpolateAs<kInterpolation>(s.data, v.position - v.step);
   int32_t left_behind[2] = {LevelOf(v.left_current, i), LevelOf(v.right_current, i)};
   RunTail(left_behind, out, frames);
@@ -598,10 +598,8 @@ void SwitchVoiceSample(Voice& v, const Sample* sample) {
   const uint64_t at = v.position >> 32;
   const uint64_t fraction = v.position & 0xFFFFFFFFu;
   v.sample = sample;
-  const bool looped = (sample->loop_type == kLoopForward || sample->loop_type == kLoopPingPong) &&
-                      sample->loop_length;
   if (sample->loop_type != kLoopPingPong) v.direction = 0;
-  if (!looped) {
+  if (!sample->looped()) {
     if (at < sample->length) return;
     v.sample = nullptr;
     v.position = 0;

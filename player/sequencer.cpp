@@ -104,7 +104,7 @@ void TakeInstrument(ChannelRow& r) {
 // The tracker keeps the instrument playing until a note (or a note delay)
 // starts the one an instrument number named without a note. True when that
 // note takes the instrument's levels as if it named it
-// (TrackerRules::waitingInstrumentAfterMissing, waitingInstrumentOnFreshChannel).
+// (TrackerRules::waiting_instrument_after_missing, waiting_instrument_on_fresh_channel).
 bool TakeInstrumentNumber(const Engine::State& s, ChannelState& c, const Cell& cell) {
   if (cell.instrument) {
     if (s.rules.instrument_waits_for_note && !HasNote(cell) && !IsNoteDelay(cell)) {
@@ -154,7 +154,7 @@ void Retrigger(ChannelRow& r) {
 }
 
 // Whether a cell sets no volume or panning of its own on its row's first tick
-// (TrackerRules::levelFreeCellRampsLong): no note but a key-off, no instrument
+// (TrackerRules::level_free_cell_ramps_long): no note but a key-off, no instrument
 // number but beside a key-off (the volume it brings back ramps long too), and
 // commands that act on the later ticks or on no level. Fine slides, tremolo,
 // tremor and retriggers count as setting one.
@@ -341,7 +341,7 @@ void ApplyGlobalVolumeChange(Engine::State& s, int32_t before) {
     ChannelState& c = s.channels[ch];
     Voice& v = *c.voice;
     // Levels the channel left as they were are moved by the global volume alone
-    // (TrackerRules::globalVolumeRampsShort).
+    // (TrackerRules::global_volume_ramps_short).
     const uint32_t key =
         (static_cast<uint32_t>(v.left_target) << 16) | static_cast<uint32_t>(v.right_target);
     if (s.rules.global_volume_ramps_short && s.tick != 0 && key == v.target_key) v.long_ramp = 0;
@@ -370,10 +370,10 @@ void EnterNextRow(Engine::State& s) {
 // when a song played once ends with this row (its last row, heard to its end
 // under a full ending).
 bool ChooseNextRow(Engine::State& s, bool leave_loops) {
-  const int32_t next_entry = NextPlayedEntry(s, s.order + 1);
   if (!leave_loops && s.row + 1 < CurrentPattern(s).rows) {
     s.next_row = s.row + 1;
-  } else if (next_entry < s.song_length) {
+  } else if (const int32_t next_entry = NextPlayedEntry(s, s.order + 1);
+             next_entry < s.song_length) {
     s.next_order = next_entry;
     s.next_row = leave_loops ? 0 : TakeNextPatternRow(s);
   } else if (s.play_once) {

@@ -39,6 +39,11 @@ struct Sample {
   // length + 3 values, and one before the first (0) that the cubic spline
   // reads at the sample's start.
   int16_t* data = nullptr;
+
+  // A loop a voice goes round (type 3 plays once, as no loop).
+  bool looped() const {
+    return (loop_type == kLoopForward || loop_type == kLoopPingPong) && loop_length != 0;
+  }
 };
 
 struct EnvelopePoint {
@@ -64,7 +69,7 @@ struct EnvelopeShape {
 };
 
 struct Instrument {
-  // Up to 32 samples (TrackerRules::thirtyTwoSamples; the panel's songs have at
+  // Up to 32 samples (TrackerRules::thirty_two_samples; the panel's songs have at
   // most 16). References past the instrument's own samples stay null, so a note
   // mapped beyond them gets no sample.
   static constexpr uint32_t kMaxSamples = 32;
@@ -96,7 +101,7 @@ struct Pattern {
 };
 
 struct Voice {
-  uint32_t total_volume = 0;  // 0..127; in 1/128 steps with TrackerRules::fineVolume
+  uint32_t total_volume = 0;  // 0..127; in 1/128 steps with TrackerRules::fine_volume
   uint32_t panning = 0;
   uint32_t start_offset = 0;
   int32_t right_target = 0;
@@ -112,7 +117,7 @@ struct Voice {
   uint16_t ramp_counter = 0;
   uint8_t direction = 0;  // 0 forward, else backward
   // Frames of a ramp between two sounding levels set on a later tick of a
-  // row (TrackerRules::tickLongRamps); 0 for the short ramp.
+  // row (TrackerRules::tick_long_ramps); 0 for the short ramp.
   uint16_t long_ramp = 0;
   // The long ramp under way: its length (0 while none is) and the levels it
   // started from.
@@ -135,10 +140,10 @@ struct ChannelState {
   uint8_t flags = 0;
   uint8_t instrument = 0;
   // An instrument number (1-based) named without a note, which the next note
-  // takes (TrackerRules::instrumentWaitsForNote); 0 for none.
+  // takes (TrackerRules::instrument_waits_for_note); 0 for none.
   uint8_t waiting_instrument = 0;
   // A note or a retrigger has taken an instrument number on this channel: it
-  // no longer counts as fresh (TrackerRules::waitingInstrumentOnFreshChannel).
+  // no longer counts as fresh (TrackerRules::waiting_instrument_on_fresh_channel).
   uint8_t instrument_taken = 0;
   Voice* voice = nullptr;
   int32_t period = 0;
@@ -148,38 +153,38 @@ struct ChannelState {
   int32_t panning = 0;
   uint8_t key_off = 0;
   // Released notes of an instrument without a volume envelope fade out too
-  // (TrackerRules::keyOffFadesWithoutEnvelope, keyOffEffectEarly).
+  // (TrackerRules::key_off_fades_without_envelope, key_off_effect_early).
   uint8_t fades_without_envelope = 0;
-  // A note delay acted on this tick (TrackerRules::noteDelayTickRampsShort).
+  // A note delay acted on this tick (TrackerRules::note_delay_tick_ramps_short).
   uint8_t delayed_row_tick = 0;
   // The row's cell for this channel is empty, or sets no level of its own
-  // (TrackerRules::emptyCellRampsLong, levelFreeCellRampsLong).
+  // (TrackerRules::empty_cell_ramps_long, level_free_cell_ramps_long).
   uint8_t empty_cell = 0;
   int32_t base_period = 0;
   uint32_t sample_offset_memory = 0;
   int32_t portamento_target = 0;
-  // A slide up reached the target (TrackerRules::reachedTonePortaSlidesDown).
+  // A slide up reached the target (TrackerRules::reached_tone_porta_slides_down).
   uint8_t portamento_reached = 0;
   uint8_t pattern_loop_counter = 0;
   int32_t pattern_loop_row = 0;
   // The row of the loop that last ran its course in this pattern, or -1
-  // (TrackerRules::finishedLoopsStay).
+  // (TrackerRules::finished_loops_stay).
   int32_t finished_loop_row = -1;
   uint8_t note_with_relative = 0;
   uint8_t previous_effect = 0;
 
   uint8_t portamento_memory = 0;       // 1xx's, and 2xx's unless apart
-  uint8_t portamento_down_memory = 0;  // TrackerRules::portamentoMemoriesApart
+  uint8_t portamento_down_memory = 0;  // TrackerRules::portamento_memories_apart
   uint8_t extra_fine_up_memory = 0;
   uint8_t extra_fine_down_memory = 0;
   uint8_t volume_slide_memory = 0;
-  uint8_t global_volume_slide_memory = 0;  // TrackerRules::globalVolumeSlidePerChannel
+  uint8_t global_volume_slide_memory = 0;  // TrackerRules::global_volume_slide_per_channel
   uint8_t panning_slide_memory = 0;
   uint8_t retrigger_memory = 0;
-  uint8_t retrigger_count = 0;  // TrackerRules::trackerMultiRetrigger
+  uint8_t retrigger_count = 0;  // TrackerRules::tracker_multi_retrigger
   uint8_t tone_portamento_speed = 0;
   int8_t fine_volume_slide_memory = 0;
-  uint8_t fine_volume_up_memory = 0;  // TrackerRules::separateFineVolumeMemories
+  uint8_t fine_volume_up_memory = 0;  // TrackerRules::separate_fine_volume_memories
   uint8_t fine_volume_down_memory = 0;
   uint8_t fine_portamento_up_memory = 0;
   uint8_t fine_portamento_down_memory = 0;
@@ -193,7 +198,7 @@ struct ChannelState {
   int8_t tremor_counter = 0;
   uint8_t tremor_on = 0;
   uint8_t tremor_off = 0;
-  uint8_t tremor_silent = 0;  // TrackerRules::trackerTremor: in the silent phase
+  uint8_t tremor_silent = 0;  // TrackerRules::tracker_tremor: in the silent phase
   uint8_t waveform_control = 0;
 
   EnvelopeState volume_envelope;
@@ -253,16 +258,16 @@ struct Engine::State {
   int32_t order = 0;
   int32_t row = 0;
   int32_t extra_ticks = 0;
-  int32_t pattern_delay = 0;  // the row's EEx (TrackerRules::patternDelayAtRowSpeed)
+  int32_t pattern_delay = 0;  // the row's EEx (TrackerRules::pattern_delay_at_row_speed)
   int32_t next_order = 0;
   int32_t next_row = 0;
   // The row the next pattern starts at when this one ends by itself
-  // (TrackerRules::loopRowCarried).
+  // (TrackerRules::loop_row_carried).
   int32_t next_pattern_row = 0;
-  // This row's pattern loop jumped back (TrackerRules::loopBeforeBreak).
+  // This row's pattern loop jumped back (TrackerRules::loop_before_break).
   bool loop_jumped = false;
   // The passes pattern loops have started since the song last went back to
-  // an earlier order (TrackerRules::repeatedLoopMovesOn), hashed.
+  // an earlier order (TrackerRules::repeated_loop_moves_on), hashed.
   static constexpr int32_t kMostLoopPasses = 1024;
   uint64_t loop_passes[kMostLoopPasses] = {};
   int32_t loop_pass_count = 0;

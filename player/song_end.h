@@ -16,7 +16,7 @@ bool FullEndingReached(Engine::State& s);
 void ForgetLoopedRows(Engine::State& s);
 
 // After a row's effects: true when its pattern loop's jump back would start a
-// pass already played (TrackerRules::repeatedLoopMovesOn); otherwise the pass
+// pass already played (TrackerRules::repeated_loop_moves_on); otherwise the pass
 // is remembered.
 bool RepeatsALoopPass(Engine::State& s);
 

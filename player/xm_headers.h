@@ -63,7 +63,7 @@ inline SongHeader ReadSongHeader(const uint8_t* b) {
 
 struct PatternHeader {
   // The engine reads exactly this many bytes whatever the header length field
-  // says; TrackerRules::patternSizesHonoured goes by the field.
+  // says; TrackerRules::pattern_sizes_honoured goes by the field.
   static constexpr uint32_t kSize = 9;
   static constexpr uint32_t kSize102 = 8;
   uint32_t length;  // from the pattern's start to its packed data
